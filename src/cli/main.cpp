@@ -1,0 +1,81 @@
+#include "cli/command.h"
+
+#include "core/error.h"
+
+#include <algorithm>
+#include <iostream>
+
+namespace akc::cli {
+
+std::vector<Command>& commands() {
+    static std::vector<Command> list;
+    return list;
+}
+
+int usageError(const std::string& command, const std::string& message) {
+    std::cerr << "akcentum-cli " << command << ": " << message << "\n"
+              << "Справка: akcentum-cli " << command << " --help\n";
+    return kUsage;
+}
+
+} // namespace akc::cli
+
+using namespace akc::cli;
+
+static void printList() {
+    std::cout << "akcentum-cli: пакетная обработка текстов Акцентума\n\n"
+              << "Использование: akcentum-cli КОМАНДА [ПАРАМЕТРЫ]\n\nКоманды:\n";
+    auto list = commands();
+    std::sort(list.begin(), list.end(), [](const Command& a, const Command& b) { return a.name < b.name; });
+    for (const auto& c : list) std::cout << "  " << c.name << std::string(c.name.size() < 14 ? 14 - c.name.size() : 1, ' ') << c.summary << "\n";
+    std::cout << "\nakcentum-cli КОМАНДА --help: справка по команде.\n";
+}
+
+int main(int argc, char** argv) {
+    Args args(argv + 1, argv + argc);
+    if (args.empty()) {
+        printList();
+        return kUsage;
+    }
+    if (args[0] == "--help" || args[0] == "-h") {
+        printList();
+        return kOk;
+    }
+    // The longest registered name that the arguments start with ("omo dump" before "omo").
+    const Command* best = nullptr;
+    std::size_t bestWords = 0;
+    for (const auto& c : commands()) {
+        Args words;
+        std::size_t start = 0;
+        while (start <= c.name.size()) {
+            auto sp = c.name.find(' ', start);
+            if (sp == std::string::npos) sp = c.name.size();
+            words.push_back(c.name.substr(start, sp - start));
+            start = sp + 1;
+        }
+        if (words.size() <= args.size() && std::equal(words.begin(), words.end(), args.begin()) &&
+            words.size() > bestWords) {
+            best = &c;
+            bestWords = words.size();
+        }
+    }
+    if (!best) {
+        std::cerr << "akcentum-cli: неизвестная команда \"" << args[0] << "\"\n";
+        printList();
+        return kUsage;
+    }
+    Args rest(args.begin() + static_cast<long>(bestWords), args.end());
+    if (std::find(rest.begin(), rest.end(), "--help") != rest.end()) {
+        std::cout << best->help;
+        return kOk;
+    }
+    try {
+        return best->run(rest);
+    } catch (const akc::UserError& e) {
+        std::cerr << e.what() << "\n";
+        return kUserError;
+    } catch (const std::exception& e) {
+        std::cerr << "Ошибка: " << e.what() << "\n";
+        return kUserError;
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+// UTF-8 / UTF-16LE / Windows-1251 conversion and Unicode case mapping.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace akc {
+
+bool isValidUtf8(std::string_view s);
+// Code points of a UTF-8 string; an invalid byte counts as one character.
+std::size_t codePointCount(std::string_view s);
+// Byte length of the UTF-8 sequence starting with lead byte b (1 for invalid leads).
+std::size_t utf8SeqLen(unsigned char b);
+// Decodes the code point at s[i] and advances i; an invalid byte yields 0xFFFD and advances 1.
+char32_t decodeUtf8(std::string_view s, std::size_t& i);
+void appendUtf8(std::string& out, char32_t cp);
+// Byte offset of the code point number charIndex (0-based); s.size() when past the end.
+std::size_t byteOffsetOfChar(std::string_view s, std::size_t charIndex);
+// Largest prefix of at most maxBytes bytes that does not split a character.
+std::string_view cutToBytes(std::string_view s, std::size_t maxBytes);
+
+// Windows-1251 -> UTF-8 (the undefined byte 0x98 is dropped).
+std::string cp1251ToUtf8(std::string_view bytes);
+// UTF-8 -> Windows-1251; characters the code page lacks are dropped.
+std::string utf8ToCp1251(std::string_view utf8);
+// UTF-16LE code units (a trailing odd byte ignored) -> UTF-8. A byte-order mark is
+// decoded like any character (U+FEFF); lone surrogates become U+FFFD.
+std::string utf16leToUtf8(std::string_view bytes);
+
+// Unicode simple case mapping: the number of code points never changes.
+std::string toLowerUtf8(std::string_view s);
+std::string toUpperUtf8(std::string_view s);
+char32_t toLowerCp(char32_t cp);
+char32_t toUpperCp(char32_t cp);
+
+} // namespace akc

@@ -1,0 +1,99 @@
+#include "core/text/delimiters.h"
+#include "core/text/encoding.h"
+#include "core/text/lines.h"
+#include "core/text/times.h"
+#include "core/text/trim.h"
+#include "core/text/words.h"
+
+#include <gtest/gtest.h>
+
+using namespace akc;
+
+TEST(Words, PrimitivesOverBothDelimiterSets) {
+    struct Case {
+        std::string text;
+        bool keepHyphen;
+        std::size_t count;
+        std::size_t n;
+        std::string word;
+        std::size_t pos;
+    };
+    const Case cases[] = {
+        {"", false, 0, 1, "", 0},
+        {"  ,. ", false, 0, 1, "", 0},
+        {"кто-то пришёл", false, 3, 2, "то", 8},
+        {"кто-то пришёл", true, 2, 2, "пришёл", 13},
+        {"«Замок»—там", false, 1, 1, "«Замок»—там", 1},
+        {"a!b?c", false, 3, 3, "c", 5},
+        {"word", false, 1, 2, "", 0},
+        {"x", false, 1, 0, "", 0},
+    };
+    for (const auto& c : cases) {
+        const ByteSet& d = c.keepHyphen ? WordDelimitersKeepHyphen() : WordDelimiters();
+        EXPECT_EQ(wordCount(c.text, d), c.count) << c.text;
+        EXPECT_EQ(wordAt(c.text, c.n, d), c.word) << c.text;
+        EXPECT_EQ(wordBytePos(c.text, c.n, d), c.pos) << c.text;
+    }
+}
+
+TEST(Words, StatusSetKeepsExclamationAndDash) {
+    EXPECT_EQ(wordCount("Стой! — сказал он.", StatusWordDelimiters()), 4u);
+}
+
+TEST(Trim, TrimsOnlyTheListedCharacters) {
+    EXPECT_EQ(trimText("\xef\xbb\xbf \xc2\xa0 слово\xe2\x80\xa6\t"), "слово");
+    EXPECT_EQ(trimText("\xe2\x80\x87\xe2\x80\x8e" "a\xe2\x80\x8f"), "a");
+    EXPECT_EQ(trimText("—слово—"), "—слово—");
+    EXPECT_EQ(trimLeft("  a  "), "a  ");
+    EXPECT_EQ(trimRight("  a  "), "  a");
+    EXPECT_TRUE(isBlankLine("\xc2\xa0\xc2\x85 \r"));
+    EXPECT_FALSE(isBlankLine("\xff")); // an invalid byte is not trimmed
+}
+
+TEST(Encoding, Utf8ValidityAndCounting) {
+    EXPECT_TRUE(isValidUtf8("plain ascii"));
+    EXPECT_TRUE(isValidUtf8("Ёлка \xf0\x9f\x98\x80"));
+    EXPECT_FALSE(isValidUtf8("\xc0\xaf"));         // overlong
+    EXPECT_FALSE(isValidUtf8("\xed\xa0\x80"));     // surrogate
+    EXPECT_FALSE(isValidUtf8("\xd0"));             // truncated
+    EXPECT_FALSE(isValidUtf8("\xcf\xf0\xe8\xe2")); // cp1251 "Прив"
+    EXPECT_EQ(codePointCount("Ёж\r\n\xf0\x9f\x98\x80"), 5u);
+    EXPECT_EQ(cutToBytes("жж", 3), "ж");
+}
+
+TEST(Encoding, Cp1251RoundTripAndDroppedCharacters) {
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        if (b != 0x98) all.push_back(static_cast<char>(b));
+    EXPECT_EQ(utf8ToCp1251(cp1251ToUtf8(all)), all);
+    EXPECT_EQ(cp1251ToUtf8("\xcf\xf0\xe8\xe2\xe5\xf2 \xa8\xb8 \xb9"), "Привет Ёё №");
+    EXPECT_EQ(utf8ToCp1251("a\xef\xbb\xbf" "b—c😀d"), "ab\x97" "cd");
+}
+
+TEST(Encoding, Utf16LeDecoding) {
+    std::string bytes("\xff\xfe\x1f\x04\x40\x04\x3d\xd8\x00\xde\x0a\x00\x41", 13); // odd byte ignored
+    EXPECT_EQ(utf16leToUtf8(bytes), "\xef\xbb\xbfПр\xf0\x9f\x98\x80\n");
+}
+
+TEST(Encoding, CaseMappingKeepsCharacterCount) {
+    const std::string upper = "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ ÀSTRASSE";
+    const std::string lower = toLowerUtf8(upper);
+    EXPECT_EQ(lower, "абвгдеёжзийклмнопрстуфхцчшщъыьэюя àstrasse");
+    EXPECT_EQ(codePointCount(lower), codePointCount(upper));
+    EXPECT_EQ(toUpperUtf8("ёлка straße"), "ЁЛКА STRAßE");
+    EXPECT_EQ(toLowerUtf8("за\xcc\x81мок\xff"), "за\xcc\x81мок\xff");
+}
+
+TEST(Lines, SplitAndJoin) {
+    EXPECT_EQ(splitLines("a\r\nb\rc\nd"), (Lines{"a", "b", "c", "d"}));
+    EXPECT_EQ(splitLines("a\r\n"), (Lines{"a"}));
+    EXPECT_EQ(splitLines("\r\n\r\n"), (Lines{"", ""}));
+    EXPECT_TRUE(splitLines("").empty());
+    EXPECT_EQ(joinLines({"a", "", "b"}), "a\r\n\r\nb");
+}
+
+TEST(Times, FormatsAndDropsDays) {
+    EXPECT_EQ(formatElapsedMs(0), "00:00:00.000");
+    EXPECT_EQ(formatElapsedMs(3723004), "01:02:03.004");
+    EXPECT_EQ(formatElapsedMs(25LL * 3600 * 1000), "01:00:00.000");
+}
