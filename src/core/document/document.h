@@ -25,23 +25,34 @@ TxtFile readTxtFile(const std::string& fileName);
 TxtFile decodeTxtBytes(std::string_view bytes);
 
 // Cuts lines longer than 1024 characters after , . ; (or , ; when !cutAtFullStop).
+// The length test counts code points, the cut point is a byte position; a piece
+// always ends on a whole character. Linear in the line's length.
 Lines PrepareText(const Lines& lines, bool cutAtFullStop);
 
-struct OpenedDocument {
-    Lines viewLines;           // what the text view shows
-    Lines preparedLines;       // PreparedLines
-    std::string encodingLabel; // the caption of the "Кодировка" item; unchanged for .fb2
-    bool fb2 = false;
-};
-// The text work of FilePrepare for both branches (.fb2 by lower-cased extension).
-// Throws UserError: "Файл NAME не найден.", "Ошибка: файл не является fb2-файлом.", read errors.
-OpenedDocument openDocument(const std::string& fileName, Progress* progress = nullptr);
+// The blank-line rule of a converted FB2 book: lines holding line breaks are split,
+// a run of n blank lines becomes min(n - 1, 2) empty lines.
+Lines collapseFb2BlankLines(const Lines& workLines);
 
 struct TextCounts {
     std::size_t words = 0; // over StatusWordDelimiters
     std::size_t chars = 0; // code points, CR LF = 2
 };
+
+struct OpenedDocument {
+    Lines viewLines;           // what the text view shows
+    Lines preparedLines;       // PreparedLines
+    std::string encodingLabel; // the caption of the "Кодировка" item; unchanged (empty) for .fb2
+    bool fb2 = false;
+    TextCounts counts;         // of the view's whole text, for the status bar
+};
+// The text work of FilePrepare for both branches (.fb2 by lower-cased extension).
+// Throws UserError: "Файл NAME не найден.", "Ошибка: файл не является fb2-файлом.", read errors,
+// a folder, a binary file. Nothing is returned half-done.
+OpenedDocument openDocument(const std::string& fileName, Progress* progress = nullptr);
+
 TextCounts countText(std::string_view wholeText);
+// The same as countText(joinLines(lines)) without building the text.
+TextCounts countLines(const Lines& lines);
 // FileName + ". Cлов: " + W + ". Cимволов: " + C (Latin C).
 std::string documentStatusText(const std::string& fileName, const TextCounts& counts);
 

@@ -1,0 +1,229 @@
+#include "core/document/fb2.h"
+
+#include "core/error.h"
+#include "core/fileio.h"
+#include "core/text/encoding.h"
+#include "core/text/trim.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace akc {
+
+namespace {
+
+// A compiled pattern (UTF mode, case-insensitive, tolerant of invalid UTF-8 so that a
+// book with a misdeclared encoding still converts) that replaces all its matches.
+class Substitution {
+public:
+    Substitution(std::string_view pattern, std::string_view replacement, uint32_t extraOptions = 0)
+        : m_replacement(replacement) {
+        int err = 0;
+        PCRE2_SIZE errOffset = 0;
+        m_code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                               PCRE2_UTF | PCRE2_CASELESS | PCRE2_MATCH_INVALID_UTF | extraOptions, &err,
+                               &errOffset, nullptr);
+        if (!m_code) throw std::logic_error("bad built-in pattern");
+        pcre2_jit_compile(m_code, PCRE2_JIT_COMPLETE);
+        m_match = pcre2_match_data_create_from_pattern(m_code, nullptr);
+    }
+    ~Substitution() {
+        pcre2_match_data_free(m_match);
+        pcre2_code_free(m_code);
+    }
+    Substitution(const Substitution&) = delete;
+    Substitution& operator=(const Substitution&) = delete;
+
+    // Replaces every match; returns false (text untouched) when there is none.
+    bool replaceAll(std::string& text) {
+        if (pcre2_match(m_code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, 0, m_match, nullptr) < 0)
+            return false;
+        std::string out;
+        PCRE2_SIZE outLen = text.size() + text.size() / 8 + 64;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            out.resize(outLen);
+            outLen = out.size();
+            int rc = pcre2_substitute(m_code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0,
+                                      PCRE2_SUBSTITUTE_GLOBAL | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH, m_match, nullptr,
+                                      reinterpret_cast<PCRE2_SPTR>(m_replacement.data()), m_replacement.size(),
+                                      reinterpret_cast<PCRE2_UCHAR*>(out.data()), &outLen);
+            if (rc >= 0) {
+                out.resize(outLen);
+                text.swap(out);
+                return true;
+            }
+            if (rc != PCRE2_ERROR_NOMEMORY) return false;
+        }
+        return false;
+    }
+
+private:
+    std::string m_replacement;
+    pcre2_code* m_code = nullptr;
+    pcre2_match_data* m_match = nullptr;
+};
+
+std::string_view localName(const pugi::xml_node& node) {
+    std::string_view name = node.name();
+    auto colon = name.find(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+pugi::xml_node firstChildElement(const pugi::xml_node& parent, std::string_view name) {
+    for (auto child : parent.children())
+        if (child.type() == pugi::node_element && localName(child) == name) return child;
+    return {};
+}
+
+void appendTextContent(const pugi::xml_node& node, std::string& out) {
+    if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
+        out += node.value();
+        return;
+    }
+    for (auto child : node.children()) appendTextContent(child, out);
+}
+
+void replaceAll(std::string& text, std::string_view from, std::string_view to) {
+    std::size_t hit = text.find(from);
+    while (hit != std::string::npos) {
+        text.replace(hit, from.size(), to);
+        hit = text.find(from, hit + to.size());
+    }
+}
+
+bool contains(std::string_view s, std::string_view what) { return s.find(what) != std::string_view::npos; }
+
+} // namespace
+
+std::string AddAuthors(const pugi::xml_node& node) {
+    std::string out;
+    for (auto child : node.children()) {
+        if (child.type() != pugi::node_element) continue;
+        auto name = localName(child);
+        if (name == "first-name" || name == "middle-name" || name == "last-name") {
+            appendTextContent(child, out);
+            out += ' ';
+        }
+    }
+    return std::string(trimText(out));
+}
+
+std::string AddBookTitle(const pugi::xml_node& node) {
+    std::string out;
+    for (auto child : node.children()) {
+        appendTextContent(child, out);
+        out += ' ';
+    }
+    return std::string(trimText(out));
+}
+
+void ReadAnnotation(const pugi::xml_node& node, std::string& BookAnnotation) {
+    for (auto child : node.children()) {
+        auto name = localName(child);
+        if (child.type() == pugi::node_element && (name == "p" || name == "empty-line") && !BookAnnotation.empty())
+            BookAnnotation += "\r\n    ";
+        if (child.first_child())
+            ReadAnnotation(child, BookAnnotation);
+        else
+            BookAnnotation += child.value();
+    }
+}
+
+Lines OpenFb2Bytes(std::string_view bytes) {
+    Lines XmlLines = splitLines(bytes);
+    std::string text;
+    if (!XmlLines.empty() && contains(XmlLines[0], "<?xml version=\"1.0\" encoding=\"windows-1251\"?>")) {
+        for (auto& line : XmlLines) line = cp1251ToUtf8(line);
+        XmlLines[0] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+        text = joinLines(XmlLines, "\n");
+    } else {
+        text.assign(bytes);
+    }
+
+    pugi::xml_document doc;
+    pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+    if (!parsed) throw UserError(std::string(kNotFb2Message));
+
+    // Header.
+    std::string BookAuthors, BookTitle, BookAnnotation;
+    pugi::xml_node titleInfo = firstChildElement(firstChildElement(doc.document_element(), "description"), "title-info");
+    bool authorRead = false;
+    for (auto child : titleInfo.children()) {
+        if (child.type() != pugi::node_element) continue;
+        auto name = localName(child);
+        if (name == "author") {
+            if (authorRead) BookAuthors += ", ";
+            BookAuthors += AddAuthors(child);
+            authorRead = true;
+        } else if (name == "book-title") {
+            BookTitle = AddBookTitle(child);
+        } else if (name == "annotation") {
+            if (child.first_child())
+                ReadAnnotation(child, BookAnnotation);
+            else
+                BookAnnotation += child.value();
+        }
+    }
+    Lines WorkLines{"    " + BookAuthors, "", "", "    " + BookTitle, "", "", "    " + BookAnnotation, "", ""};
+
+    // Note numbers: the digits before a closing link tag go into square brackets.
+    Substitution noteNumbers("(\\d+)</a>", "[$1]</a>");
+    if (noteNumbers.replaceAll(text)) XmlLines = splitLines(text);
+
+    // The file's last line is never converted.
+    const std::size_t last = XmlLines.empty() ? 0 : XmlLines.size() - 1;
+    std::size_t bodyLine = last;
+    for (std::size_t i = 0; i < last; ++i) {
+        auto at = XmlLines[i].find("<body>");
+        if (at != std::string::npos) {
+            XmlLines[i].erase(0, at);
+            bodyLine = i;
+            break;
+        }
+    }
+
+    // A book without an annotation gets no header at all.
+    if (trimText(BookAnnotation).empty()) WorkLines.clear();
+
+    Substitution tags("<.*?>", "", PCRE2_DOTALL);
+    for (std::size_t i = bodyLine; i < last; ++i) {
+        std::string line = XmlLines[i];
+        if (contains(line, "<binary")) break;
+        replaceAll(line, "<p>", "    <p>");
+        replaceAll(line, "</epigraph>", "\r\n</epigraph>");
+        replaceAll(line, "title>", "title>\r\n\r\n");
+        replaceAll(line, "</subtitle>", "\r\n</subtitle>");
+        replaceAll(line, "<v>", "     <v>");
+        replaceAll(line, "</v>", "</v>\r\n");
+        replaceAll(line, "<poem>", "\r\n<poem>");
+        replaceAll(line, "poem>", "poem>\r\n");
+        replaceAll(line, "<stanza>", "\r\n<stanza>");
+        replaceAll(line, "stanza>", "stanza>\r\n");
+        const bool opensSubtitle = contains(line, "<subtitle>");
+        const bool closesSubtitle = contains(line, "</subtitle>");
+        std::string_view bare = trimText(line);
+        if (bare == "<title>" || bare == "<subtitle>") {
+            WorkLines.insert(WorkLines.end(), 2, std::string());
+        } else if (bare == "<stanza>" || bare == "<poem>" || bare.empty()) {
+            // nothing
+        } else if (bare == "<epigraph>" || bare == "<empty-line/>" || bare == "<cite>" || bare == "</epigraph>" ||
+                   bare == "</cite>") {
+            WorkLines.insert(WorkLines.end(), 2, std::string());
+        } else if (bare == "<body name=\"notes\">") {
+            WorkLines.emplace_back("notes");
+        } else {
+            if (opensSubtitle) WorkLines.emplace_back();
+            tags.replaceAll(line);
+            WorkLines.push_back(std::move(line));
+            if (closesSubtitle) WorkLines.emplace_back();
+        }
+    }
+    return WorkLines;
+}
+
+Lines OpenFb2(const std::string& fileName) { return OpenFb2Bytes(readWholeFile(fileName)); }
+
+} // namespace akc
