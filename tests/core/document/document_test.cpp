@@ -1,0 +1,318 @@
+#include "core/document/document.h"
+#include "core/error.h"
+#include "core/text/encoding.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace akc;
+using akc::test::TempDir;
+
+namespace {
+
+// "аб\r\nв" and U+FEFF as UTF-16LE code units.
+std::string utf16le(std::u16string_view s) {
+    std::string out;
+    for (char16_t u : s) {
+        out += static_cast<char>(u & 0xFF);
+        out += static_cast<char>(u >> 8);
+    }
+    return out;
+}
+
+std::string repeat(std::string_view s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+} // namespace
+
+TEST(GuessEncoding, Table) {
+    struct Case {
+        std::string bytes, name;
+    } cases[] = {
+        {"", ""},
+        {"\xFE\xFF\x04\x10", "ucs2be"},
+        {"{%encoding UTF-8}\nтекст", "utf8"},
+        {"{%Encoding  CP-1251}\n\xCF", "cp1251"},
+        {"{%encoding koi8_r}", "koi8r"},
+        {"plain ascii", "utf8"},
+        {"Привет", "utf8"},
+        {"\xCF\xF0\xE8\xE2\xE5\xF2", "cp1251"},
+        {"ok \xD0", "cp1251"},            // truncated sequence
+        {"\xC0\xAF", "cp1251"},           // overlong form
+    };
+    for (const auto& c : cases) EXPECT_EQ(guessEncoding(c.bytes), c.name) << c.bytes;
+}
+
+TEST(DecodeTxtBytes, EncodingPathsAndLabels) {
+    struct Case {
+        const char* what;
+        std::string bytes, label;
+        Lines lines;
+    } cases[] = {
+        {"empty", "", "", {}},
+        {"utf8 with mark keeps it", "\xEF\xBB\xBFПри\r\nвет", "UTF8", {"\xEF\xBB\xBFПри", "вет"}},
+        {"utf16le mark decoded as U+FEFF", "\xFF\xFE" + utf16le(u"аб\r\nв"), "Unicode", {"\xEF\xBB\xBF" "аб", "в"}},
+        {"utf16le odd byte ignored", "\xFF\xFE" + utf16le(u"я") + "\x41", "Unicode", {"\xEF\xBB\xBFя"}},
+        {"cp1251", "\xCF\xF0\xE8\n\xE2\xE5\xF2", "Windows", {"При", "вет"}},
+        {"invalid utf8 goes the cp1251 way", "abc\xE0", "Windows", {"abcа"}},
+        {"directive cp866 still decodes 1251", "{%encoding cp866}\n\xE0", "Windows", {"{%encoding cp866}", "а"}},
+        {"ucs2be kept raw", std::string("\xFE\xFF\x00\x41", 4), "ucs2be", {std::string("\xFE\xFF\x00\x41", 4)}},
+        {"plain utf8", "a\rb\r\n\nc\n", "utf8", {"a", "b", "", "c"}},
+    };
+    for (const auto& c : cases) {
+        TxtFile f = decodeTxtBytes(c.bytes);
+        EXPECT_EQ(f.encodingLabel, c.label) << c.what;
+        EXPECT_EQ(f.lines, c.lines) << c.what;
+    }
+}
+
+TEST(DecodeTxtBytes, NormalisesNbspAndReplacementTableInOrder) {
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"Конец…", "Конец..."},
+        {"Что?...", "Что?.."},
+        {"Как?!...", "Как?!.."},
+        {"Ох!...", "Ох!.."},
+        {"да,-нет", "да, -нет"},
+        {"Что?…", "Что?.."},        // row 1 feeds row 2
+        {"Как?!…", "Как?!.."},      // row 1 feeds row 3
+        {"Ну!....", "Ну!..."},      // one replacement, no re-scan of the result
+        {"a,--b", "a, --b"},
+        {"два\xC2\xA0слова", "два слова"},
+        {"?..", "?.."},
+    };
+    for (const auto& c : cases) {
+        TxtFile f = decodeTxtBytes(c.in);
+        ASSERT_EQ(f.lines.size(), 1u) << c.in;
+        EXPECT_EQ(f.lines[0], c.out) << c.in;
+    }
+    // A no-break space of a Windows-1251 file (byte A0) becomes a space too.
+    EXPECT_EQ(decodeTxtBytes("\xE4\xE2\xE0\xA0\xF1\xEB\xEE\xE2\xE0").lines, Lines{"два слова"});
+}
+
+TEST(PrepareText, CutsLongCyrillicLineAfterCommas) {
+    // 3000 Cyrillic letters, ", " after every 100.
+    std::string line;
+    for (int k = 0; k < 30; ++k) {
+        if (k) line += ", ";
+        line += repeat("ж", 100);
+    }
+    Lines pieces = PrepareText({line}, true);
+    ASSERT_EQ(pieces.size(), 5u);
+    std::string joined;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        joined += pieces[i];
+        EXPECT_TRUE(isValidUtf8(pieces[i]));
+        if (i + 1 < pieces.size()) {
+            EXPECT_TRUE(pieces[i].ends_with(", ")) << i;
+            // Six groups of 100 letters and ", ": the first word starting past byte 1024.
+            EXPECT_EQ(pieces[i].size(), 1212u) << i;
+        }
+    }
+    EXPECT_EQ(joined, line);
+}
+
+TEST(PrepareText, EdgeCases) {
+    const std::string letters600 = repeat("ж", 600); // 600 characters, 1200 bytes
+    const std::string noCut = repeat("слово ", 400);   // no , . ; at all
+    const std::string earlyComma = "а, " + repeat("б", 2000);
+    struct Case {
+        const char* what;
+        std::string line;
+        bool fullStop;
+        Lines expected;
+    } cases[] = {
+        {"short in characters though long in bytes", letters600 + ", " + letters600.substr(0, 400), true,
+         {letters600 + ", " + letters600.substr(0, 400)}},
+        {"no cut point stays whole", noCut, true, {noCut}},
+        {"cut points only in the first 1024 bytes", earlyComma, true, {earlyComma}},
+        {"piece ends with the whole two-byte letter after the comma",
+         letters600 + ",б" + repeat("в", 600), true, {letters600 + ",б", repeat("в", 600)}},
+        {"piece ends with a whole four-byte character",
+         repeat("x", 1100) + ";\xF0\x9F\x98\x80" + repeat("y", 10), true,
+         {repeat("x", 1100) + ";\xF0\x9F\x98\x80", repeat("y", 10)}},
+        {"full stop is no cut point without CutAtFullStop", repeat("z", 1100) + ". " + repeat("q", 10), false,
+         {repeat("z", 1100) + ". " + repeat("q", 10)}},
+        {"full stop cuts with CutAtFullStop", repeat("z", 1100) + ". " + repeat("q", 10), true,
+         {repeat("z", 1100) + ". ", repeat("q", 10)}},
+        {"exactly 1024 characters unchanged", repeat("ш", 1020) + ", аб", true, {repeat("ш", 1020) + ", аб"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PrepareText({c.line}, c.fullStop), c.expected) << c.what;
+}
+
+TEST(PrepareText, HugeLineKeepsEveryByte) {
+    std::string line;
+    line.reserve(5'000'000);
+    while (line.size() < 5'000'000) line += "Слова, слова; ещё слова. ";
+    Lines pieces = PrepareText({line}, true);
+    EXPECT_GT(pieces.size(), 4000u);
+    std::string joined;
+    for (const auto& p : pieces) {
+        EXPECT_LE(codePointCount(p), 1100u);
+        joined += p;
+    }
+    EXPECT_EQ(joined, line);
+}
+
+TEST(FilePrepare, Fb2BlankLineRuns) {
+    auto blanks = [](int n) {
+        Lines l{"Раз"};
+        for (int i = 0; i < n; ++i) l.push_back(i % 2 ? " \t" : "");
+        l.push_back("Два");
+        return l;
+    };
+    EXPECT_EQ(collapseFb2BlankLines(blanks(0)), (Lines{"Раз", "Два"}));
+    EXPECT_EQ(collapseFb2BlankLines(blanks(1)), (Lines{"Раз", "Два"}));
+    EXPECT_EQ(collapseFb2BlankLines(blanks(2)), (Lines{"Раз", "", "Два"}));
+    EXPECT_EQ(collapseFb2BlankLines(blanks(3)), (Lines{"Раз", "", "", "Два"}));
+    EXPECT_EQ(collapseFb2BlankLines(blanks(5)), (Lines{"Раз", "", "", "Два"}));
+    // Lines holding line breaks are split first.
+    EXPECT_EQ(collapseFb2BlankLines({"a\r\n\r\nb", "c\r\n"}), (Lines{"a", "b", "c"}));
+    EXPECT_EQ(collapseFb2BlankLines({"a\r\n\r\n\r\nb"}), (Lines{"a", "", "b"}));
+}
+
+TEST(Counts, StatusWordsAndCharacters) {
+    struct Case {
+        std::string text;
+        std::size_t words, chars;
+    } cases[] = {
+        {"", 0, 0},
+        {"Привет, мир!\r\nИ — всё", 5, 21}, // "мир!" is one word, the lone dash another
+        {"a.b,c;d/e\\f:g'h\"i`j(k)l[m]n{o}p", 16, 31},
+        {"a-b !? x", 3, 8},
+        {"\xEF\xBB\xBFслово", 1, 6}, // the mark is a character glued to the word
+        {"\r\n\r\n", 0, 4},
+    };
+    for (const auto& c : cases) {
+        TextCounts t = countText(c.text);
+        EXPECT_EQ(t.words, c.words) << c.text;
+        EXPECT_EQ(t.chars, c.chars) << c.text;
+        TextCounts byLines = countLines(splitLines(c.text));
+        if (!c.text.ends_with("\n")) {
+            EXPECT_EQ(byLines.words, c.words) << c.text;
+            EXPECT_EQ(byLines.chars, c.chars) << c.text;
+        }
+    }
+    std::string status = documentStatusText("/книги/a.txt", {5, 21});
+    EXPECT_EQ(status, "/книги/a.txt. \x43лов: 5. \x43имволов: 21");
+}
+
+TEST(Save, EncodingChoice) {
+    struct Case {
+        int filter;
+        const char* label;
+        SaveEncoding expected;
+    } cases[] = {
+        {1, "Windows", SaveEncoding::Windows1251}, {1, "UTF8", SaveEncoding::Utf8},
+        {1, "utf8", SaveEncoding::Utf8},           {1, "", SaveEncoding::Utf8},
+        {2, "UTF8", SaveEncoding::Windows1251},    {3, "Windows", SaveEncoding::Utf8},
+        {4, "Windows", SaveEncoding::Utf8},
+    };
+    for (const auto& c : cases) EXPECT_EQ(chooseSaveEncoding(c.filter, c.label), c.expected) << c.filter << c.label;
+}
+
+TEST(Save, AnsiDropsMarkAndMissingCharactersUtf8KeepsMark) {
+    const std::string text = "\xEF\xBB\xBFПривет 日本\r\nёЁ";
+    EXPECT_EQ(encodeForSave(text, SaveEncoding::Utf8), text);
+    EXPECT_EQ(encodeForSave(text, SaveEncoding::Windows1251), "\xCF\xF0\xE8\xE2\xE5\xF2 \r\n\xB8\xA8");
+}
+
+TEST(Save, OpenedMarkedFilesRoundTrip) {
+    TempDir dir;
+    for (const std::string& bytes : {std::string("\xEF\xBB\xBFЖук\r\nпаук"), "\xFF\xFE" + utf16le(u"Жук\r\nпаук")}) {
+        OpenedDocument doc = openDocument(dir.write("in.txt", bytes));
+        const std::string whole = joinLines(doc.viewLines);
+        ASSERT_TRUE(whole.starts_with("\xEF\xBB\xBF"));
+        saveDocument(dir.path("out.txt"), whole, SaveEncoding::Utf8);
+        EXPECT_EQ(TempDir::read(dir.path("out.txt")), "\xEF\xBB\xBFЖук\r\nпаук");
+        saveDocument(dir.path("out.txt"), whole, chooseSaveEncoding(2, doc.encodingLabel));
+        EXPECT_EQ(TempDir::read(dir.path("out.txt")), "\xC6\xF3\xEA\r\n\xEF\xE0\xF3\xEA");
+    }
+}
+
+TEST(Save, FailedSaveLeavesTheOldFile) {
+    TempDir dir;
+    const std::string target = dir.write("book.txt", "старый текст");
+    // A file-size limit makes the write fail half-way, even for a privileged user.
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool threw = false;
+    try {
+        saveDocument(target, std::string(100000, 'x'), SaveEncoding::Utf8);
+    } catch (const UserError& e) {
+        threw = true;
+        EXPECT_NE(std::string(e.what()).find(target), std::string::npos);
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(threw);
+    EXPECT_EQ(TempDir::read(target), "старый текст");
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.dir())) ++files;
+    EXPECT_EQ(files, 1) << "no temporary file is left behind";
+}
+
+TEST(Save, KeepsPermissionsOfTheReplacedFile) {
+    TempDir dir;
+    const std::string target = dir.write("book.txt", "old");
+    std::filesystem::permissions(target, std::filesystem::perms(0640));
+    saveDocument(target, "new", SaveEncoding::Utf8);
+    EXPECT_EQ(TempDir::read(target), "new");
+    EXPECT_EQ(std::filesystem::status(target).permissions(), std::filesystem::perms(0640));
+}
+
+TEST(OpenDocument, TxtBranch) {
+    TempDir dir;
+    OpenedDocument empty = openDocument(dir.write("empty.txt", ""));
+    EXPECT_EQ(empty.encodingLabel, "");
+    EXPECT_TRUE(empty.viewLines.empty());
+    EXPECT_EQ(empty.counts.words, 0u);
+    EXPECT_EQ(empty.counts.chars, 0u);
+
+    // Blank-but-not-empty lines are emptied; a blank line of an FB2 book is not involved.
+    OpenedDocument doc = openDocument(dir.write("a.TXT", "Раз\xC2\xA0два\r\n \t\r\n\r\nтри…"));
+    EXPECT_FALSE(doc.fb2);
+    EXPECT_EQ(doc.encodingLabel, "utf8");
+    EXPECT_EQ(doc.viewLines, (Lines{"Раз два", "", "", "три..."}));
+    EXPECT_EQ(doc.preparedLines, doc.viewLines);
+    EXPECT_EQ(doc.counts.words, 3u);
+    EXPECT_EQ(doc.counts.chars, 7u + 2 + 0 + 2 + 0 + 2 + 6);
+}
+
+TEST(OpenDocument, BadInputIsRefusedWithAClearMessage) {
+    TempDir dir;
+    auto messageOf = [](const std::string& name) -> std::string {
+        try {
+            openDocument(name);
+        } catch (const UserError& e) {
+            return e.what();
+        }
+        return "(no error)";
+    };
+    const std::string missing = dir.path("нет.txt");
+    EXPECT_EQ(messageOf(missing), "Файл " + missing + " не найден.");
+    std::filesystem::create_directory(dir.path("folder.txt"));
+    EXPECT_NE(messageOf(dir.path("folder.txt")).find("папка"), std::string::npos);
+    const std::string binary = dir.write("pic.txt", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16));
+    EXPECT_NE(messageOf(binary).find("не похож на текстовый"), std::string::npos);
+    EXPECT_EQ(messageOf(dir.write("broken.fb2", "<FictionBook><body>")), "Ошибка: файл не является fb2-файлом.");
+    if (geteuid() != 0) {
+        const std::string locked = dir.write("locked.txt", "текст");
+        std::filesystem::permissions(locked, std::filesystem::perms::none);
+        EXPECT_NE(messageOf(locked).find("нет доступа"), std::string::npos);
+    }
+    // UTF-16 text is full of NUL bytes but is text.
+    EXPECT_NO_THROW(openDocument(dir.write("u16.txt", "\xFF\xFE" + utf16le(u"ab"))));
+}

@@ -1,0 +1,166 @@
+#include "core/document/document.h"
+#include "core/document/fb2.h"
+#include "core/error.h"
+#include "core/text/encoding.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace akc;
+
+namespace {
+
+const std::string kAnnotation = "<annotation><p>О книге.</p></annotation>\n";
+
+// A book laid out the usual way: one element a line.
+std::string book(const std::string& titleInfo, const std::string& body) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\" "
+           "xmlns:l=\"http://www.w3.org/1999/xlink\">\n"
+           "<description>\n<title-info>\n" +
+           titleInfo + "</title-info>\n</description>\n" + body + "</FictionBook>\n";
+}
+
+// What the window shows: the work lines after the blank-line rule.
+Lines shown(const std::string& bytes) { return collapseFb2BlankLines(OpenFb2Bytes(bytes)); }
+
+// The body part of what is shown (after the header and its trailing empty lines).
+Lines bodyOf(const std::string& body) {
+    Lines all = shown(book(kAnnotation, body));
+    // Header: authors, title, annotation lines with one empty line between them after collapsing.
+    auto it = std::find(all.begin(), all.end(), "    О книге.");
+    EXPECT_NE(it, all.end());
+    return Lines(it + 1, all.end());
+}
+
+} // namespace
+
+TEST(Fb2Header, AuthorsTitleAnnotation) {
+    const std::string info =
+        "<genre>prose</genre>\n"
+        "<author><first-name>Лев</first-name><nickname>граф</nickname><middle-name>Николаевич</middle-name>"
+        "<last-name>Толстой</last-name></author>\n"
+        "<author>\n<last-name>Иванов</last-name>\n<first-name>Пётр</first-name>\n</author>\n"
+        "<book-title>Черновик</book-title>\n<book-title>Война <emphasis>и</emphasis> мир</book-title>\n"
+        "<annotation>\n<p>Первый <strong>абзац</strong>.</p>\n<empty-line/>\n<p>Второй &amp; последний.</p>\n"
+        "</annotation>\n";
+    Lines work = OpenFb2Bytes(book(info, ""));
+    ASSERT_EQ(work.size(), 9u);
+    EXPECT_EQ(work[0], "    Лев Николаевич Толстой, Иванов Пётр");
+    // Every child of the title is followed by a space: inline markup leaves double spaces.
+    EXPECT_EQ(work[3], "    Война  и  мир");
+    // Header text comes from the parsed tree, so its entities are decoded.
+    EXPECT_EQ(work[6], "    Первый абзац.\r\n    \r\n    Второй & последний.");
+    for (int i : {1, 2, 4, 5, 7, 8}) EXPECT_EQ(work[i], "") << i;
+}
+
+TEST(Fb2Header, NoAnnotationMeansNoHeaderAtAll) {
+    const std::string body = "<body>\n<section>\n<p>Текст.</p>\n</section>\n</body>\n";
+    for (const std::string annotation : {"", "<annotation/>\n", "<annotation>  </annotation>\n",
+                                          "<annotation><p> </p></annotation>\n"}) {
+        Lines work = shown(book("<author><last-name>Автор</last-name></author>\n"
+                                       "<book-title>Название</book-title>\n" + annotation, body));
+        // The <body>, <section> lines leave blank lines: two of them collapse into one.
+        EXPECT_EQ(work, (Lines{"", "    Текст.", ""})) << annotation;
+    }
+}
+
+TEST(Fb2Header, HelpersOnNodes) {
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string("<r><author><email>a@b</email><last-name> Пушкин </last-name>"
+                                "<first-name>Александр</first-name></author>"
+                                "<t>Евгений <i>Онегин</i></t>"
+                                "<a>Текст<p>Абзац <b>жирный</b></p><empty-line/><p>Ещё</p></a></r>"));
+    auto r = doc.child("r");
+    EXPECT_EQ(AddAuthors(r.child("author")), "Пушкин  Александр");
+    EXPECT_EQ(AddBookTitle(r.child("t")), "Евгений  Онегин");
+    std::string annotation;
+    ReadAnnotation(r.child("a"), annotation);
+    EXPECT_EQ(annotation, "Текст\r\n    Абзац жирный\r\n    \r\n    Ещё");
+}
+
+TEST(Fb2Body, ParagraphsNotesEntitiesPoems) {
+    const std::string body =
+        "<body>\n<section>\n"
+        "<p>Начало<a l:href=\"#n_1\" type=\"note\">1</a> и <A l:href=\"#n_12\" type=\"note\">12</A>.</p>\n"
+        "<p>Том &amp; Джерри &lt;b&gt;</p>\n"
+        "<poem>\n<stanza>\n<v>Строка один</v>\n<v>Строка два</v>\n</stanza>\n"
+        "<stanza>\n<v>Строка три</v>\n</stanza>\n</poem>\n"
+        "<p>После стихов.</p>\n"
+        "</section>\n</body>\n";
+    EXPECT_EQ(bodyOf(body), (Lines{"", "", "    Начало[1] и [12].", "    Том &amp; Джерри &lt;b&gt;",
+                                   "     Строка один", "     Строка два", "", "", "     Строка три", "", "",
+                                   "    После стихов.", ""}));
+}
+
+TEST(Fb2Body, TitlesSubtitlesEpigraphsNotes) {
+    const std::string body =
+        "<body>\n<section>\n<title>\n<p>Глава первая</p>\n</title>\n"
+        "<epigraph>\n<p>Эпиграф.</p>\n</epigraph>\n"
+        "<subtitle>Подзаголовок</subtitle>\n"
+        "<p>Абзац.</p>\n<empty-line/>\n<p>Ещё абзац.</p>\n"
+        "</section>\n</body>\n"
+        "<body name=\"notes\">\n<section id=\"n_1\">\n<p>Сноска.</p>\n</section>\n</body>\n";
+    Lines lines = bodyOf(body);
+    EXPECT_EQ(lines, (Lines{"", "", "    Глава первая", "", "", "    Эпиграф.", "", "", "Подзаголовок", "", "",
+                            "    Абзац.", "", "    Ещё абзац.", "", "notes", "    Сноска.", ""}));
+}
+
+TEST(Fb2Body, WhereTheBodyStartsAndStops) {
+    // Text before "<body>" on its line is dropped; "<binary" ends the conversion.
+    const std::string bytes = book(kAnnotation, "<x>мусор</x><body>\n<p>Один.</p>\n</body>\n"
+                                                "<binary id=\"i.png\">QUJD</binary>\n<p>После картинки.</p>\n");
+    Lines lines = shown(bytes);
+    EXPECT_EQ(lines.back(), "    Один.");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "мусор"), 0);
+
+    // A <body> with attributes is no start of the body.
+    Lines named = OpenFb2Bytes(book(kAnnotation, "<body name=\"main\">\n<p>Текст.</p>\n</body>\n"));
+    EXPECT_EQ(named.size(), 9u);
+
+    // The file's last line is never converted, so a book on one line has no body text.
+    std::string oneLine = book(kAnnotation, "<body><section><p>Текст.</p></section></body>");
+    std::erase(oneLine, '\n');
+    EXPECT_EQ(OpenFb2Bytes(oneLine).size(), 9u);
+    Lines lastLine = OpenFb2Bytes(book(kAnnotation, "<body>\n<p>Видно.</p>\n<p>Не видно.</p></body>"));
+    EXPECT_EQ(lastLine.back(), "    Видно.");
+}
+
+TEST(Fb2Encoding, ExactWindows1251DeclarationOnly) {
+    auto cp1251Book = [](const std::string& declaration) {
+        return declaration + "\n" +
+               utf8ToCp1251("<FictionBook><description><title-info><annotation><p>Аннотация</p></annotation>"
+                            "</title-info></description>\n<body>\n<p>Привет</p>\n</body>\n</FictionBook>");
+    };
+    Lines good = OpenFb2Bytes(cp1251Book("<?xml version=\"1.0\" encoding=\"windows-1251\"?>"));
+    EXPECT_EQ(good[6], "    Аннотация");
+    EXPECT_EQ(good.end()[-2], "    Привет");
+    // Another spelling of the declaration: the body is taken as UTF-8 and comes out unconverted.
+    Lines other = OpenFb2Bytes(cp1251Book("<?xml version='1.0' encoding='windows-1251'?>"));
+    EXPECT_EQ(other.end()[-2], "    " + utf8ToCp1251("Привет"));
+}
+
+TEST(Fb2Errors, NotWellFormed) {
+    for (const std::string bytes : {"", "просто текст", "<FictionBook><body><p>нет конца</body></FictionBook>"}) {
+        try {
+            OpenFb2Bytes(bytes);
+            ADD_FAILURE() << bytes;
+        } catch (const UserError& e) {
+            EXPECT_EQ(std::string(e.what()), "Ошибка: файл не является fb2-файлом.");
+        }
+    }
+}
+
+TEST(Fb2Corpus, RealBooks) {
+    const std::filesystem::path dir = std::filesystem::path(AKC_SHARED_DIR) / "corpus" / "fb2";
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no corpus at " << dir;
+    OpenedDocument kaz = openDocument((dir / "kaznelson-test-book.fb2").string());
+    ASSERT_FALSE(kaz.viewLines.empty());
+    EXPECT_EQ(kaz.viewLines[0], "    Иван Иванович Иванов, Пётр Петрович Петров, Сидор Сидорович Сидоров");
+    EXPECT_EQ(std::count(kaz.viewLines.begin(), kaz.viewLines.end(), "notes"), 1);
+    OpenedDocument gribov = openDocument((dir / "gribov-fb21-test.cp1251.fb2").string());
+    EXPECT_TRUE(gribov.fb2);
+    for (const auto& line : gribov.viewLines) EXPECT_TRUE(isValidUtf8(line)) << line;
+}
