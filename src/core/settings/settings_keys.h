@@ -1,0 +1,66 @@
+#pragma once
+// Section and entry names of the settings file that more than one part of the
+// program reads (the windows, the CLI), with their defaults.
+#include <string_view>
+
+namespace akc::settings_keys {
+
+// Sections are named after the forms.
+inline constexpr std::string_view MainForm = "TForm1";
+inline constexpr std::string_view SettingsForm = "TForm2";
+inline constexpr std::string_view PatternForm = "TForm4";
+inline constexpr std::string_view DictionaryListForm = "TDualListDialog1";
+
+// TForm1
+inline constexpr std::string_view AutoloadIndex = "AutoloadIndexMenuItem.Checked";
+inline constexpr std::string_view AutoNext = "AutoNextMenuItem.Checked";
+inline constexpr std::string_view HomographSaveReplaceType = "HomographSaveReplaceTypeMenuItem.Checked";
+inline constexpr std::string_view GridColor = "DBGrid1.Color";
+inline constexpr std::string_view VoiceIndex = "TTSVoiceComboBox.ItemIndex";
+inline constexpr std::string_view VoiceRate = "VoiceRateTrackBar.Position";
+
+// TForm2
+inline constexpr std::string_view DictionaryFile = "LabeledEdit1.Text";
+inline constexpr std::string_view DefaultDictionaryFile = "all_omographs.hmg";
+inline constexpr std::string_view PLSDirectory = "PLSDirectoryEdit.Text";
+inline constexpr std::string_view ActiveDictionaryList = "List2.Strings";
+inline constexpr std::string_view BackgroundColor = "ColorButton1.ButtonColor";
+inline constexpr std::string_view FontSizeIndex = "FontSizeComboBox.ItemIndex";
+inline constexpr std::string_view FontSize = "FontSizeComboBox.Tag";
+inline constexpr std::string_view OpenFilesInProgramFolder = "OpenFileCheckBox.Checked";
+inline constexpr std::string_view AutoloadLastFile = "AutoloadLastFileCheckBox.Checked";
+inline constexpr std::string_view ReopenFileName = "ReopenFileName.Caption";
+inline constexpr std::string_view AutoSaveOmo = "AutoSaveOmoCheckBox.Checked";
+inline constexpr std::string_view StreamFormat = "CBStreamFormattype.ItemIndex";
+inline constexpr std::string_view SplitWave = "SpliteWaveCheckBox.Checked";
+inline constexpr std::string_view WavDuration = "WavDurationSpinEdit.Value";
+inline constexpr std::string_view UseMp3 = "CheckBoxMP3.Checked";
+inline constexpr std::string_view Mp3SampleRate = "CBoxSampleRate.ItemIndex";
+inline constexpr std::string_view Mp3Channels = "CBoxChannels.ItemIndex";
+inline constexpr std::string_view Mp3Mode = "CBoxMode.ItemIndex";
+inline constexpr std::string_view Mp3Bitrate = "CBoxBitrate.ItemIndex";
+inline constexpr std::string_view Mp3BitrateMax = "CBoxBitrateMax.ItemIndex";
+inline constexpr std::string_view Mp3VbrQuality = "TkBarVBRQuality.Position";
+inline constexpr std::string_view Mp3Quality = "CBoxQuality.ItemIndex";
+inline constexpr std::string_view ReadBuffer = "TTSReadBufferSpinEdit.Value";
+inline constexpr std::string_view ParagraphPause = "TTSPauseSpinEdit.Value";
+
+// Design defaults of the values above that a reader without the dialog needs.
+inline constexpr int DefaultMp3SampleRate = 4; // "22050 Hz"
+inline constexpr int DefaultMp3Channels = 0;   // "Mono  "
+inline constexpr int DefaultMp3Mode = 0;       // "CBR-Constant Bitrate"
+inline constexpr int DefaultMp3Bitrate = 7;    // "64 kbps"
+inline constexpr int DefaultMp3BitrateMax = 7; // "64 kbps"
+inline constexpr int DefaultMp3VbrQuality = 0;
+inline constexpr int DefaultMp3Quality = 2; // "2 - Высокое качество"
+inline constexpr int DefaultWavDurationMinutes = 10;
+inline constexpr int DefaultReadBufferKb = 500;
+inline constexpr int DefaultParagraphPauseMs = 500;
+
+// TForm4
+inline constexpr std::string_view PatternTemplate = "RegExpPatternEdit.Text";
+
+// TDualListDialog1
+inline constexpr std::string_view ChooserActiveList = "ListBox2.Items";
+
+} // namespace akc::settings_keys

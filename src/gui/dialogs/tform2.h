@@ -1,0 +1,174 @@
+#pragma once
+// The settings dialog "Настройки": homograph dictionary, PLS dictionaries, colours
+// and fonts, audio/MP3 and reading options. Its values live in its controls for
+// the whole run and are persisted in the settings file (section "TForm2").
+//
+// What the main window takes from it:
+//  - on OK: the signals below (ContextWords, ReadBufferChars / ParagraphPause, the
+//    MP3 configuration trigger); the grid and text view given in AppearanceTargets
+//    get the colour and font directly;
+//  - at its first activation: readBufferChars(), paragraphPause();
+//  - at any time: the public controls (LabeledEdit1 = dictionary file name,
+//    OpenFileCheckBox, AutoloadLastFileCheckBox, ReopenFileName, AutoSaveOmoCheckBox,
+//    SpliteWaveCheckBox, WavDurationSpinEdit, CheckBoxMP3, CheckBoxSaveWAV, the MP3
+//    lists), List2 (the active PLS list) and fontSizeTag().
+#include "settings/form_settings.h"
+
+#include <QDialog>
+#include <QFont>
+#include <QPointer>
+#include <QStringList>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QSlider;
+class QSpinBox;
+class QTabWidget;
+class QToolButton;
+
+namespace akc::gui {
+
+class ColorButton;
+
+// The two-list chooser of PLS dictionaries (TDualListDialog1) as the settings dialog
+// sees it: its copy of the active list and a modal run over the available files.
+class DictionaryChooser {
+public:
+    virtual ~DictionaryChooser() = default;
+    virtual QStringList activeList() const = 0; // ListBox2
+    virtual void setActiveList(const QStringList& paths) = 0;
+    // Fills the available list (ListBox1) with these paths and shows the chooser
+    // modally; true when it closed with OK.
+    virtual bool chooseFrom(const QStringList& available) = 0;
+};
+
+// Widgets of the main window the dialog styles.
+struct AppearanceTargets {
+    QWidget* mainWindow = nullptr;
+    QWidget* grid = nullptr;     // DBGrid1
+    QWidget* textView = nullptr; // ViewText
+};
+
+class TForm2 : public QDialog {
+    Q_OBJECT
+public:
+    // Builds the dialog, runs its creation handler and then restores its stored
+    // values (settings: nullptr = SettingsFile::current()).
+    explicit TForm2(const AppearanceTargets& targets = {}, QWidget* parent = nullptr,
+                    SettingsFile* settings = nullptr, QString programFolder = {});
+    ~TForm2() override;
+
+    // The face for the grid and the text view: PT Sans when installed (it draws the
+    // stress mark on its vowel), else the platform default; default size.
+    static QFont defaultTextFont();
+    // Font sizes offered for a face: the 16 standard sizes for a scalable face,
+    // the face's own sizes for a bitmap face.
+    static QList<int> fontSizesFor(const QFont& font);
+    // The colour "Сброс" puts back (the button's colour at creation).
+    QColor designColor() const { return m_designColor; }
+
+    void setDictionaryChooser(DictionaryChooser* chooser) { m_chooser = chooser; }
+    void setAppearanceTargets(const AppearanceTargets& targets);
+
+    // FontSizeComboBox.Tag: the chosen font size in points, 0 = not set.
+    int fontSizeTag() const { return m_fontSizeTag; }
+    int pendingFontSize() const { return m_pendingFontSize; }
+    int readBufferChars() const;
+    int paragraphPause() const;
+    QString dictionaryFileName() const;
+    // The folder dialog's title as FormShow sets it.
+    QString folderDialogTitle() const { return m_folderDialogTitle; }
+
+    // Handlers (public so the main window and tests can drive them).
+    void FormShow();
+    void FontSizeComboBoxCloseUp(int index);
+    void OkBitBtnClick();
+    void CancelBitBtnClick();
+    void DefaultBitBtnClick();
+    void FileListBox1Click();
+    void PLSDirectoryEditButtonClick();
+    void PLSDirectoryEditAcceptDirectory(const QString& folder);
+    void TkBarVBRQualityChange(int position);
+    void CBoxSampleRateClick();
+    void CBoxBitrateClick();
+    void CBoxBitrateMaxClick();
+    // Lists the "*.hmg" files of the program folder in FileListBox1.
+    void fillDictionaryFiles();
+
+    // Controls, named as the rest of the program refers to them.
+    QLineEdit* LabeledEdit1 = nullptr;
+    QTabWidget* PageControl = nullptr;
+    QListWidget* FileListBox1 = nullptr;
+    QSpinBox* SpinEdit1 = nullptr;
+    QLineEdit* PLSDirectoryEdit = nullptr;
+    QToolButton* PLSDirectoryButton = nullptr;
+    ColorButton* ColorButton1 = nullptr;
+    QComboBox* FontSizeComboBox = nullptr;
+    QCheckBox* OpenFileCheckBox = nullptr;
+    QCheckBox* AutoloadLastFileCheckBox = nullptr;
+    QLabel* ReopenFileName = nullptr;
+    QCheckBox* AutoSaveOmoCheckBox = nullptr;
+    QComboBox* CBStreamFormattype = nullptr;
+    QCheckBox* SpliteWaveCheckBox = nullptr;
+    QSpinBox* WavDurationSpinEdit = nullptr;
+    QCheckBox* CheckBoxMP3 = nullptr;
+    QCheckBox* CheckBoxSaveWAV = nullptr;
+    QComboBox* CBoxSampleRate = nullptr;
+    QComboBox* CBoxChannels = nullptr;
+    QComboBox* CBoxMode = nullptr;
+    QComboBox* CBoxBitrate = nullptr;
+    QComboBox* CBoxBitrateMax = nullptr;
+    QSlider* TkBarVBRQuality = nullptr;
+    QLabel* LabelVrbQ = nullptr;
+    QComboBox* CBoxQuality = nullptr;
+    QSpinBox* TTSReadBufferSpinEdit = nullptr;
+    QSpinBox* TTSPauseSpinEdit = nullptr;
+    QPushButton* OkBitBtn = nullptr;
+    QPushButton* CancelBitBtn = nullptr;
+    QPushButton* DefaultBitBtn = nullptr;
+
+    // The active PLS dictionary list ("List2.Strings"), full paths, indexing order.
+    QStringList List2;
+
+signals:
+    void contextWordsAccepted(int ContextWords);
+    void readingSettingsAccepted(int ReadBufferChars, int ParagraphPause);
+    // OK with a WAV format chosen and "Использовать настройки MP3:" on.
+    void encoderConfigRequested();
+    // OK has applied colour and font to the appearance targets.
+    void appearanceApplied();
+
+public slots:
+    void reject() override; // Escape and the window's close button act as Cancel
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildUi();
+    void FormCreate();
+    void registerSettings();
+    void validateBitrate(QComboBox* list);
+    QString browseFolder();
+
+    AppearanceTargets m_targets;
+    QPointer<QWidget> m_grid;
+    QPointer<QWidget> m_textView;
+    DictionaryChooser* m_chooser = nullptr;
+    QString m_programFolder;
+    QColor m_designColor;
+    int m_pendingFontSize = 0;
+    int m_fontSizeTag = 0;
+    bool m_fontReset = false;
+    QStringList m_shownList2;
+    QString m_shownFolder;
+    QString m_folderDialogTitle;
+    // Last member: destroyed first, while the members it reads still exist.
+    FormSettings m_settings;
+};
+
+} // namespace akc::gui

@@ -1,0 +1,83 @@
+#include "dialogs/tform4.h"
+
+#include "core/settings/pattern_template.h"
+#include "core/settings/settings_keys.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace akc::gui {
+
+namespace {
+QString qs(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
+}
+} // namespace
+
+TForm4::TForm4(QWidget* parent, SettingsFile* settings)
+    : QDialog(parent), m_settings(qs(akc::settings_keys::PatternForm), settings) {
+    setObjectName(QStringLiteral("TForm4"));
+    setWindowTitle(QStringLiteral("Шаблон регулярного выражения"));
+    auto* layout = new QVBoxLayout(this);
+    auto* label = new QLabel(QStringLiteral("Шаблон регулярного выражения"), this);
+    RegExpPatternEdit = new QLineEdit(qs(akc::DefaultPatternTemplate), this);
+    RegExpPatternEdit->setObjectName(QStringLiteral("RegExpPatternEdit"));
+    RegExpPatternEdit->setMinimumWidth(360);
+    label->setBuddy(RegExpPatternEdit);
+    layout->addWidget(label);
+    layout->addWidget(RegExpPatternEdit);
+
+    auto* buttons = new QHBoxLayout;
+    SaveButton = new QPushButton(QStringLiteral("Сохранить"), this);
+    SaveButton->setObjectName(QStringLiteral("SaveButton"));
+    SaveButton->setDefault(true);
+    DiscardButton = new QPushButton(QStringLiteral("Не сохранять"), this);
+    DiscardButton->setObjectName(QStringLiteral("DiscardButton"));
+    DefaultButton = new QPushButton(QStringLiteral("По умолчанию"), this);
+    DefaultButton->setObjectName(QStringLiteral("DefaultButton"));
+    buttons->addStretch(1);
+    buttons->addWidget(SaveButton);
+    buttons->addWidget(DiscardButton);
+    buttons->addWidget(DefaultButton);
+    layout->addLayout(buttons);
+
+    connect(SaveButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(DiscardButton, &QPushButton::clicked, this, &TForm4::reject);
+    connect(DefaultButton, &QPushButton::clicked, this,
+            [this] { RegExpPatternEdit->setText(qs(akc::AlternativePatternTemplate)); });
+
+    m_settings.addText(RegExpPatternEdit);
+    m_settings.restore();
+}
+
+TForm4::~TForm4() = default;
+
+QString TForm4::patternTemplate() const {
+    return RegExpPatternEdit->text();
+}
+
+void TForm4::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    m_textAtActivation = RegExpPatternEdit->text();
+}
+
+void TForm4::reject() {
+    RegExpPatternEdit->setText(m_textAtActivation);
+    QDialog::reject();
+}
+
+bool TForm4::PatternMenuItemClick(std::string& PatternPrefix, std::string& PatternSuffix) {
+    if (exec() == QDialog::Rejected)
+        return false;
+    const auto parts = akc::splitPatternTemplate(patternTemplate().toStdString());
+    if (!parts.hasPlaceholder)
+        return false;
+    PatternPrefix = parts.PatternPrefix;
+    PatternSuffix = parts.PatternSuffix;
+    return true;
+}
+
+} // namespace akc::gui

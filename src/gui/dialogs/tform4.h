@@ -1,0 +1,45 @@
+#pragma once
+// The search-pattern dialog "Шаблон регулярного выражения": one field holding the
+// regular expression template with "$$" where the homograph goes. The text is
+// persisted in the settings file (section "TForm4").
+#include "settings/form_settings.h"
+
+#include <QDialog>
+
+#include <string>
+
+class QLineEdit;
+class QPushButton;
+
+namespace akc::gui {
+
+class TForm4 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm4(QWidget* parent = nullptr, SettingsFile* settings = nullptr);
+    ~TForm4() override;
+
+    QString patternTemplate() const;
+
+    // The menu command: shows the dialog modally; unless it was cancelled and when
+    // the text holds "$$", replaces prefix and suffix with its halves. Returns
+    // true when they were replaced.
+    bool PatternMenuItemClick(std::string& PatternPrefix, std::string& PatternSuffix);
+
+    QLineEdit* RegExpPatternEdit = nullptr;
+    QPushButton* SaveButton = nullptr;    // "Сохранить"
+    QPushButton* DiscardButton = nullptr; // "Не сохранять"
+    QPushButton* DefaultButton = nullptr; // "По умолчанию"
+
+public slots:
+    void reject() override; // Escape / close button: as "Не сохранять"
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QString m_textAtActivation;
+    FormSettings m_settings; // last: destroyed first
+};
+
+} // namespace akc::gui
