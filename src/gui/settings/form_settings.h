@@ -110,6 +110,7 @@ public:
     void detach();
 
 private:
+    friend class SettingsFile;
     struct Entry {
         QString key;
         std::function<void(akc::SettingsStore&, const std::string&, const std::string&)> write;
