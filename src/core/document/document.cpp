@@ -9,6 +9,11 @@
 #include "core/text/trim.h"
 
 #include <cstring>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace akc {
 
@@ -23,13 +28,28 @@ bool startsWith(std::string_view s, std::string_view prefix) {
 
 char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Replaces every occurrence of `from` (left to right, without overlap). The string is
-// rebuilt only when there is something to replace.
+// Replaces every occurrence of `from` (left to right, without overlap). Nothing is
+// copied when there is nothing to replace; a replacement that is not longer than what
+// it replaces is done in place.
 void replaceAllInPlace(std::string& text, std::string_view from, std::string_view to) {
     std::size_t hit = text.find(from);
     if (hit == std::string::npos) return;
+    if (to.size() <= from.size()) {
+        std::size_t write = hit, read = hit;
+        while (hit != std::string::npos) {
+            if (write != read) std::memmove(text.data() + write, text.data() + read, hit - read);
+            write += hit - read;
+            std::memcpy(text.data() + write, to.data(), to.size());
+            write += to.size();
+            read = hit + from.size();
+            hit = text.find(from, read);
+        }
+        std::memmove(text.data() + write, text.data() + read, text.size() - read);
+        text.resize(write + text.size() - read);
+        return;
+    }
     std::string out;
-    out.reserve(text.size() + (to.size() > from.size() ? text.size() / 16 : 0));
+    out.reserve(text.size() + text.size() / 16);
     std::size_t done = 0;
     while (hit != std::string::npos) {
         out.append(text, done, hit - done);
@@ -41,36 +61,95 @@ void replaceAllInPlace(std::string& text, std::string_view from, std::string_vie
     text.swap(out);
 }
 
-// Code points as codePointCount counts them (an invalid byte is one character), with a
-// fast path for ASCII and two-byte sequences, which make up almost all Russian text.
-std::size_t countCodePoints(std::string_view s) {
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    const std::size_t n = s.size();
-    std::size_t count = 0, i = 0;
-    while (i < n) {
-        unsigned char b = p[i];
-        if (b < 0x80) {
-            ++i;
-        } else if (b >= 0xC2 && b <= 0xDF && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
-            i += 2;
-        } else {
-            decodeUtf8(s, i);
-        }
-        ++count;
-    }
-    return count;
+// Status-bar words and code points, counted in one pass that has no data-dependent
+// branches (the mix of ASCII and Cyrillic bytes defeats branch prediction), sixteen bytes
+// at a time where SSE2 is there. Bytes from 0x80 up never separate words. Code points
+// are the bytes that are no continuation bytes, which is exact for valid UTF-8; the pass
+// also proves validity (every continuation byte where a lead byte announced one and
+// nowhere else), and lead bytes whose next byte has a narrower range (E0, ED, F0..) or
+// that are never valid send the text to the exact count, where an invalid byte is one
+// character as codePointCount counts.
+struct CountPass {
+    std::size_t words = 0;
+    std::size_t chars = 0;
+    unsigned err = 0;
+};
+
+inline unsigned isStatusDelim(unsigned b) {
+    return (b <= 0x20) | (b == 0x22) | (b == 0x27) | (b == 0x28) | (b == 0x29) | (b == 0x2C) | (b == 0x2E) |
+           (b == 0x2F) | (b == 0x3A) | (b == 0x3B) | (b == 0x5B) | (b == 0x5C) | (b == 0x5D) | (b == 0x60) |
+           (b == 0x7B) | (b == 0x7D);
 }
 
-std::size_t countStatusWords(std::string_view s) {
-    const ByteSet& delims = StatusWordDelimiters();
-    std::size_t words = 0;
-    bool inWord = false;
-    for (char c : s) {
-        bool isDelim = delims.contains(c);
-        words += (!isDelim && !inWord) ? 1 : 0;
-        inWord = !isDelim;
+// One byte b with the three bytes before it (a space stands for bytes before the text).
+inline void countByte(CountPass& r, unsigned b, unsigned b1, unsigned b2, unsigned b3) {
+    const unsigned cont = (b & 0xC0) == 0x80;
+    const unsigned need = (b1 >= 0xC0) | (b2 >= 0xE0) | (b3 >= 0xF0);
+    r.err |= cont ^ need;
+    r.err |= (b == 0xC0) | (b == 0xC1) | (b == 0xE0) | (b == 0xED) | (b >= 0xF0);
+    r.chars += cont ^ 1;
+    r.words += (isStatusDelim(b) ^ 1) & isStatusDelim(b1);
+}
+
+#if defined(__SSE2__)
+inline __m128i geU8(__m128i v, unsigned char k) { // v >= k, unsigned
+    return _mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(static_cast<char>(k))), v);
+}
+inline __m128i eqU8(__m128i v, unsigned char k) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(k))); }
+inline __m128i delimMask(__m128i v) {
+    __m128i m = _mm_cmpeq_epi8(_mm_subs_epu8(v, _mm_set1_epi8(0x20)), _mm_setzero_si128()); // v <= 0x20
+    for (unsigned char k : {0x22, 0x27, 0x28, 0x29, 0x2C, 0x2E, 0x2F, 0x3A, 0x3B, 0x5B, 0x5C, 0x5D, 0x60, 0x7B, 0x7D})
+        m = _mm_or_si128(m, eqU8(v, k));
+    return m;
+}
+std::size_t sumBytes(__m128i acc) {
+    __m128i s = _mm_sad_epu8(acc, _mm_setzero_si128());
+    return static_cast<std::size_t>(_mm_cvtsi128_si32(s)) + static_cast<std::size_t>(_mm_extract_epi16(s, 4));
+}
+#endif
+
+// The bytes p[from, to) of a text that starts at p; from >= 3.
+void countRange(CountPass& r, const unsigned char* p, std::size_t from, std::size_t to) {
+    std::size_t i = from;
+#if defined(__SSE2__)
+    while (i + 16 <= to) {
+        // Byte lanes count at most 255 blocks before they are summed.
+        __m128i wordAcc = _mm_setzero_si128(), charAcc = _mm_setzero_si128(), errAcc = _mm_setzero_si128();
+        for (int blocks = 0; blocks < 255 && i + 16 <= to; ++blocks, i += 16) {
+            const auto* q = reinterpret_cast<const __m128i*>(p + i);
+            const __m128i v = _mm_loadu_si128(q);
+            const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i - 1));
+            const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i - 2));
+            const __m128i v3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i - 3));
+            const __m128i cont = eqU8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xC0))), 0x80);
+            const __m128i need = _mm_or_si128(_mm_or_si128(geU8(v1, 0xC0), geU8(v2, 0xE0)), geU8(v3, 0xF0));
+            errAcc = _mm_or_si128(errAcc, _mm_xor_si128(cont, need));
+            errAcc = _mm_or_si128(errAcc, _mm_or_si128(_mm_or_si128(eqU8(v, 0xC0), eqU8(v, 0xC1)),
+                                                       _mm_or_si128(_mm_or_si128(eqU8(v, 0xE0), eqU8(v, 0xED)),
+                                                                    geU8(v, 0xF0))));
+            charAcc = _mm_sub_epi8(charAcc, _mm_andnot_si128(cont, _mm_set1_epi8(-1))); // -(-1) = +1
+            wordAcc = _mm_sub_epi8(wordAcc, _mm_andnot_si128(delimMask(v), delimMask(v1)));
+        }
+        r.words += sumBytes(wordAcc);
+        r.chars += sumBytes(charAcc);
+        r.err |= _mm_movemask_epi8(errAcc) != 0 ? 1u : 0u;
     }
-    return words;
+#endif
+    for (; i < to; ++i) countByte(r, p[i], p[i - 1], p[i - 2], p[i - 3]);
+}
+
+TextCounts countInto(std::string_view s, TextCounts counts) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const std::size_t n = s.size();
+    auto at = [&](std::size_t i, std::size_t back) -> unsigned { return i >= back ? p[i - back] : ' '; };
+    CountPass r;
+    for (std::size_t i = 0; i < n && i < 3; ++i) countByte(r, p[i], at(i, 1), at(i, 2), at(i, 3));
+    if (n > 3) countRange(r, p, 3, n);
+    // The text must not end inside a character.
+    r.err |= (at(n, 1) >= 0xC0) | (at(n, 2) >= 0xE0) | (at(n, 3) >= 0xF0);
+    counts.words += r.words;
+    counts.chars += r.err ? codePointCount(s) : r.chars;
+    return counts;
 }
 
 // NUL bytes near the start of a file that carries no UTF-16 mark: not a text document.
@@ -107,13 +186,22 @@ std::string guessEncoding(std::string_view bytes) {
     return "cp1251";
 }
 
-TxtFile decodeTxtBytes(std::string_view bytes) {
+namespace {
+
+// `owned`, when not null, holds the same bytes and may be taken over instead of copied.
+TxtFile decodeTxt(std::string_view bytes, std::string* owned) {
     TxtFile file;
     std::string text;
+    auto takeBytes = [&] {
+        if (owned)
+            text.swap(*owned);
+        else
+            text.assign(bytes);
+    };
     if (startsWith(bytes, kUtf8Bom)) {
         // The mark stays the first character of the first line.
         file.encodingLabel = "UTF8";
-        text.assign(bytes);
+        takeBytes();
     } else if (startsWith(bytes, "\xFF\xFE")) {
         // The mark is decoded too, as U+FEFF.
         file.encodingLabel = "Unicode";
@@ -124,7 +212,7 @@ TxtFile decodeTxtBytes(std::string_view bytes) {
             file.encodingLabel = "Windows";
             text = cp1251ToUtf8(bytes);
         } else {
-            text.assign(bytes);
+            takeBytes();
         }
     }
 
@@ -140,21 +228,31 @@ TxtFile decodeTxtBytes(std::string_view bytes) {
     return file;
 }
 
+} // namespace
+
+TxtFile decodeTxtBytes(std::string_view bytes) { return decodeTxt(bytes, nullptr); }
+
 TxtFile readTxtFile(const std::string& fileName) {
     std::string bytes = readWholeFile(fileName);
     if (looksBinary(bytes))
         throw UserError("Файл " + fileName + " не похож на текстовый: в нём есть нулевые байты.");
-    return decodeTxtBytes(bytes);
+    return decodeTxt(bytes, &bytes);
 }
 
-Lines PrepareText(const Lines& lines, bool cutAtFullStop) {
+namespace {
+
+template <class LinesRef>
+Lines prepareLines(LinesRef&& lines, bool cutAtFullStop) {
     auto isCutDelim = [cutAtFullStop](char c) { return c == ',' || c == ';' || (cutAtFullStop && c == '.'); };
     Lines out;
     out.reserve(lines.size());
-    for (const std::string& line : lines) {
+    for (auto& line : lines) {
         // A character takes at least one byte: a line of 1024 bytes or fewer is short.
         if (line.size() <= kLongLineLimit) {
-            out.push_back(line);
+            if constexpr (std::is_const_v<std::remove_reference_t<decltype(line)>>)
+                out.push_back(line);
+            else
+                out.push_back(std::move(line));
             continue;
         }
         const std::string_view s = line;
@@ -180,6 +278,11 @@ Lines PrepareText(const Lines& lines, bool cutAtFullStop) {
     }
     return out;
 }
+
+} // namespace
+
+Lines PrepareText(const Lines& lines, bool cutAtFullStop) { return prepareLines(lines, cutAtFullStop); }
+Lines PrepareText(Lines&& lines, bool cutAtFullStop) { return prepareLines(lines, cutAtFullStop); }
 
 Lines collapseFb2BlankLines(const Lines& workLines) {
     // Rejoined the way a line list's text is (every line ended by a break), then split
@@ -227,7 +330,7 @@ OpenedDocument openDocument(const std::string& fileName, Progress* progress) {
     } else {
         TxtFile txt = readTxtFile(fileName);
         doc.encodingLabel = std::move(txt.encodingLabel);
-        doc.preparedLines = PrepareText(txt.lines, true);
+        doc.preparedLines = PrepareText(std::move(txt.lines), true);
         for (auto& line : doc.preparedLines)
             if (!line.empty() && isBlankLine(line)) line.clear();
         doc.viewLines = doc.preparedLines;
@@ -237,16 +340,13 @@ OpenedDocument openDocument(const std::string& fileName, Progress* progress) {
 }
 
 TextCounts countText(std::string_view wholeText) {
-    return TextCounts{countStatusWords(wholeText), countCodePoints(wholeText)};
+    return countInto(wholeText, TextCounts{});
 }
 
 TextCounts countLines(const Lines& lines) {
     // CR LF separates words, so no word spans two lines.
     TextCounts counts;
-    for (const auto& line : lines) {
-        counts.words += countStatusWords(line);
-        counts.chars += countCodePoints(line);
-    }
+    for (const auto& line : lines) counts = countInto(line, counts);
     if (!lines.empty()) counts.chars += 2 * (lines.size() - 1);
     return counts;
 }

@@ -28,6 +28,8 @@ TxtFile decodeTxtBytes(std::string_view bytes);
 // The length test counts code points, the cut point is a byte position; a piece
 // always ends on a whole character. Linear in the line's length.
 Lines PrepareText(const Lines& lines, bool cutAtFullStop);
+// The same, taking over the lines' storage.
+Lines PrepareText(Lines&& lines, bool cutAtFullStop);
 
 // The blank-line rule of a converted FB2 book: lines holding line breaks are split,
 // a run of n blank lines becomes min(n - 1, 2) empty lines.

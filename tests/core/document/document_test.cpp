@@ -1,5 +1,6 @@
 #include "core/document/document.h"
 #include "core/error.h"
+#include "core/text/delimiters.h"
 #include "core/text/encoding.h"
 #include "temp_dir.h"
 
@@ -190,6 +191,15 @@ TEST(Counts, StatusWordsAndCharacters) {
         {"a-b !? x", 3, 8},
         {"\xEF\xBB\xBFслово", 1, 6}, // the mark is a character glued to the word
         {"\r\n\r\n", 0, 4},
+        {"— «Да»", 2, 6},                       // three- and two-byte characters
+        {"a\xF0\x9F\x98\x80" "b", 1, 3},           // a four-byte character
+        // Invalid UTF-8: every byte that starts no valid character is one character.
+        {"\xD0", 1, 1},
+        {"a\x80" "b c", 2, 5},
+        {"\xE0\x80\x80x", 1, 4},                  // overlong form
+        {"\xED\xA0\x80", 1, 3},                  // surrogate
+        {"\xD0\xD0\x80\x80", 1, 3},
+        {"\xC0\xAF \xFF", 2, 4},
     };
     for (const auto& c : cases) {
         TextCounts t = countText(c.text);
@@ -203,6 +213,50 @@ TEST(Counts, StatusWordsAndCharacters) {
     }
     std::string status = documentStatusText("/книги/a.txt", {5, 21});
     EXPECT_EQ(status, "/книги/a.txt. \x43лов: 5. \x43имволов: 21");
+}
+
+// The counts against a plain reference: words over StatusWordDelimiters, characters as
+// codePointCount counts them, on texts long enough for the wide road and on invalid bytes.
+TEST(Counts, AgreeWithReferenceOnEveryByteAndRandomTexts) {
+    auto reference = [](std::string_view t) {
+        TextCounts c;
+        bool inWord = false;
+        for (char ch : t) {
+            bool d = StatusWordDelimiters().contains(ch);
+            if (!d && !inWord) ++c.words;
+            inWord = !d;
+        }
+        c.chars = codePointCount(t);
+        return c;
+    };
+    auto check = [&](const std::string& t) {
+        TextCounts got = countText(t), want = reference(t);
+        ASSERT_EQ(got.words, want.words) << t;
+        ASSERT_EQ(got.chars, want.chars) << t;
+    };
+    for (int b = 0; b < 256; ++b) {
+        const std::string one(1, static_cast<char>(b));
+        check("x" + one + "y");
+        check(repeat("ж", 10) + one + repeat("z", 30) + one + "ж");
+    }
+    // Random mixes of pieces, valid and broken, of every length around the block sizes.
+    const std::string pieces[] = {"a", " ", ",", "ж", "—", "«", "\xF0\x9F\x98\x80", "\xD0", "\x80", "\xE2\x80",
+                                  "\xED\xA0\x80", "\xC1\xBF", "\xFF", ".", "\t", "я"};
+    unsigned seed = 12345;
+    for (int round = 0; round < 3000; ++round) {
+        std::string t;
+        int len = static_cast<int>(seed % 90);
+        for (int k = 0; k < len; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            unsigned pick = (seed >> 16) % 100;
+            // Mostly valid text, so that the fast road is taken too.
+            t += pieces[round % 3 == 0 ? pick % 16 : pick % 7];
+        }
+        seed = seed * 1103515245u + 12345u;
+        check(t);
+    }
+    // A long valid text crosses the 255-block limit of the byte lanes.
+    check(repeat("Слово, ещё — «слово». ", 400));
 }
 
 TEST(Save, EncodingChoice) {

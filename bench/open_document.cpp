@@ -1,0 +1,70 @@
+// Opening a document against the floor of reading its bytes and checking their UTF-8.
+#include "core/document/document.h"
+#include "core/fileio.h"
+#include "core/text/encoding.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+namespace {
+
+const std::string kBook = std::string(AKC_SHARED_DIR) + "/corpus/txt/tolstoy-war-and-peace-vol1-2.utf8bom.txt";
+
+bool haveBook(benchmark::State& state) {
+    if (std::filesystem::exists(kBook)) return true;
+    state.SkipWithError(("no corpus book " + kBook).c_str());
+    return false;
+}
+
+// The floor: read the whole file and validate its UTF-8.
+void BM_ReadAndValidate(benchmark::State& state) {
+    if (!haveBook(state)) return;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::string data = akc::readWholeFile(kBook);
+        bool valid = akc::isValidUtf8(data);
+        benchmark::DoNotOptimize(valid);
+        bytes = data.size();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_ReadAndValidate)->Unit(benchmark::kMillisecond);
+
+// What opening does: read, detect the encoding, normalise, PrepareText, blank lines,
+// status-bar counts.
+void BM_OpenDocument(benchmark::State& state) {
+    if (!haveBook(state)) return;
+    std::size_t bytes = std::filesystem::file_size(kBook);
+    for (auto _ : state) {
+        akc::OpenedDocument doc = akc::openDocument(kBook);
+        benchmark::DoNotOptimize(doc.counts.chars);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond);
+
+// One huge line of Russian prose: PrepareText must stay linear in its length.
+void BM_PrepareTextOneLine(benchmark::State& state) {
+    std::string line;
+    const auto size = static_cast<std::size_t>(state.range(0));
+    line.reserve(size + 64);
+    while (line.size() < size) line += "Князь Андрей, не глядя на неё, сказал; она молчала. ";
+    const akc::Lines lines{line};
+    for (auto _ : state) {
+        akc::Lines pieces = akc::PrepareText(lines, true);
+        benchmark::DoNotOptimize(pieces.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * line.size()));
+    state.SetComplexityN(static_cast<int64_t>(line.size()));
+}
+BENCHMARK(BM_PrepareTextOneLine)
+    ->Arg(5 << 20)
+    ->Arg(20 << 20)
+    ->Arg(50 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+} // namespace
+
+BENCHMARK_MAIN();
