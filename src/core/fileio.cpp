@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,18 +62,33 @@ private:
 
 } // namespace
 
+namespace {
+std::string readRegularFile(const std::string& path);
+}
+
 bool fileExists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::string readWholeFile(const std::string& path) {
+    try {
+        return readRegularFile(path);
+    } catch (const std::bad_alloc&) {
+        throw UserError("Недостаточно памяти, чтобы прочитать файл " + path + ".");
+    }
+}
+
+namespace {
+std::string readRegularFile(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         if (errno == ENOENT || errno == ENOTDIR) throw UserError("Файл " + path + " не найден.");
         throw UserError("Не удалось открыть файл " + path + ": " + errnoReason(errno) + ".");
     }
     if (S_ISDIR(st.st_mode)) throw UserError("Не удалось открыть " + path + ": это папка, а не файл.");
+    // A device or a pipe may never end: only regular files are read.
+    if (!S_ISREG(st.st_mode)) throw UserError("Не удалось открыть " + path + ": это не обычный файл.");
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) throw UserError("Не удалось открыть файл " + path + ": " + errnoReason(errno) + ".");
     if (::fstat(fd.get(), &st) != 0) throwReadError(path, errno);
@@ -106,6 +122,7 @@ std::string readWholeFile(const std::string& path) {
     }
     return data;
 }
+} // namespace
 
 void writeFileAtomic(const std::string& path, std::string_view bytes) {
     // Write through a symbolic link to the file it names, keeping the link.

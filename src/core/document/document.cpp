@@ -366,6 +366,8 @@ std::string encodeForSave(std::string_view wholeText, SaveEncoding encoding) {
     return utf8ToCp1251(wholeText);
 }
 
+std::string savedStatusText(const std::string& fileName) { return "Файл " + fileName + " сохранен."; }
+
 void saveDocument(const std::string& fileName, std::string_view wholeText, SaveEncoding encoding) {
     writeFileAtomic(fileName, encodeForSave(wholeText, encoding));
 }

@@ -65,5 +65,7 @@ SaveEncoding chooseSaveEncoding(int filterIndex, std::string_view encodingLabel)
 std::string encodeForSave(std::string_view wholeText, SaveEncoding encoding);
 // Writes atomically; throws UserError on failure.
 void saveDocument(const std::string& fileName, std::string_view wholeText, SaveEncoding encoding);
+// The status text after a save: "Файл " + name + " сохранен.".
+std::string savedStatusText(const std::string& fileName);
 
 } // namespace akc

@@ -39,6 +39,8 @@ std::string sectionName(std::string_view line) {
 } // namespace
 
 void RecentFiles::add(const std::string& path) {
+    // A name with a line break could not be stored in the INI file.
+    if (path.empty() || path.find_first_of("\r\n") != std::string::npos) return;
     remove(path);
     m_items.insert(m_items.begin(), path);
     if (m_items.size() > kMaxItems) m_items.resize(kMaxItems);

@@ -12,7 +12,8 @@ public:
     static constexpr std::size_t kMaxItems = 6;
 
     // Puts the path on top; a path already listed (compared without regard to letter
-    // case) moves there instead of appearing twice.
+    // case) moves there instead of appearing twice. An empty name or one holding a line
+    // break is not taken.
     void add(const std::string& path);
     void remove(const std::string& path);
     void clear() { m_items.clear(); }

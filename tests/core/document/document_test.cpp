@@ -367,6 +367,8 @@ TEST(OpenDocument, BadInputIsRefusedWithAClearMessage) {
         std::filesystem::permissions(locked, std::filesystem::perms::none);
         EXPECT_NE(messageOf(locked).find("нет доступа"), std::string::npos);
     }
+    // A device never ends: refused instead of read.
+    EXPECT_NE(messageOf("/dev/zero").find("не обычный файл"), std::string::npos);
     // UTF-16 text is full of NUL bytes but is text.
     EXPECT_NO_THROW(openDocument(dir.write("u16.txt", "\xFF\xFE" + utf16le(u"ab"))));
 }

@@ -142,6 +142,12 @@ TEST(Fb2Encoding, ExactWindows1251DeclarationOnly) {
     EXPECT_EQ(other.end()[-2], "    " + utf8ToCp1251("Привет"));
 }
 
+TEST(Fb2Encoding, ByteOrderMarkBeforeTheDeclaration) {
+    Lines work = OpenFb2Bytes("\xEF\xBB\xBF" + book(kAnnotation, "<body>\n<p>Текст.</p>\n</body>\n"));
+    ASSERT_GE(work.size(), 9u);
+    EXPECT_EQ(work[6], "    О книге.");
+}
+
 TEST(Fb2Errors, NotWellFormed) {
     for (const std::string bytes : {"", "просто текст", "<FictionBook><body><p>нет конца</body></FictionBook>"}) {
         try {

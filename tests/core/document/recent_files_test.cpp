@@ -19,6 +19,10 @@ TEST(RecentFiles, NewestFirstSixAtMostCaseInsensitiveMove) {
     r.add("/книги/2.txt");
     EXPECT_EQ(r.items().front(), "/книги/2.txt");
     EXPECT_EQ(r.items().size(), 6u);
+    // A name that the INI file could not hold is not taken.
+    r.add("/a\nItem_0=/b.txt");
+    r.add("");
+    EXPECT_EQ(r.items().front(), "/книги/2.txt");
 }
 
 TEST(RecentFiles, HistoryIniRoundTripKeepsOtherSections) {
