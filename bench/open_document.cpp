@@ -9,17 +9,20 @@
 
 namespace {
 
-const std::string kBook = std::string(AKC_SHARED_DIR) + "/corpus/txt/tolstoy-war-and-peace-vol1-2.utf8bom.txt";
+const std::string kBook =
+    std::string(AKC_SHARED_DIR) + "/corpus/txt/tolstoy-war-and-peace-vol1-2.utf8bom.txt";
 
 bool haveBook(benchmark::State& state) {
-    if (std::filesystem::exists(kBook)) return true;
+    if (std::filesystem::exists(kBook))
+        return true;
     state.SkipWithError(("no corpus book " + kBook).c_str());
     return false;
 }
 
 // The floor: read the whole file and validate its UTF-8.
 void BM_ReadAndValidate(benchmark::State& state) {
-    if (!haveBook(state)) return;
+    if (!haveBook(state))
+        return;
     std::size_t bytes = 0;
     for (auto _ : state) {
         std::string data = akc::readWholeFile(kBook);
@@ -34,7 +37,8 @@ BENCHMARK(BM_ReadAndValidate)->Unit(benchmark::kMillisecond);
 // What opening does: read, detect the encoding, normalise, PrepareText, blank lines,
 // status-bar counts.
 void BM_OpenDocument(benchmark::State& state) {
-    if (!haveBook(state)) return;
+    if (!haveBook(state))
+        return;
     std::size_t bytes = std::filesystem::file_size(kBook);
     for (auto _ : state) {
         akc::OpenedDocument doc = akc::openDocument(kBook);
@@ -49,7 +53,8 @@ void BM_PrepareTextOneLine(benchmark::State& state) {
     std::string line;
     const auto size = static_cast<std::size_t>(state.range(0));
     line.reserve(size + 64);
-    while (line.size() < size) line += "Князь Андрей, не глядя на неё, сказал; она молчала. ";
+    while (line.size() < size)
+        line += "Князь Андрей, не глядя на неё, сказал; она молчала. ";
     const akc::Lines lines{line};
     for (auto _ : state) {
         akc::Lines pieces = akc::PrepareText(lines, true);

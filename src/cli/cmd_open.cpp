@@ -19,7 +19,8 @@ int runOpen(const Args& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "-o") {
-            if (i + 1 >= args.size()) return usageError("open", "после -o нужно имя файла");
+            if (i + 1 >= args.size())
+                return usageError("open", "после -o нужно имя файла");
             out = args[++i];
         } else if (a == "--ansi") {
             ansi = true;
@@ -31,8 +32,10 @@ int runOpen(const Args& args) {
             return usageError("open", "лишний аргумент " + a);
         }
     }
-    if (file.empty()) return usageError("open", "не указан файл");
-    if (ansi && out.empty()) return usageError("open", "--ansi действует только вместе с -o");
+    if (file.empty())
+        return usageError("open", "не указан файл");
+    if (ansi && out.empty())
+        return usageError("open", "--ansi действует только вместе с -o");
 
     OpenedDocument doc = openDocument(file);
     std::string text = joinLines(doc.viewLines);
@@ -58,18 +61,21 @@ bool oneFile(const std::string& command, const Args& args, std::string& file, in
 int runInfo(const Args& args) {
     std::string file;
     int status = kOk;
-    if (!oneFile("info", args, file, status)) return status;
+    if (!oneFile("info", args, file, status))
+        return status;
     OpenedDocument doc = openDocument(file);
     // A .fb2 leaves the encoding item as it was: at start it reads "Неопределена".
     std::string label = doc.fb2 ? "Неопределена" : doc.encodingLabel;
-    std::cout << "encoding: " << label << "\nwords: " << doc.counts.words << "\nchars: " << doc.counts.chars << "\n";
+    std::cout << "encoding: " << label << "\nwords: " << doc.counts.words << "\nchars: " << doc.counts.chars
+              << "\n";
     return kOk;
 }
 
 int runPrepared(const Args& args) {
     std::string file;
     int status = kOk;
-    if (!oneFile("prepared", args, file, status)) return status;
+    if (!oneFile("prepared", args, file, status))
+        return status;
     OpenedDocument doc = openDocument(file);
     std::string text;
     for (const auto& line : doc.preparedLines) {
@@ -80,31 +86,28 @@ int runPrepared(const Args& args) {
     return kOk;
 }
 
-Register open{Command{
-    "open", "открыть документ .txt или .fb2 и вывести его текст",
-    "Использование: akcentum-cli open ФАЙЛ [-o ВЫХОД] [--ansi]\n\n"
-    "Открывает текстовый файл или книгу FB2 так же, как программа: определяет кодировку,\n"
-    "заменяет типографские последовательности, режет длинные строки, преобразует FB2.\n"
-    "Без -o выводит документ в UTF-8 (строки через CR LF, без перевода строки в конце).\n\n"
-    "  -o ВЫХОД  записать документ в файл, как \"Сохранить как...\" (UTF-8)\n"
-    "  --ansi    вместе с -o: записать в кодировке Windows-1251\n",
-    runOpen}};
+Register open{Command{"open", "открыть документ .txt или .fb2 и вывести его текст",
+                      "Использование: akcentum-cli open ФАЙЛ [-o ВЫХОД] [--ansi]\n\n"
+                      "Открывает текстовый файл или книгу FB2 так же, как программа: определяет кодировку,\n"
+                      "заменяет типографские последовательности, режет длинные строки, преобразует FB2.\n"
+                      "Без -o выводит документ в UTF-8 (строки через CR LF, без перевода строки в конце).\n\n"
+                      "  -o ВЫХОД  записать документ в файл, как \"Сохранить как...\" (UTF-8)\n"
+                      "  --ansi    вместе с -o: записать в кодировке Windows-1251\n",
+                      runOpen}};
 
-Register info{Command{
-    "info", "кодировка и число слов и символов документа",
-    "Использование: akcentum-cli info ФАЙЛ\n\n"
-    "Открывает документ, как команда open, и выводит три строки:\n"
-    "  encoding: КОДИРОВКА   (пункт меню \"Кодировка\")\n"
-    "  words: W              (слова строки состояния)\n"
-    "  chars: C              (символы строки состояния, перевод строки = 2)\n",
-    runInfo}};
+Register info{Command{"info", "кодировка и число слов и символов документа",
+                      "Использование: akcentum-cli info ФАЙЛ\n\n"
+                      "Открывает документ, как команда open, и выводит три строки:\n"
+                      "  encoding: КОДИРОВКА   (пункт меню \"Кодировка\")\n"
+                      "  words: W              (слова строки состояния)\n"
+                      "  chars: C              (символы строки состояния, перевод строки = 2)\n",
+                      runInfo}};
 
-Register prepared{Command{
-    "prepared", "подготовленные строки документа (PreparedLines)",
-    "Использование: akcentum-cli prepared ФАЙЛ\n\n"
-    "Открывает документ, как команда open, и выводит подготовленные строки,\n"
-    "каждую с CR LF в конце.\n",
-    runPrepared}};
+Register prepared{Command{"prepared", "подготовленные строки документа (PreparedLines)",
+                          "Использование: akcentum-cli prepared ФАЙЛ\n\n"
+                          "Открывает документ, как команда open, и выводит подготовленные строки,\n"
+                          "каждую с CR LF в конце.\n",
+                          runPrepared}};
 
 } // namespace
 } // namespace akc::cli

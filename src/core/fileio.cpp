@@ -7,8 +7,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,18 +19,29 @@ namespace {
 // A short Russian reason for the errno values a user can do something about.
 std::string errnoReason(int err) {
     switch (err) {
-    case ENOENT: return "файл или папка не найдены";
+    case ENOENT:
+        return "файл или папка не найдены";
     case EACCES:
-    case EPERM: return "нет доступа";
-    case EISDIR: return "это папка, а не файл";
-    case ENOTDIR: return "в пути есть имя, которое не является папкой";
-    case ENOSPC: return "нет места на диске";
-    case EDQUOT: return "превышена дисковая квота";
-    case EROFS: return "диск доступен только для чтения";
-    case ENAMETOOLONG: return "слишком длинное имя файла";
-    case EIO: return "ошибка ввода-вывода";
-    case EFBIG: return "файл слишком велик";
-    default: return std::strerror(err);
+    case EPERM:
+        return "нет доступа";
+    case EISDIR:
+        return "это папка, а не файл";
+    case ENOTDIR:
+        return "в пути есть имя, которое не является папкой";
+    case ENOSPC:
+        return "нет места на диске";
+    case EDQUOT:
+        return "превышена дисковая квота";
+    case EROFS:
+        return "диск доступен только для чтения";
+    case ENAMETOOLONG:
+        return "слишком длинное имя файла";
+    case EIO:
+        return "ошибка ввода-вывода";
+    case EFBIG:
+        return "файл слишком велик";
+    default:
+        return std::strerror(err);
     }
 }
 
@@ -45,7 +56,8 @@ class Fd {
 public:
     explicit Fd(int fd) : m_fd(fd) {}
     ~Fd() {
-        if (m_fd >= 0) ::close(m_fd);
+        if (m_fd >= 0)
+            ::close(m_fd);
     }
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
@@ -83,15 +95,20 @@ namespace {
 std::string readRegularFile(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR) throw UserError("Файл " + path + " не найден.");
+        if (errno == ENOENT || errno == ENOTDIR)
+            throw UserError("Файл " + path + " не найден.");
         throw UserError("Не удалось открыть файл " + path + ": " + errnoReason(errno) + ".");
     }
-    if (S_ISDIR(st.st_mode)) throw UserError("Не удалось открыть " + path + ": это папка, а не файл.");
+    if (S_ISDIR(st.st_mode))
+        throw UserError("Не удалось открыть " + path + ": это папка, а не файл.");
     // A device or a pipe may never end: only regular files are read.
-    if (!S_ISREG(st.st_mode)) throw UserError("Не удалось открыть " + path + ": это не обычный файл.");
+    if (!S_ISREG(st.st_mode))
+        throw UserError("Не удалось открыть " + path + ": это не обычный файл.");
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) throw UserError("Не удалось открыть файл " + path + ": " + errnoReason(errno) + ".");
-    if (::fstat(fd.get(), &st) != 0) throwReadError(path, errno);
+    if (fd.get() < 0)
+        throw UserError("Не удалось открыть файл " + path + ": " + errnoReason(errno) + ".");
+    if (::fstat(fd.get(), &st) != 0)
+        throwReadError(path, errno);
     std::string data;
     std::size_t have = 0;
     // A regular file is read straight into a string of its size; whatever else
@@ -101,23 +118,28 @@ std::string readRegularFile(const std::string& path) {
         while (have < data.size()) {
             ssize_t got = ::read(fd.get(), data.data() + have, data.size() - have);
             if (got < 0) {
-                if (errno == EINTR) continue;
+                if (errno == EINTR)
+                    continue;
                 throwReadError(path, errno);
             }
-            if (got == 0) break;
+            if (got == 0)
+                break;
             have += static_cast<std::size_t>(got);
         }
         data.resize(have);
-        if (have < static_cast<std::size_t>(st.st_size)) return data;
+        if (have < static_cast<std::size_t>(st.st_size))
+            return data;
     }
     char buf[1 << 16];
     for (;;) {
         ssize_t got = ::read(fd.get(), buf, sizeof buf);
         if (got < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             throwReadError(path, errno);
         }
-        if (got == 0) break;
+        if (got == 0)
+            break;
         data.append(buf, static_cast<std::size_t>(got));
     }
     return data;
@@ -137,7 +159,8 @@ void writeFileAtomic(const std::string& path, std::string_view bytes) {
     }
     struct stat st {};
     bool existed = ::stat(target.c_str(), &st) == 0;
-    if (existed && S_ISDIR(st.st_mode)) throwWriteError(path, EISDIR);
+    if (existed && S_ISDIR(st.st_mode))
+        throwWriteError(path, EISDIR);
     mode_t mode;
     if (existed) {
         mode = st.st_mode & 07777;
@@ -149,13 +172,15 @@ void writeFileAtomic(const std::string& path, std::string_view bytes) {
 
     std::string tmp = target + ".XXXXXX";
     Fd fd(::mkstemp(tmp.data()));
-    if (fd.get() < 0) throwWriteError(path, errno);
+    if (fd.get() < 0)
+        throwWriteError(path, errno);
     bool done = false;
     struct Cleanup {
         const std::string& name;
         bool& done;
         ~Cleanup() {
-            if (!done) ::unlink(name.c_str());
+            if (!done)
+                ::unlink(name.c_str());
         }
     } cleanup{tmp, done};
 
@@ -164,16 +189,21 @@ void writeFileAtomic(const std::string& path, std::string_view bytes) {
     while (left > 0) {
         ssize_t put = ::write(fd.get(), p, left);
         if (put < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             throwWriteError(path, errno);
         }
         p += put;
         left -= static_cast<std::size_t>(put);
     }
-    if (::fchmod(fd.get(), mode) != 0) throwWriteError(path, errno);
-    if (::fsync(fd.get()) != 0) throwWriteError(path, errno);
-    if (::close(fd.release()) != 0) throwWriteError(path, errno);
-    if (::rename(tmp.c_str(), target.c_str()) != 0) throwWriteError(path, errno);
+    if (::fchmod(fd.get(), mode) != 0)
+        throwWriteError(path, errno);
+    if (::fsync(fd.get()) != 0)
+        throwWriteError(path, errno);
+    if (::close(fd.release()) != 0)
+        throwWriteError(path, errno);
+    if (::rename(tmp.c_str(), target.c_str()) != 0)
+        throwWriteError(path, errno);
     done = true;
 }
 
@@ -188,7 +218,8 @@ std::size_t extDot(const std::string& path) {
     auto slash = path.find_last_of('/');
     std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
     auto dot = path.find_last_of('.');
-    if (dot == std::string::npos || dot < nameStart) return std::string::npos;
+    if (dot == std::string::npos || dot < nameStart)
+        return std::string::npos;
     return dot;
 }
 } // namespace
@@ -202,7 +233,8 @@ std::string changeFileExt(const std::string& path, std::string_view newExt) {
 
 std::string lowerFileExt(const std::string& path) {
     std::size_t dot = extDot(path);
-    if (dot == std::string::npos) return {};
+    if (dot == std::string::npos)
+        return {};
     return toLowerUtf8(std::string_view(path).substr(dot));
 }
 

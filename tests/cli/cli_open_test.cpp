@@ -77,8 +77,15 @@ TEST(CliOpen, Errors) {
 
 TEST(CliOpen, UsageAndHelp) {
     const std::vector<std::vector<std::string>> bad = {
-        {"open"}, {"open", "a.txt", "b.txt"}, {"open", "a.txt", "-o"}, {"open", "a.txt", "--ansi"},
-        {"open", "--bogus", "a.txt"}, {"info"}, {"info", "a.txt", "b.txt"}, {"prepared"}, {"prepared", "-x"},
+        {"open"},
+        {"open", "a.txt", "b.txt"},
+        {"open", "a.txt", "-o"},
+        {"open", "a.txt", "--ansi"},
+        {"open", "--bogus", "a.txt"},
+        {"info"},
+        {"info", "a.txt", "b.txt"},
+        {"prepared"},
+        {"prepared", "-x"},
     };
     for (const auto& args : bad) {
         CliResult r = runCli(args);
@@ -93,10 +100,12 @@ TEST(CliOpen, UsageAndHelp) {
 }
 
 TEST(CliCorpus, EveryBookOpens) {
-    if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "no corpus at " << kCorpus;
+    if (!fs::is_directory(kCorpus))
+        GTEST_SKIP() << "no corpus at " << kCorpus;
     int books = 0;
     for (const char* sub : {"txt", "fb2"}) {
-        if (!fs::is_directory(kCorpus / sub)) continue;
+        if (!fs::is_directory(kCorpus / sub))
+            continue;
         for (const auto& entry : fs::directory_iterator(kCorpus / sub)) {
             const std::string file = entry.path().string();
             CliResult open = runCli({"open", file});
@@ -108,13 +117,15 @@ TEST(CliCorpus, EveryBookOpens) {
             ++books;
         }
     }
-    if (books == 0) GTEST_SKIP() << "corpus folder holds no books";
+    if (books == 0)
+        GTEST_SKIP() << "corpus folder holds no books";
 }
 
 TEST(CliCorpus, OneginCountsEstablishedByHand) {
     const fs::path cp1251 = kCorpus / "txt" / "pushkin-evgeny-onegin.cp1251.crlf.txt";
     const fs::path utf16 = kCorpus / "txt" / "pushkin-evgeny-onegin.utf16le-bom.crlf.txt";
-    if (!fs::exists(cp1251) || !fs::exists(utf16)) GTEST_SKIP() << "no Onegin in the corpus";
+    if (!fs::exists(cp1251) || !fs::exists(utf16))
+        GTEST_SKIP() << "no Onegin in the corpus";
     // Worked out once with python3, independently of this code: decode cp1251, no-break
     // space -> space, the five replacements, split at CR LF / CR / LF, empty the blank
     // lines, join with CR LF, count code points and runs outside

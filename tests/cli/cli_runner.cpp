@@ -10,25 +10,32 @@
 
 namespace akc::test {
 
-std::string cliPath() { return AKC_CLI; }
+std::string cliPath() {
+    return AKC_CLI;
+}
 
 CliResult runCli(const std::vector<std::string>& args, const std::string& input, const std::string& workDir) {
     int inPipe[2], outPipe[2], errPipe[2];
-    if (pipe(inPipe) || pipe(outPipe) || pipe(errPipe)) throw std::runtime_error("pipe failed");
+    if (pipe(inPipe) || pipe(outPipe) || pipe(errPipe))
+        throw std::runtime_error("pipe failed");
     std::vector<std::string> argv{cliPath()};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargv;
-    for (auto& a : argv) cargv.push_back(a.data());
+    for (auto& a : argv)
+        cargv.push_back(a.data());
     cargv.push_back(nullptr);
 
     pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid < 0)
+        throw std::runtime_error("fork failed");
     if (pid == 0) {
         dup2(inPipe[0], 0);
         dup2(outPipe[1], 1);
         dup2(errPipe[1], 2);
-        for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) close(fd);
-        if (!workDir.empty() && chdir(workDir.c_str()) != 0) _exit(127);
+        for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
+            close(fd);
+        if (!workDir.empty() && chdir(workDir.c_str()) != 0)
+            _exit(127);
         execv(cargv[0], cargv.data());
         _exit(127);
     }
@@ -51,15 +58,20 @@ CliResult runCli(const std::vector<std::string>& args, const std::string& input,
         pollfd fds[3];
         int n = 0;
         int outIdx = -1, errIdx = -1, inIdx = -1;
-        if (outOpen) fds[outIdx = n++] = {outPipe[0], POLLIN, 0};
-        if (errOpen) fds[errIdx = n++] = {errPipe[0], POLLIN, 0};
-        if (inFd >= 0) fds[inIdx = n++] = {inFd, POLLOUT, 0};
+        if (outOpen)
+            fds[outIdx = n++] = {outPipe[0], POLLIN, 0};
+        if (errOpen)
+            fds[errIdx = n++] = {errPipe[0], POLLIN, 0};
+        if (inFd >= 0)
+            fds[inIdx = n++] = {inFd, POLLOUT, 0};
         if (poll(fds, static_cast<nfds_t>(n), -1) < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             break;
         }
         auto drain = [&](int idx, int fd, std::string& to, bool& open) {
-            if (idx < 0 || !(fds[idx].revents & (POLLIN | POLLHUP | POLLERR))) return;
+            if (idx < 0 || !(fds[idx].revents & (POLLIN | POLLHUP | POLLERR)))
+                return;
             ssize_t got = read(fd, buf, sizeof buf);
             if (got > 0)
                 to.append(buf, static_cast<std::size_t>(got));
@@ -70,14 +82,16 @@ CliResult runCli(const std::vector<std::string>& args, const std::string& input,
         drain(errIdx, errPipe[0], result.err, errOpen);
         if (inIdx >= 0 && (fds[inIdx].revents & (POLLOUT | POLLERR | POLLHUP))) {
             ssize_t put = write(inFd, input.data() + written, input.size() - written);
-            if (put > 0) written += static_cast<std::size_t>(put);
+            if (put > 0)
+                written += static_cast<std::size_t>(put);
             if (put < 0 || written >= input.size()) {
                 close(inFd);
                 inFd = -1;
             }
         }
     }
-    if (inFd >= 0) close(inFd);
+    if (inFd >= 0)
+        close(inFd);
     close(outPipe[0]);
     close(errPipe[0]);
     int status = 0;
@@ -103,7 +117,8 @@ namespace akc::test {
 
 CliTempDir::CliTempDir() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "akc-cli-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+    if (!mkdtemp(tmpl.data()))
+        throw std::runtime_error("mkdtemp failed");
     m_dir = tmpl;
 }
 

@@ -26,18 +26,22 @@ bool startsWith(std::string_view s, std::string_view prefix) {
     return s.size() >= prefix.size() && s.substr(0, prefix.size()) == prefix;
 }
 
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char asciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Replaces every occurrence of `from` (left to right, without overlap). Nothing is
 // copied when there is nothing to replace; a replacement that is not longer than what
 // it replaces is done in place.
 void replaceAllInPlace(std::string& text, std::string_view from, std::string_view to) {
     std::size_t hit = text.find(from);
-    if (hit == std::string::npos) return;
+    if (hit == std::string::npos)
+        return;
     if (to.size() <= from.size()) {
         std::size_t write = hit, read = hit;
         while (hit != std::string::npos) {
-            if (write != read) std::memmove(text.data() + write, text.data() + read, hit - read);
+            if (write != read)
+                std::memmove(text.data() + write, text.data() + read, hit - read);
             write += hit - read;
             std::memcpy(text.data() + write, to.data(), to.size());
             write += to.size();
@@ -95,10 +99,13 @@ inline void countByte(CountPass& r, unsigned b, unsigned b1, unsigned b2, unsign
 inline __m128i geU8(__m128i v, unsigned char k) { // v >= k, unsigned
     return _mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(static_cast<char>(k))), v);
 }
-inline __m128i eqU8(__m128i v, unsigned char k) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(k))); }
+inline __m128i eqU8(__m128i v, unsigned char k) {
+    return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(k)));
+}
 inline __m128i delimMask(__m128i v) {
     __m128i m = _mm_cmpeq_epi8(_mm_subs_epu8(v, _mm_set1_epi8(0x20)), _mm_setzero_si128()); // v <= 0x20
-    for (unsigned char k : {0x22, 0x27, 0x28, 0x29, 0x2C, 0x2E, 0x2F, 0x3A, 0x3B, 0x5B, 0x5C, 0x5D, 0x60, 0x7B, 0x7D})
+    for (unsigned char k :
+         {0x22, 0x27, 0x28, 0x29, 0x2C, 0x2E, 0x2F, 0x3A, 0x3B, 0x5B, 0x5C, 0x5D, 0x60, 0x7B, 0x7D})
         m = _mm_or_si128(m, eqU8(v, k));
     return m;
 }
@@ -124,9 +131,10 @@ void countRange(CountPass& r, const unsigned char* p, std::size_t from, std::siz
             const __m128i cont = eqU8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xC0))), 0x80);
             const __m128i need = _mm_or_si128(_mm_or_si128(geU8(v1, 0xC0), geU8(v2, 0xE0)), geU8(v3, 0xF0));
             errAcc = _mm_or_si128(errAcc, _mm_xor_si128(cont, need));
-            errAcc = _mm_or_si128(errAcc, _mm_or_si128(_mm_or_si128(eqU8(v, 0xC0), eqU8(v, 0xC1)),
-                                                       _mm_or_si128(_mm_or_si128(eqU8(v, 0xE0), eqU8(v, 0xED)),
-                                                                    geU8(v, 0xF0))));
+            errAcc = _mm_or_si128(
+                errAcc,
+                _mm_or_si128(_mm_or_si128(eqU8(v, 0xC0), eqU8(v, 0xC1)),
+                             _mm_or_si128(_mm_or_si128(eqU8(v, 0xE0), eqU8(v, 0xED)), geU8(v, 0xF0))));
             charAcc = _mm_sub_epi8(charAcc, _mm_andnot_si128(cont, _mm_set1_epi8(-1))); // -(-1) = +1
             wordAcc = _mm_sub_epi8(wordAcc, _mm_andnot_si128(delimMask(v), delimMask(v1)));
         }
@@ -135,7 +143,8 @@ void countRange(CountPass& r, const unsigned char* p, std::size_t from, std::siz
         r.err |= _mm_movemask_epi8(errAcc) != 0 ? 1u : 0u;
     }
 #endif
-    for (; i < to; ++i) countByte(r, p[i], p[i - 1], p[i - 2], p[i - 3]);
+    for (; i < to; ++i)
+        countByte(r, p[i], p[i - 1], p[i - 2], p[i - 3]);
 }
 
 TextCounts countInto(std::string_view s, TextCounts counts) {
@@ -143,8 +152,10 @@ TextCounts countInto(std::string_view s, TextCounts counts) {
     const std::size_t n = s.size();
     auto at = [&](std::size_t i, std::size_t back) -> unsigned { return i >= back ? p[i - back] : ' '; };
     CountPass r;
-    for (std::size_t i = 0; i < n && i < 3; ++i) countByte(r, p[i], at(i, 1), at(i, 2), at(i, 3));
-    if (n > 3) countRange(r, p, 3, n);
+    for (std::size_t i = 0; i < n && i < 3; ++i)
+        countByte(r, p[i], at(i, 1), at(i, 2), at(i, 3));
+    if (n > 3)
+        countRange(r, p, 3, n);
     // The text must not end inside a character.
     r.err |= (at(n, 1) >= 0xC0) | (at(n, 2) >= 0xE0) | (at(n, 3) >= 0xF0);
     counts.words += r.words;
@@ -154,7 +165,8 @@ TextCounts countInto(std::string_view s, TextCounts counts) {
 
 // NUL bytes near the start of a file that carries no UTF-16 mark: not a text document.
 bool looksBinary(std::string_view bytes) {
-    if (startsWith(bytes, "\xFF\xFE") || startsWith(bytes, "\xFE\xFF")) return false;
+    if (startsWith(bytes, "\xFF\xFE") || startsWith(bytes, "\xFE\xFF"))
+        return false;
     std::string_view head = bytes.substr(0, 8192);
     return std::memchr(head.data(), '\0', head.size()) != nullptr;
 }
@@ -162,27 +174,35 @@ bool looksBinary(std::string_view bytes) {
 } // namespace
 
 std::string guessEncoding(std::string_view bytes) {
-    if (bytes.empty()) return {};
-    if (startsWith(bytes, "\xFE\xFF")) return "ucs2be";
+    if (bytes.empty())
+        return {};
+    if (startsWith(bytes, "\xFE\xFF"))
+        return "ucs2be";
     constexpr std::string_view directive = "{%encoding ";
     if (bytes.size() >= directive.size()) {
         bool match = true;
-        for (std::size_t k = 0; k < directive.size() && match; ++k) match = asciiLower(bytes[k]) == directive[k];
+        for (std::size_t k = 0; k < directive.size() && match; ++k)
+            match = asciiLower(bytes[k]) == directive[k];
         if (match) {
             std::size_t p = directive.size();
-            while (p < bytes.size() && bytes[p] == ' ') ++p;
+            while (p < bytes.size() && bytes[p] == ' ')
+                ++p;
             std::string name;
             for (; p < bytes.size(); ++p) {
                 char c = bytes[p];
                 bool nameChar = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                                 c == '-' || c == '_';
-                if (!nameChar) break;
-                if (c != '-' && c != '_') name += asciiLower(c);
+                if (!nameChar)
+                    break;
+                if (c != '-' && c != '_')
+                    name += asciiLower(c);
             }
-            if (!name.empty()) return name;
+            if (!name.empty())
+                return name;
         }
     }
-    if (isValidUtf8(bytes)) return "utf8";
+    if (isValidUtf8(bytes))
+        return "utf8";
     return "cp1251";
 }
 
@@ -230,7 +250,9 @@ TxtFile decodeTxt(std::string_view bytes, std::string* owned) {
 
 } // namespace
 
-TxtFile decodeTxtBytes(std::string_view bytes) { return decodeTxt(bytes, nullptr); }
+TxtFile decodeTxtBytes(std::string_view bytes) {
+    return decodeTxt(bytes, nullptr);
+}
 
 TxtFile readTxtFile(const std::string& fileName) {
     std::string bytes = readWholeFile(fileName);
@@ -241,8 +263,7 @@ TxtFile readTxtFile(const std::string& fileName) {
 
 namespace {
 
-template <class LinesRef>
-Lines prepareLines(LinesRef&& lines, bool cutAtFullStop) {
+template <class LinesRef> Lines prepareLines(LinesRef&& lines, bool cutAtFullStop) {
     auto isCutDelim = [cutAtFullStop](char c) { return c == ',' || c == ';' || (cutAtFullStop && c == '.'); };
     Lines out;
     out.reserve(lines.size());
@@ -265,7 +286,8 @@ Lines prepareLines(LinesRef&& lines, bool cutAtFullStop) {
             std::size_t wordBytePos = restBytePos + kLongLineLimit;
             while (wordBytePos < s.size() && !(isCutDelim(s[wordBytePos - 1]) && !isCutDelim(s[wordBytePos])))
                 ++wordBytePos;
-            if (wordBytePos >= s.size()) break;
+            if (wordBytePos >= s.size())
+                break;
             // The piece ends with the word's first character, whole.
             std::size_t pieceEnd = wordBytePos;
             decodeUtf8(s, pieceEnd);
@@ -281,14 +303,19 @@ Lines prepareLines(LinesRef&& lines, bool cutAtFullStop) {
 
 } // namespace
 
-Lines PrepareText(const Lines& lines, bool cutAtFullStop) { return prepareLines(lines, cutAtFullStop); }
-Lines PrepareText(Lines&& lines, bool cutAtFullStop) { return prepareLines(lines, cutAtFullStop); }
+Lines PrepareText(const Lines& lines, bool cutAtFullStop) {
+    return prepareLines(lines, cutAtFullStop);
+}
+Lines PrepareText(Lines&& lines, bool cutAtFullStop) {
+    return prepareLines(lines, cutAtFullStop);
+}
 
 Lines collapseFb2BlankLines(const Lines& workLines) {
     // Rejoined the way a line list's text is (every line ended by a break), then split
     // again, so that a line holding line breaks becomes several lines.
     std::size_t total = 0;
-    for (const auto& l : workLines) total += l.size() + 2;
+    for (const auto& l : workLines)
+        total += l.size() + 2;
     std::string text;
     text.reserve(total);
     for (const auto& l : workLines) {
@@ -306,7 +333,8 @@ Lines collapseFb2BlankLines(const Lines& workLines) {
             continue;
         }
         ++blankRun;
-        if (blankRun == 1 || blankRun > 3) continue;
+        if (blankRun == 1 || blankRun > 3)
+            continue;
         out.emplace_back();
     }
     return out;
@@ -332,7 +360,8 @@ OpenedDocument openDocument(const std::string& fileName, Progress* progress) {
         doc.encodingLabel = std::move(txt.encodingLabel);
         doc.preparedLines = PrepareText(std::move(txt.lines), true);
         for (auto& line : doc.preparedLines)
-            if (!line.empty() && isBlankLine(line)) line.clear();
+            if (!line.empty() && isBlankLine(line))
+                line.clear();
         doc.viewLines = doc.preparedLines;
     }
     doc.counts = countLines(doc.viewLines);
@@ -346,27 +375,35 @@ TextCounts countText(std::string_view wholeText) {
 TextCounts countLines(const Lines& lines) {
     // CR LF separates words, so no word spans two lines.
     TextCounts counts;
-    for (const auto& line : lines) counts = countInto(line, counts);
-    if (!lines.empty()) counts.chars += 2 * (lines.size() - 1);
+    for (const auto& line : lines)
+        counts = countInto(line, counts);
+    if (!lines.empty())
+        counts.chars += 2 * (lines.size() - 1);
     return counts;
 }
 
 std::string documentStatusText(const std::string& fileName, const TextCounts& counts) {
-    return fileName + ". Cлов: " + std::to_string(counts.words) + ". Cимволов: " + std::to_string(counts.chars);
+    return fileName + ". Cлов: " + std::to_string(counts.words) +
+           ". Cимволов: " + std::to_string(counts.chars);
 }
 
 SaveEncoding chooseSaveEncoding(int filterIndex, std::string_view encodingLabel) {
-    if (filterIndex == 2 || (filterIndex == 1 && encodingLabel == "Windows")) return SaveEncoding::Windows1251;
+    if (filterIndex == 2 || (filterIndex == 1 && encodingLabel == "Windows"))
+        return SaveEncoding::Windows1251;
     return SaveEncoding::Utf8;
 }
 
 std::string encodeForSave(std::string_view wholeText, SaveEncoding encoding) {
-    if (encoding == SaveEncoding::Utf8) return std::string(wholeText);
-    if (startsWith(wholeText, kUtf8Bom)) wholeText.remove_prefix(kUtf8Bom.size());
+    if (encoding == SaveEncoding::Utf8)
+        return std::string(wholeText);
+    if (startsWith(wholeText, kUtf8Bom))
+        wholeText.remove_prefix(kUtf8Bom.size());
     return utf8ToCp1251(wholeText);
 }
 
-std::string savedStatusText(const std::string& fileName) { return "Файл " + fileName + " сохранен."; }
+std::string savedStatusText(const std::string& fileName) {
+    return "Файл " + fileName + " сохранен.";
+}
 
 void saveDocument(const std::string& fileName, std::string_view wholeText, SaveEncoding encoding) {
     writeFileAtomic(fileName, encodeForSave(wholeText, encoding));

@@ -45,7 +45,7 @@ struct OpenedDocument {
     Lines preparedLines;       // PreparedLines
     std::string encodingLabel; // the caption of the "Кодировка" item; unchanged (empty) for .fb2
     bool fb2 = false;
-    TextCounts counts;         // of the view's whole text, for the status bar
+    TextCounts counts; // of the view's whole text, for the status bar
 };
 // The text work of FilePrepare for both branches (.fb2 by lower-cased extension).
 // Throws UserError: "Файл NAME не найден.", "Ошибка: файл не является fb2-файлом.", read errors,

@@ -26,7 +26,8 @@ public:
         m_code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
                                PCRE2_UTF | PCRE2_CASELESS | PCRE2_MATCH_INVALID_UTF | extraOptions, &err,
                                &errOffset, nullptr);
-        if (!m_code) throw std::logic_error("bad built-in pattern");
+        if (!m_code)
+            throw std::logic_error("bad built-in pattern");
         pcre2_jit_compile(m_code, PCRE2_JIT_COMPLETE);
         m_match = pcre2_match_data_create_from_pattern(m_code, nullptr);
     }
@@ -39,23 +40,26 @@ public:
 
     // Replaces every match; returns false (text untouched) when there is none.
     bool replaceAll(std::string& text) {
-        if (pcre2_match(m_code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, 0, m_match, nullptr) < 0)
+        if (pcre2_match(m_code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, 0, m_match,
+                        nullptr) < 0)
             return false;
         std::string out;
         PCRE2_SIZE outLen = text.size() + text.size() / 8 + 64;
         for (int attempt = 0; attempt < 2; ++attempt) {
             out.resize(outLen);
             outLen = out.size();
-            int rc = pcre2_substitute(m_code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0,
-                                      PCRE2_SUBSTITUTE_GLOBAL | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH, m_match, nullptr,
-                                      reinterpret_cast<PCRE2_SPTR>(m_replacement.data()), m_replacement.size(),
-                                      reinterpret_cast<PCRE2_UCHAR*>(out.data()), &outLen);
+            int rc =
+                pcre2_substitute(m_code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0,
+                                 PCRE2_SUBSTITUTE_GLOBAL | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH, m_match, nullptr,
+                                 reinterpret_cast<PCRE2_SPTR>(m_replacement.data()), m_replacement.size(),
+                                 reinterpret_cast<PCRE2_UCHAR*>(out.data()), &outLen);
             if (rc >= 0) {
                 out.resize(outLen);
                 text.swap(out);
                 return true;
             }
-            if (rc != PCRE2_ERROR_NOMEMORY) return false;
+            if (rc != PCRE2_ERROR_NOMEMORY)
+                return false;
         }
         return false;
     }
@@ -74,7 +78,8 @@ std::string_view localName(const pugi::xml_node& node) {
 
 pugi::xml_node firstChildElement(const pugi::xml_node& parent, std::string_view name) {
     for (auto child : parent.children())
-        if (child.type() == pugi::node_element && localName(child) == name) return child;
+        if (child.type() == pugi::node_element && localName(child) == name)
+            return child;
     return {};
 }
 
@@ -83,7 +88,8 @@ void appendTextContent(const pugi::xml_node& node, std::string& out) {
         out += node.value();
         return;
     }
-    for (auto child : node.children()) appendTextContent(child, out);
+    for (auto child : node.children())
+        appendTextContent(child, out);
 }
 
 void replaceAll(std::string& text, std::string_view from, std::string_view to) {
@@ -94,14 +100,17 @@ void replaceAll(std::string& text, std::string_view from, std::string_view to) {
     }
 }
 
-bool contains(std::string_view s, std::string_view what) { return s.find(what) != std::string_view::npos; }
+bool contains(std::string_view s, std::string_view what) {
+    return s.find(what) != std::string_view::npos;
+}
 
 } // namespace
 
 std::string AddAuthors(const pugi::xml_node& node) {
     std::string out;
     for (auto child : node.children()) {
-        if (child.type() != pugi::node_element) continue;
+        if (child.type() != pugi::node_element)
+            continue;
         auto name = localName(child);
         if (name == "first-name" || name == "middle-name" || name == "last-name") {
             appendTextContent(child, out);
@@ -123,7 +132,8 @@ std::string AddBookTitle(const pugi::xml_node& node) {
 void ReadAnnotation(const pugi::xml_node& node, std::string& BookAnnotation) {
     for (auto child : node.children()) {
         auto name = localName(child);
-        if (child.type() == pugi::node_element && (name == "p" || name == "empty-line") && !BookAnnotation.empty())
+        if (child.type() == pugi::node_element && (name == "p" || name == "empty-line") &&
+            !BookAnnotation.empty())
             BookAnnotation += "\r\n    ";
         if (child.first_child())
             ReadAnnotation(child, BookAnnotation);
@@ -136,7 +146,8 @@ Lines OpenFb2Bytes(std::string_view bytes) {
     Lines XmlLines = splitLines(bytes);
     std::string text;
     if (!XmlLines.empty() && contains(XmlLines[0], "<?xml version=\"1.0\" encoding=\"windows-1251\"?>")) {
-        for (auto& line : XmlLines) line = cp1251ToUtf8(line);
+        for (auto& line : XmlLines)
+            line = cp1251ToUtf8(line);
         XmlLines[0] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
         text = joinLines(XmlLines, "\n");
     } else {
@@ -144,18 +155,23 @@ Lines OpenFb2Bytes(std::string_view bytes) {
     }
 
     pugi::xml_document doc;
-    pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
-    if (!parsed) throw UserError(std::string(kNotFb2Message));
+    pugi::xml_parse_result parsed =
+        doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+    if (!parsed)
+        throw UserError(std::string(kNotFb2Message));
 
     // Header.
     std::string BookAuthors, BookTitle, BookAnnotation;
-    pugi::xml_node titleInfo = firstChildElement(firstChildElement(doc.document_element(), "description"), "title-info");
+    pugi::xml_node titleInfo =
+        firstChildElement(firstChildElement(doc.document_element(), "description"), "title-info");
     bool authorRead = false;
     for (auto child : titleInfo.children()) {
-        if (child.type() != pugi::node_element) continue;
+        if (child.type() != pugi::node_element)
+            continue;
         auto name = localName(child);
         if (name == "author") {
-            if (authorRead) BookAuthors += ", ";
+            if (authorRead)
+                BookAuthors += ", ";
             BookAuthors += AddAuthors(child);
             authorRead = true;
         } else if (name == "book-title") {
@@ -167,11 +183,13 @@ Lines OpenFb2Bytes(std::string_view bytes) {
                 BookAnnotation += child.value();
         }
     }
-    Lines WorkLines{"    " + BookAuthors, "", "", "    " + BookTitle, "", "", "    " + BookAnnotation, "", ""};
+    Lines WorkLines{"    " + BookAuthors,    "", "", "    " + BookTitle, "", "",
+                    "    " + BookAnnotation, "", ""};
 
     // Note numbers: the digits before a closing link tag go into square brackets.
     Substitution noteNumbers("(\\d+)</a>", "[$1]</a>");
-    if (noteNumbers.replaceAll(text)) XmlLines = splitLines(text);
+    if (noteNumbers.replaceAll(text))
+        XmlLines = splitLines(text);
 
     // The file's last line is never converted.
     const std::size_t last = XmlLines.empty() ? 0 : XmlLines.size() - 1;
@@ -186,12 +204,14 @@ Lines OpenFb2Bytes(std::string_view bytes) {
     }
 
     // A book without an annotation gets no header at all.
-    if (trimText(BookAnnotation).empty()) WorkLines.clear();
+    if (trimText(BookAnnotation).empty())
+        WorkLines.clear();
 
     Substitution tags("<.*?>", "", PCRE2_DOTALL);
     for (std::size_t i = bodyLine; i < last; ++i) {
         std::string line = XmlLines[i];
-        if (contains(line, "<binary")) break;
+        if (contains(line, "<binary"))
+            break;
         replaceAll(line, "<p>", "    <p>");
         replaceAll(line, "</epigraph>", "\r\n</epigraph>");
         replaceAll(line, "title>", "title>\r\n\r\n");
@@ -209,21 +229,25 @@ Lines OpenFb2Bytes(std::string_view bytes) {
             WorkLines.insert(WorkLines.end(), 2, std::string());
         } else if (bare == "<stanza>" || bare == "<poem>" || bare.empty()) {
             // nothing
-        } else if (bare == "<epigraph>" || bare == "<empty-line/>" || bare == "<cite>" || bare == "</epigraph>" ||
-                   bare == "</cite>") {
+        } else if (bare == "<epigraph>" || bare == "<empty-line/>" || bare == "<cite>" ||
+                   bare == "</epigraph>" || bare == "</cite>") {
             WorkLines.insert(WorkLines.end(), 2, std::string());
         } else if (bare == "<body name=\"notes\">") {
             WorkLines.emplace_back("notes");
         } else {
-            if (opensSubtitle) WorkLines.emplace_back();
+            if (opensSubtitle)
+                WorkLines.emplace_back();
             tags.replaceAll(line);
             WorkLines.push_back(std::move(line));
-            if (closesSubtitle) WorkLines.emplace_back();
+            if (closesSubtitle)
+                WorkLines.emplace_back();
         }
     }
     return WorkLines;
 }
 
-Lines OpenFb2(const std::string& fileName) { return OpenFb2Bytes(readWholeFile(fileName)); }
+Lines OpenFb2(const std::string& fileName) {
+    return OpenFb2Bytes(readWholeFile(fileName));
+}
 
 } // namespace akc

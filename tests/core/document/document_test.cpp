@@ -27,7 +27,8 @@ std::string utf16le(std::u16string_view s) {
 
 std::string repeat(std::string_view s, int n) {
     std::string out;
-    for (int i = 0; i < n; ++i) out += s;
+    for (int i = 0; i < n; ++i)
+        out += s;
     return out;
 }
 
@@ -45,10 +46,11 @@ TEST(GuessEncoding, Table) {
         {"plain ascii", "utf8"},
         {"Привет", "utf8"},
         {"\xCF\xF0\xE8\xE2\xE5\xF2", "cp1251"},
-        {"ok \xD0", "cp1251"},            // truncated sequence
-        {"\xC0\xAF", "cp1251"},           // overlong form
+        {"ok \xD0", "cp1251"},  // truncated sequence
+        {"\xC0\xAF", "cp1251"}, // overlong form
     };
-    for (const auto& c : cases) EXPECT_EQ(guessEncoding(c.bytes), c.name) << c.bytes;
+    for (const auto& c : cases)
+        EXPECT_EQ(guessEncoding(c.bytes), c.name) << c.bytes;
 }
 
 TEST(DecodeTxtBytes, EncodingPathsAndLabels) {
@@ -59,12 +61,23 @@ TEST(DecodeTxtBytes, EncodingPathsAndLabels) {
     } cases[] = {
         {"empty", "", "", {}},
         {"utf8 with mark keeps it", "\xEF\xBB\xBFПри\r\nвет", "UTF8", {"\xEF\xBB\xBFПри", "вет"}},
-        {"utf16le mark decoded as U+FEFF", "\xFF\xFE" + utf16le(u"аб\r\nв"), "Unicode", {"\xEF\xBB\xBF" "аб", "в"}},
+        {"utf16le mark decoded as U+FEFF",
+         "\xFF\xFE" + utf16le(u"аб\r\nв"),
+         "Unicode",
+         {"\xEF\xBB\xBF"
+          "аб",
+          "в"}},
         {"utf16le odd byte ignored", "\xFF\xFE" + utf16le(u"я") + "\x41", "Unicode", {"\xEF\xBB\xBFя"}},
         {"cp1251", "\xCF\xF0\xE8\n\xE2\xE5\xF2", "Windows", {"При", "вет"}},
         {"invalid utf8 goes the cp1251 way", "abc\xE0", "Windows", {"abcа"}},
-        {"directive cp866 still decodes 1251", "{%encoding cp866}\n\xE0", "Windows", {"{%encoding cp866}", "а"}},
-        {"ucs2be kept raw", std::string("\xFE\xFF\x00\x41", 4), "ucs2be", {std::string("\xFE\xFF\x00\x41", 4)}},
+        {"directive cp866 still decodes 1251",
+         "{%encoding cp866}\n\xE0",
+         "Windows",
+         {"{%encoding cp866}", "а"}},
+        {"ucs2be kept raw",
+         std::string("\xFE\xFF\x00\x41", 4),
+         "ucs2be",
+         {std::string("\xFE\xFF\x00\x41", 4)}},
         {"plain utf8", "a\rb\r\n\nc\n", "utf8", {"a", "b", "", "c"}},
     };
     for (const auto& c : cases) {
@@ -78,16 +91,12 @@ TEST(DecodeTxtBytes, NormalisesNbspAndReplacementTableInOrder) {
     struct Case {
         std::string in, out;
     } cases[] = {
-        {"Конец…", "Конец..."},
-        {"Что?...", "Что?.."},
-        {"Как?!...", "Как?!.."},
-        {"Ох!...", "Ох!.."},
-        {"да,-нет", "да, -нет"},
-        {"Что?…", "Что?.."},        // row 1 feeds row 2
-        {"Как?!…", "Как?!.."},      // row 1 feeds row 3
-        {"Ну!....", "Ну!..."},      // one replacement, no re-scan of the result
-        {"a,--b", "a, --b"},
-        {"два\xC2\xA0слова", "два слова"},
+        {"Конец…", "Конец..."},  {"Что?...", "Что?.."},
+        {"Как?!...", "Как?!.."}, {"Ох!...", "Ох!.."},
+        {"да,-нет", "да, -нет"}, {"Что?…", "Что?.."}, // row 1 feeds row 2
+        {"Как?!…", "Как?!.."},                        // row 1 feeds row 3
+        {"Ну!....", "Ну!..."},                        // one replacement, no re-scan of the result
+        {"a,--b", "a, --b"},     {"два\xC2\xA0слова", "два слова"},
         {"?..", "?.."},
     };
     for (const auto& c : cases) {
@@ -103,7 +112,8 @@ TEST(PrepareText, CutsLongCyrillicLineAfterCommas) {
     // 3000 Cyrillic letters, ", " after every 100.
     std::string line;
     for (int k = 0; k < 30; ++k) {
-        if (k) line += ", ";
+        if (k)
+            line += ", ";
         line += repeat("ж", 100);
     }
     Lines pieces = PrepareText({line}, true);
@@ -123,7 +133,7 @@ TEST(PrepareText, CutsLongCyrillicLineAfterCommas) {
 
 TEST(PrepareText, EdgeCases) {
     const std::string letters600 = repeat("ж", 600); // 600 characters, 1200 bytes
-    const std::string noCut = repeat("слово ", 400);   // no , . ; at all
+    const std::string noCut = repeat("слово ", 400); // no , . ; at all
     const std::string earlyComma = "а, " + repeat("б", 2000);
     struct Case {
         const char* what;
@@ -131,28 +141,39 @@ TEST(PrepareText, EdgeCases) {
         bool fullStop;
         Lines expected;
     } cases[] = {
-        {"short in characters though long in bytes", letters600 + ", " + letters600.substr(0, 400), true,
+        {"short in characters though long in bytes",
+         letters600 + ", " + letters600.substr(0, 400),
+         true,
          {letters600 + ", " + letters600.substr(0, 400)}},
         {"no cut point stays whole", noCut, true, {noCut}},
         {"cut points only in the first 1024 bytes", earlyComma, true, {earlyComma}},
         {"piece ends with the whole two-byte letter after the comma",
-         letters600 + ",б" + repeat("в", 600), true, {letters600 + ",б", repeat("в", 600)}},
+         letters600 + ",б" + repeat("в", 600),
+         true,
+         {letters600 + ",б", repeat("в", 600)}},
         {"piece ends with a whole four-byte character",
-         repeat("x", 1100) + ";\xF0\x9F\x98\x80" + repeat("y", 10), true,
+         repeat("x", 1100) + ";\xF0\x9F\x98\x80" + repeat("y", 10),
+         true,
          {repeat("x", 1100) + ";\xF0\x9F\x98\x80", repeat("y", 10)}},
-        {"full stop is no cut point without CutAtFullStop", repeat("z", 1100) + ". " + repeat("q", 10), false,
+        {"full stop is no cut point without CutAtFullStop",
+         repeat("z", 1100) + ". " + repeat("q", 10),
+         false,
          {repeat("z", 1100) + ". " + repeat("q", 10)}},
-        {"full stop cuts with CutAtFullStop", repeat("z", 1100) + ". " + repeat("q", 10), true,
+        {"full stop cuts with CutAtFullStop",
+         repeat("z", 1100) + ". " + repeat("q", 10),
+         true,
          {repeat("z", 1100) + ". ", repeat("q", 10)}},
         {"exactly 1024 characters unchanged", repeat("ш", 1020) + ", аб", true, {repeat("ш", 1020) + ", аб"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(PrepareText({c.line}, c.fullStop), c.expected) << c.what;
+    for (const auto& c : cases)
+        EXPECT_EQ(PrepareText({c.line}, c.fullStop), c.expected) << c.what;
 }
 
 TEST(PrepareText, HugeLineKeepsEveryByte) {
     std::string line;
     line.reserve(5'000'000);
-    while (line.size() < 5'000'000) line += "Слова, слова; ещё слова. ";
+    while (line.size() < 5'000'000)
+        line += "Слова, слова; ещё слова. ";
     Lines pieces = PrepareText({line}, true);
     EXPECT_GT(pieces.size(), 4000u);
     std::string joined;
@@ -166,7 +187,8 @@ TEST(PrepareText, HugeLineKeepsEveryByte) {
 TEST(FilePrepare, Fb2BlankLineRuns) {
     auto blanks = [](int n) {
         Lines l{"Раз"};
-        for (int i = 0; i < n; ++i) l.push_back(i % 2 ? " \t" : "");
+        for (int i = 0; i < n; ++i)
+            l.push_back(i % 2 ? " \t" : "");
         l.push_back("Два");
         return l;
     };
@@ -191,13 +213,17 @@ TEST(Counts, StatusWordsAndCharacters) {
         {"a-b !? x", 3, 8},
         {"\xEF\xBB\xBFслово", 1, 6}, // the mark is a character glued to the word
         {"\r\n\r\n", 0, 4},
-        {"— «Да»", 2, 6},                       // three- and two-byte characters
-        {"a\xF0\x9F\x98\x80" "b", 1, 3},           // a four-byte character
+        {"— «Да»", 2, 6}, // three- and two-byte characters
+        {"a\xF0\x9F\x98\x80"
+         "b",
+         1, 3}, // a four-byte character
         // Invalid UTF-8: every byte that starts no valid character is one character.
         {"\xD0", 1, 1},
-        {"a\x80" "b c", 2, 5},
-        {"\xE0\x80\x80x", 1, 4},                  // overlong form
-        {"\xED\xA0\x80", 1, 3},                  // surrogate
+        {"a\x80"
+         "b c",
+         2, 5},
+        {"\xE0\x80\x80x", 1, 4}, // overlong form
+        {"\xED\xA0\x80", 1, 3},  // surrogate
         {"\xD0\xD0\x80\x80", 1, 3},
         {"\xC0\xAF \xFF", 2, 4},
     };
@@ -223,7 +249,8 @@ TEST(Counts, AgreeWithReferenceOnEveryByteAndRandomTexts) {
         bool inWord = false;
         for (char ch : t) {
             bool d = StatusWordDelimiters().contains(ch);
-            if (!d && !inWord) ++c.words;
+            if (!d && !inWord)
+                ++c.words;
             inWord = !d;
         }
         c.chars = codePointCount(t);
@@ -240,8 +267,22 @@ TEST(Counts, AgreeWithReferenceOnEveryByteAndRandomTexts) {
         check(repeat("ж", 10) + one + repeat("z", 30) + one + "ж");
     }
     // Random mixes of pieces, valid and broken, of every length around the block sizes.
-    const std::string pieces[] = {"a", " ", ",", "ж", "—", "«", "\xF0\x9F\x98\x80", "\xD0", "\x80", "\xE2\x80",
-                                  "\xED\xA0\x80", "\xC1\xBF", "\xFF", ".", "\t", "я"};
+    const std::string pieces[] = {"a",
+                                  " ",
+                                  ",",
+                                  "ж",
+                                  "—",
+                                  "«",
+                                  "\xF0\x9F\x98\x80",
+                                  "\xD0",
+                                  "\x80",
+                                  "\xE2\x80",
+                                  "\xED\xA0\x80",
+                                  "\xC1\xBF",
+                                  "\xFF",
+                                  ".",
+                                  "\t",
+                                  "я"};
     unsigned seed = 12345;
     for (int round = 0; round < 3000; ++round) {
         std::string t;
@@ -270,7 +311,8 @@ TEST(Save, EncodingChoice) {
         {2, "UTF8", SaveEncoding::Windows1251},    {3, "Windows", SaveEncoding::Utf8},
         {4, "Windows", SaveEncoding::Utf8},
     };
-    for (const auto& c : cases) EXPECT_EQ(chooseSaveEncoding(c.filter, c.label), c.expected) << c.filter << c.label;
+    for (const auto& c : cases)
+        EXPECT_EQ(chooseSaveEncoding(c.filter, c.label), c.expected) << c.filter << c.label;
 }
 
 TEST(Save, AnsiDropsMarkAndMissingCharactersUtf8KeepsMark) {
@@ -281,7 +323,8 @@ TEST(Save, AnsiDropsMarkAndMissingCharactersUtf8KeepsMark) {
 
 TEST(Save, OpenedMarkedFilesRoundTrip) {
     TempDir dir;
-    for (const std::string& bytes : {std::string("\xEF\xBB\xBFЖук\r\nпаук"), "\xFF\xFE" + utf16le(u"Жук\r\nпаук")}) {
+    for (const std::string& bytes :
+         {std::string("\xEF\xBB\xBFЖук\r\nпаук"), "\xFF\xFE" + utf16le(u"Жук\r\nпаук")}) {
         OpenedDocument doc = openDocument(dir.write("in.txt", bytes));
         const std::string whole = joinLines(doc.viewLines);
         ASSERT_TRUE(whole.starts_with("\xEF\xBB\xBF"));
@@ -314,7 +357,8 @@ TEST(Save, FailedSaveLeavesTheOldFile) {
     EXPECT_TRUE(threw);
     EXPECT_EQ(TempDir::read(target), "старый текст");
     int files = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.dir())) ++files;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.dir()))
+        ++files;
     EXPECT_EQ(files, 1) << "no temporary file is left behind";
 }
 
@@ -361,7 +405,8 @@ TEST(OpenDocument, BadInputIsRefusedWithAClearMessage) {
     EXPECT_NE(messageOf(dir.path("folder.txt")).find("папка"), std::string::npos);
     const std::string binary = dir.write("pic.txt", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16));
     EXPECT_NE(messageOf(binary).find("не похож на текстовый"), std::string::npos);
-    EXPECT_EQ(messageOf(dir.write("broken.fb2", "<FictionBook><body>")), "Ошибка: файл не является fb2-файлом.");
+    EXPECT_EQ(messageOf(dir.write("broken.fb2", "<FictionBook><body>")),
+              "Ошибка: файл не является fb2-файлом.");
     if (geteuid() != 0) {
         const std::string locked = dir.write("locked.txt", "текст");
         std::filesystem::permissions(locked, std::filesystem::perms::none);

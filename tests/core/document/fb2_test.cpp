@@ -24,7 +24,9 @@ std::string book(const std::string& titleInfo, const std::string& body) {
 }
 
 // What the window shows: the work lines after the blank-line rule.
-Lines shown(const std::string& bytes) { return collapseFb2BlankLines(OpenFb2Bytes(bytes)); }
+Lines shown(const std::string& bytes) {
+    return collapseFb2BlankLines(OpenFb2Bytes(bytes));
+}
 
 // The body part of what is shown (after the header and its trailing empty lines).
 Lines bodyOf(const std::string& body) {
@@ -53,15 +55,18 @@ TEST(Fb2Header, AuthorsTitleAnnotation) {
     EXPECT_EQ(work[3], "    Война  и  мир");
     // Header text comes from the parsed tree, so its entities are decoded.
     EXPECT_EQ(work[6], "    Первый абзац.\r\n    \r\n    Второй & последний.");
-    for (int i : {1, 2, 4, 5, 7, 8}) EXPECT_EQ(work[i], "") << i;
+    for (int i : {1, 2, 4, 5, 7, 8})
+        EXPECT_EQ(work[i], "") << i;
 }
 
 TEST(Fb2Header, NoAnnotationMeansNoHeaderAtAll) {
     const std::string body = "<body>\n<section>\n<p>Текст.</p>\n</section>\n</body>\n";
-    for (const std::string annotation : {"", "<annotation/>\n", "<annotation>  </annotation>\n",
-                                          "<annotation><p> </p></annotation>\n"}) {
+    for (const std::string annotation :
+         {"", "<annotation/>\n", "<annotation>  </annotation>\n", "<annotation><p> </p></annotation>\n"}) {
         Lines work = shown(book("<author><last-name>Автор</last-name></author>\n"
-                                       "<book-title>Название</book-title>\n" + annotation, body));
+                                "<book-title>Название</book-title>\n" +
+                                    annotation,
+                                body));
         // The <body>, <section> lines leave blank lines: two of them collapse into one.
         EXPECT_EQ(work, (Lines{"", "    Текст.", ""})) << annotation;
     }
@@ -90,9 +95,9 @@ TEST(Fb2Body, ParagraphsNotesEntitiesPoems) {
         "<stanza>\n<v>Строка три</v>\n</stanza>\n</poem>\n"
         "<p>После стихов.</p>\n"
         "</section>\n</body>\n";
-    EXPECT_EQ(bodyOf(body), (Lines{"", "", "    Начало[1] и [12].", "    Том &amp; Джерри &lt;b&gt;",
-                                   "     Строка один", "     Строка два", "", "", "     Строка три", "", "",
-                                   "    После стихов.", ""}));
+    EXPECT_EQ(bodyOf(body),
+              (Lines{"", "", "    Начало[1] и [12].", "    Том &amp; Джерри &lt;b&gt;", "     Строка один",
+                     "     Строка два", "", "", "     Строка три", "", "", "    После стихов.", ""}));
 }
 
 TEST(Fb2Body, TitlesSubtitlesEpigraphsNotes) {
@@ -104,14 +109,15 @@ TEST(Fb2Body, TitlesSubtitlesEpigraphsNotes) {
         "</section>\n</body>\n"
         "<body name=\"notes\">\n<section id=\"n_1\">\n<p>Сноска.</p>\n</section>\n</body>\n";
     Lines lines = bodyOf(body);
-    EXPECT_EQ(lines, (Lines{"", "", "    Глава первая", "", "", "    Эпиграф.", "", "", "Подзаголовок", "", "",
-                            "    Абзац.", "", "    Ещё абзац.", "", "notes", "    Сноска.", ""}));
+    EXPECT_EQ(lines, (Lines{"", "", "    Глава первая", "", "", "    Эпиграф.", "", "", "Подзаголовок", "",
+                            "", "    Абзац.", "", "    Ещё абзац.", "", "notes", "    Сноска.", ""}));
 }
 
 TEST(Fb2Body, WhereTheBodyStartsAndStops) {
     // Text before "<body>" on its line is dropped; "<binary" ends the conversion.
-    const std::string bytes = book(kAnnotation, "<x>мусор</x><body>\n<p>Один.</p>\n</body>\n"
-                                                "<binary id=\"i.png\">QUJD</binary>\n<p>После картинки.</p>\n");
+    const std::string bytes =
+        book(kAnnotation, "<x>мусор</x><body>\n<p>Один.</p>\n</body>\n"
+                          "<binary id=\"i.png\">QUJD</binary>\n<p>После картинки.</p>\n");
     Lines lines = shown(bytes);
     EXPECT_EQ(lines.back(), "    Один.");
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "мусор"), 0);
@@ -149,7 +155,8 @@ TEST(Fb2Encoding, ByteOrderMarkBeforeTheDeclaration) {
 }
 
 TEST(Fb2Errors, NotWellFormed) {
-    for (const std::string bytes : {"", "просто текст", "<FictionBook><body><p>нет конца</body></FictionBook>"}) {
+    for (const std::string bytes :
+         {"", "просто текст", "<FictionBook><body><p>нет конца</body></FictionBook>"}) {
         try {
             OpenFb2Bytes(bytes);
             ADD_FAILURE() << bytes;
@@ -161,12 +168,14 @@ TEST(Fb2Errors, NotWellFormed) {
 
 TEST(Fb2Corpus, RealBooks) {
     const std::filesystem::path dir = std::filesystem::path(AKC_SHARED_DIR) / "corpus" / "fb2";
-    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no corpus at " << dir;
+    if (!std::filesystem::is_directory(dir))
+        GTEST_SKIP() << "no corpus at " << dir;
     OpenedDocument kaz = openDocument((dir / "kaznelson-test-book.fb2").string());
     ASSERT_FALSE(kaz.viewLines.empty());
     EXPECT_EQ(kaz.viewLines[0], "    Иван Иванович Иванов, Пётр Петрович Петров, Сидор Сидорович Сидоров");
     EXPECT_EQ(std::count(kaz.viewLines.begin(), kaz.viewLines.end(), "notes"), 1);
     OpenedDocument gribov = openDocument((dir / "gribov-fb21-test.cp1251.fb2").string());
     EXPECT_TRUE(gribov.fb2);
-    for (const auto& line : gribov.viewLines) EXPECT_TRUE(isValidUtf8(line)) << line;
+    for (const auto& line : gribov.viewLines)
+        EXPECT_TRUE(isValidUtf8(line)) << line;
 }

@@ -9,13 +9,14 @@ using Paths = std::vector<std::string>;
 
 TEST(RecentFiles, NewestFirstSixAtMostCaseInsensitiveMove) {
     RecentFiles r;
-    for (int i = 1; i <= 7; ++i) r.add("/книги/" + std::to_string(i) + ".txt");
-    EXPECT_EQ(r.items(), (Paths{"/книги/7.txt", "/книги/6.txt", "/книги/5.txt", "/книги/4.txt", "/книги/3.txt",
-                                "/книги/2.txt"}));
+    for (int i = 1; i <= 7; ++i)
+        r.add("/книги/" + std::to_string(i) + ".txt");
+    EXPECT_EQ(r.items(), (Paths{"/книги/7.txt", "/книги/6.txt", "/книги/5.txt", "/книги/4.txt",
+                                "/книги/3.txt", "/книги/2.txt"}));
     // Cyrillic letters differ in case too: the entry moves to the top under its new spelling.
     r.add("/КНИГИ/4.TXT");
-    EXPECT_EQ(r.items(), (Paths{"/КНИГИ/4.TXT", "/книги/7.txt", "/книги/6.txt", "/книги/5.txt", "/книги/3.txt",
-                                "/книги/2.txt"}));
+    EXPECT_EQ(r.items(), (Paths{"/КНИГИ/4.TXT", "/книги/7.txt", "/книги/6.txt", "/книги/5.txt",
+                                "/книги/3.txt", "/книги/2.txt"}));
     r.add("/книги/2.txt");
     EXPECT_EQ(r.items().front(), "/книги/2.txt");
     EXPECT_EQ(r.items().size(), 6u);
@@ -32,7 +33,8 @@ TEST(RecentFiles, HistoryIniRoundTripKeepsOtherSections) {
     r.add("/b.txt");
     r.add("/Война и мир.fb2");
     r.save(ini);
-    EXPECT_EQ(TempDir::read(ini), "[Other]\r\nKey=1\r\n[Files]\r\nItem_0=/Война и мир.fb2\r\nItem_1=/b.txt\r\n");
+    EXPECT_EQ(TempDir::read(ini),
+              "[Other]\r\nKey=1\r\n[Files]\r\nItem_0=/Война и мир.fb2\r\nItem_1=/b.txt\r\n");
     RecentFiles back;
     back.load(ini);
     EXPECT_EQ(back.items(), r.items());
@@ -49,14 +51,16 @@ TEST(RecentFiles, MissingOrBrokenFiles) {
         {"binary garbage", std::string("\0\x01\xFF[", 4), {}},
         {"other section only", "[Main]\nItem_0=/x.txt\n", {}},
         {"LF, spaces, out-of-order and unknown keys",
-         "; comment\n[files]\n Item_2 = /c.txt \nItem_0=/a.txt\nItem_9=/z.txt\nnoequals\nItem_1=\nItem_x=/y\n",
+         "; comment\n[files]\n Item_2 = /c.txt "
+         "\nItem_0=/a.txt\nItem_9=/z.txt\nnoequals\nItem_1=\nItem_x=/y\n",
          {"/a.txt", "/c.txt"}},
         {"duplicates differing in case kept once", "[Files]\nItem_0=/A.txt\nItem_1=/a.TXT\n", {"/A.txt"}},
     };
     for (const auto& c : cases) {
         std::string ini = dir.path("History.ini");
         std::filesystem::remove(ini);
-        if (c.bytes != "-") dir.write("History.ini", c.bytes);
+        if (c.bytes != "-")
+            dir.write("History.ini", c.bytes);
         RecentFiles r;
         r.add("/stale.txt");
         r.load(ini);
