@@ -83,13 +83,23 @@ pugi::xml_node firstChildElement(const pugi::xml_node& parent, std::string_view 
     return {};
 }
 
-void appendTextContent(const pugi::xml_node& node, std::string& out) {
-    if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
-        out += node.value();
-        return;
+// The next node after `cur` in document order within the subtree of `root`. Iterative,
+// so that a deeply nested book cannot exhaust the stack.
+pugi::xml_node nextInSubtree(pugi::xml_node cur, const pugi::xml_node& root) {
+    if (cur.first_child())
+        return cur.first_child();
+    while (cur && cur != root) {
+        if (cur.next_sibling())
+            return cur.next_sibling();
+        cur = cur.parent();
     }
-    for (auto child : node.children())
-        appendTextContent(child, out);
+    return {};
+}
+
+void appendTextContent(const pugi::xml_node& node, std::string& out) {
+    for (pugi::xml_node cur = node; cur; cur = nextInSubtree(cur, node))
+        if (cur.type() == pugi::node_pcdata || cur.type() == pugi::node_cdata)
+            out += cur.value();
 }
 
 void replaceAll(std::string& text, std::string_view from, std::string_view to) {
@@ -130,15 +140,15 @@ std::string AddBookTitle(const pugi::xml_node& node) {
 }
 
 void ReadAnnotation(const pugi::xml_node& node, std::string& BookAnnotation) {
-    for (auto child : node.children()) {
-        auto name = localName(child);
-        if (child.type() == pugi::node_element && (name == "p" || name == "empty-line") &&
+    // Depth first in document order: each node is handled when it is entered, a node
+    // with children by its children, any other by its value.
+    for (pugi::xml_node cur = node.first_child(); cur; cur = nextInSubtree(cur, node)) {
+        auto name = localName(cur);
+        if (cur.type() == pugi::node_element && (name == "p" || name == "empty-line") &&
             !BookAnnotation.empty())
             BookAnnotation += "\r\n    ";
-        if (child.first_child())
-            ReadAnnotation(child, BookAnnotation);
-        else
-            BookAnnotation += child.value();
+        if (!cur.first_child())
+            BookAnnotation += cur.value();
     }
 }
 

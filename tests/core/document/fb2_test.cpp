@@ -86,6 +86,20 @@ TEST(Fb2Header, HelpersOnNodes) {
     EXPECT_EQ(annotation, "Текст\r\n    Абзац жирный\r\n    \r\n    Ещё");
 }
 
+TEST(Fb2Header, DeepNestingDoesNotExhaustTheStack) {
+    std::string deep;
+    for (int i = 0; i < 200000; ++i)
+        deep += "<emphasis>";
+    deep += "глубоко";
+    for (int i = 0; i < 200000; ++i)
+        deep += "</emphasis>";
+    Lines work = OpenFb2Bytes(
+        book("<book-title>" + deep + "</book-title>\n<annotation><p>" + deep + "</p></annotation>\n", ""));
+    ASSERT_EQ(work.size(), 9u);
+    EXPECT_EQ(work[3], "    глубоко");
+    EXPECT_EQ(work[6], "    глубоко");
+}
+
 TEST(Fb2Body, ParagraphsNotesEntitiesPoems) {
     const std::string body =
         "<body>\n<section>\n"
