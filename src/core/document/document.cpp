@@ -147,7 +147,7 @@ void countRange(CountPass& r, const unsigned char* p, std::size_t from, std::siz
         countByte(r, p[i], p[i - 1], p[i - 2], p[i - 3]);
 }
 
-TextCounts countInto(std::string_view s, TextCounts counts) {
+CountPass countPass(std::string_view s) {
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const std::size_t n = s.size();
     auto at = [&](std::size_t i, std::size_t back) -> unsigned { return i >= back ? p[i - back] : ' '; };
@@ -158,9 +158,19 @@ TextCounts countInto(std::string_view s, TextCounts counts) {
         countRange(r, p, 3, n);
     // The text must not end inside a character.
     r.err |= (at(n, 1) >= 0xC0) | (at(n, 2) >= 0xE0) | (at(n, 3) >= 0xF0);
+    return r;
+}
+
+TextCounts countInto(std::string_view s, TextCounts counts) {
+    CountPass r = countPass(s);
     counts.words += r.words;
     counts.chars += r.err ? codePointCount(s) : r.chars;
     return counts;
+}
+
+// isValidUtf8, with the wide pass deciding almost every real text first.
+bool validUtf8(std::string_view s) {
+    return countPass(s).err == 0 || isValidUtf8(s);
 }
 
 // NUL bytes near the start of a file that carries no UTF-16 mark: not a text document.
@@ -201,7 +211,7 @@ std::string guessEncoding(std::string_view bytes) {
                 return name;
         }
     }
-    if (isValidUtf8(bytes))
+    if (validUtf8(bytes))
         return "utf8";
     return "cp1251";
 }

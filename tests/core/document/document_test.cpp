@@ -51,6 +51,19 @@ TEST(GuessEncoding, Table) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(guessEncoding(c.bytes), c.name) << c.bytes;
+    // Long enough for the wide validity pass, with the fault at several offsets.
+    const std::string bad[] = {"\xE2\x82",     "\xD0\x80\x80", "\xE2\xD0\x80",    "\xF4\x90\x80\x80",
+                               "\xE0\x9F\xBF", "\xED\xA0\x80", "\xC1\x81",        "\xF8\x88\x80\x80\x80",
+                               "\xF0\x9F\x98", "\x80",         "\xD0\xD0\x80\x80"};
+    const std::string good[] = {"\xE2\x80\x94", "\xF0\x9F\x98\x80", "\xEF\xBF\xBD", "\xE0\xA0\x80",
+                                "\xED\x9F\xBF", "\xF4\x8F\xBF\xBF", "\xC2\xA0"};
+    for (int pad : {0, 1, 5, 17, 40}) {
+        const std::string before = repeat("ж", pad), after = repeat(" x", 20);
+        for (const auto& b : bad)
+            EXPECT_EQ(guessEncoding(before + b + after), "cp1251") << pad << " " << b;
+        for (const auto& g : good)
+            EXPECT_EQ(guessEncoding(before + g + after), "utf8") << pad << " " << g;
+    }
 }
 
 TEST(DecodeTxtBytes, EncodingPathsAndLabels) {
