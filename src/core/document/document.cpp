@@ -218,7 +218,8 @@ std::string guessEncoding(std::string_view bytes) {
 
 namespace {
 
-// `owned`, when not null, holds the same bytes and may be taken over instead of copied.
+// `owned`, when not null, holds the same bytes and may be taken over instead of copied;
+// `bytes` is not used once they have been taken.
 TxtFile decodeTxt(std::string_view bytes, std::string* owned) {
     TxtFile file;
     std::string text;
