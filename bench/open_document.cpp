@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <malloc.h>
 
 namespace {
 
@@ -72,4 +73,18 @@ BENCHMARK(BM_PrepareTextOneLine)
 
 } // namespace
 
-BENCHMARK_MAIN();
+// glibc returns freed memory to the system and maps big blocks afresh depending on what
+// ran before, and page faults are dear on a virtual machine: one benchmark's heap
+// state would be charged to the next. Keeping freed memory in the process measures
+// every benchmark under the same, warm conditions (those of a program that has been
+// running a while).
+int main(int argc, char** argv) {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

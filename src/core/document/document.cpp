@@ -116,6 +116,28 @@ std::size_t sumBytes(__m128i acc) {
 #endif
 
 // The bytes p[from, to) of a text that starts at p; from >= 3.
+#if defined(__SSE2__)
+// The three per-lane results of the sixteen bytes at p + i (i >= 3): 0xFF where a word
+// starts, where a character starts, where the UTF-8 check fails or cannot decide.
+struct BlockMasks {
+    __m128i wordStart, charStart, err;
+};
+inline BlockMasks blockMasks(const unsigned char* p, std::size_t i) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i - 1));
+    const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i - 2));
+    const __m128i v3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i - 3));
+    const __m128i cont = eqU8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xC0))), 0x80);
+    const __m128i need = _mm_or_si128(_mm_or_si128(geU8(v1, 0xC0), geU8(v2, 0xE0)), geU8(v3, 0xF0));
+    const __m128i rare =
+        _mm_or_si128(_mm_or_si128(eqU8(v, 0xC0), eqU8(v, 0xC1)),
+                     _mm_or_si128(_mm_or_si128(eqU8(v, 0xE0), eqU8(v, 0xED)), geU8(v, 0xF0)));
+    return {_mm_andnot_si128(delimMask(v), delimMask(v1)), _mm_andnot_si128(cont, _mm_set1_epi8(-1)),
+            _mm_or_si128(_mm_xor_si128(cont, need), rare)};
+}
+#endif
+
+// The bytes p[from, to) of a text that starts at p; from >= 3.
 void countRange(CountPass& r, const unsigned char* p, std::size_t from, std::size_t to) {
     std::size_t i = from;
 #if defined(__SSE2__)
@@ -123,24 +145,28 @@ void countRange(CountPass& r, const unsigned char* p, std::size_t from, std::siz
         // Byte lanes count at most 255 blocks before they are summed.
         __m128i wordAcc = _mm_setzero_si128(), charAcc = _mm_setzero_si128(), errAcc = _mm_setzero_si128();
         for (int blocks = 0; blocks < 255 && i + 16 <= to; ++blocks, i += 16) {
-            const auto* q = reinterpret_cast<const __m128i*>(p + i);
-            const __m128i v = _mm_loadu_si128(q);
-            const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i - 1));
-            const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i - 2));
-            const __m128i v3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i - 3));
-            const __m128i cont = eqU8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xC0))), 0x80);
-            const __m128i need = _mm_or_si128(_mm_or_si128(geU8(v1, 0xC0), geU8(v2, 0xE0)), geU8(v3, 0xF0));
-            errAcc = _mm_or_si128(errAcc, _mm_xor_si128(cont, need));
-            errAcc = _mm_or_si128(
-                errAcc,
-                _mm_or_si128(_mm_or_si128(eqU8(v, 0xC0), eqU8(v, 0xC1)),
-                             _mm_or_si128(_mm_or_si128(eqU8(v, 0xE0), eqU8(v, 0xED)), geU8(v, 0xF0))));
-            charAcc = _mm_sub_epi8(charAcc, _mm_andnot_si128(cont, _mm_set1_epi8(-1))); // -(-1) = +1
-            wordAcc = _mm_sub_epi8(wordAcc, _mm_andnot_si128(delimMask(v), delimMask(v1)));
+            const BlockMasks m = blockMasks(p, i);
+            wordAcc = _mm_sub_epi8(wordAcc, m.wordStart); // -(-1) = +1
+            charAcc = _mm_sub_epi8(charAcc, m.charStart);
+            errAcc = _mm_or_si128(errAcc, m.err);
         }
         r.words += sumBytes(wordAcc);
         r.chars += sumBytes(charAcc);
         r.err |= _mm_movemask_epi8(errAcc) != 0 ? 1u : 0u;
+    }
+    // The last few bytes: the sixteen that end the range, with the lanes already
+    // counted masked off, when the text reaches back far enough.
+    if (i < to && to >= 19) {
+        alignas(16) static constexpr unsigned char kLanesFrom[32] = {
+            0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+            0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+        const std::size_t start = to - 16;
+        const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLanesFrom + 16 - (i - start)));
+        const BlockMasks m = blockMasks(p, start);
+        r.words += sumBytes(_mm_sub_epi8(_mm_setzero_si128(), _mm_and_si128(m.wordStart, keep)));
+        r.chars += sumBytes(_mm_sub_epi8(_mm_setzero_si128(), _mm_and_si128(m.charStart, keep)));
+        r.err |= _mm_movemask_epi8(_mm_and_si128(m.err, keep)) != 0 ? 1u : 0u;
+        i = to;
     }
 #endif
     for (; i < to; ++i)

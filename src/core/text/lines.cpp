@@ -1,23 +1,37 @@
 #include "core/text/lines.h"
 
+#include <cstring>
+
 namespace akc {
 
 Lines splitLines(std::string_view text) {
     Lines out;
-    std::size_t start = 0;
     const std::size_t n = text.size();
-    std::size_t i = 0;
-    while (i < n) {
-        char c = text[i];
-        if (c == '\r' || c == '\n') {
-            out.emplace_back(text.substr(start, i - start));
-            if (c == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
-            start = ++i;
-        } else {
-            ++i;
+    // The next CR and the next LF are found with memchr and remembered, so every byte
+    // is looked at once per kind however the lines end.
+    auto find = [&](char c, std::size_t from) {
+        const void* hit = std::memchr(text.data() + from, c, n - from);
+        return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : n;
+    };
+    std::size_t start = 0, nextCr = 0, nextLf = 0;
+    bool crKnown = false, lfKnown = false;
+    while (start < n) {
+        if (!crKnown || nextCr < start) {
+            nextCr = find('\r', start);
+            crKnown = true;
         }
+        if (!lfKnown || nextLf < start) {
+            nextLf = find('\n', start);
+            lfKnown = true;
+        }
+        const std::size_t brk = nextCr < nextLf ? nextCr : nextLf;
+        if (brk >= n) {
+            out.emplace_back(text.substr(start));
+            break;
+        }
+        out.emplace_back(text.substr(start, brk - start));
+        start = brk + (text[brk] == '\r' && brk + 1 < n && text[brk + 1] == '\n' ? 2 : 1);
     }
-    if (start < n) out.emplace_back(text.substr(start));
     return out;
 }
 

@@ -121,6 +121,41 @@ TEST(DecodeTxtBytes, NormalisesNbspAndReplacementTableInOrder) {
     EXPECT_EQ(decodeTxtBytes("\xE4\xE2\xE0\xA0\xF1\xEB\xEE\xE2\xE0").lines, Lines{"два слова"});
 }
 
+// Decoding splits with splitLines: every mix of CR, LF and CR LF against a byte-by-byte
+// reference.
+TEST(DecodeTxtBytes, LineBreaksOfEveryKind) {
+    auto reference = [](std::string_view t) {
+        Lines out;
+        std::string cur;
+        bool pending = false;
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            if (t[i] == '\r' || t[i] == '\n') {
+                out.push_back(cur);
+                cur.clear();
+                pending = false;
+                if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n')
+                    ++i;
+            } else {
+                cur += t[i];
+                pending = true;
+            }
+        }
+        if (pending)
+            out.push_back(cur);
+        return out;
+    };
+    const char* parts[] = {"\r", "\n", "\r\n", "\n\r", "а", "bc", ""};
+    unsigned seed = 7;
+    for (int round = 0; round < 2000; ++round) {
+        std::string t;
+        for (int k = 0; k < round % 25; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            t += parts[(seed >> 16) % 7];
+        }
+        ASSERT_EQ(splitLines(t), reference(t)) << round;
+    }
+}
+
 TEST(PrepareText, CutsLongCyrillicLineAfterCommas) {
     // 3000 Cyrillic letters, ", " after every 100.
     std::string line;
