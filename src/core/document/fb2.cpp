@@ -155,10 +155,15 @@ void ReadAnnotation(const pugi::xml_node& node, std::string& BookAnnotation) {
 Lines OpenFb2Bytes(std::string_view bytes) {
     Lines XmlLines = splitLines(bytes);
     std::string text;
-    if (!XmlLines.empty() && contains(XmlLines[0], "<?xml version=\"1.0\" encoding=\"windows-1251\"?>")) {
+    constexpr std::string_view cp1251Declaration = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>";
+    const std::size_t declarationAt =
+        XmlLines.empty() ? std::string::npos : XmlLines[0].find(cp1251Declaration);
+    if (declarationAt != std::string::npos) {
+        // Only the declaration is replaced, so that markup sharing its line survives.
+        XmlLines[0].replace(declarationAt, cp1251Declaration.size(),
+                            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
         for (auto& line : XmlLines)
             line = cp1251ToUtf8(line);
-        XmlLines[0] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
         text = joinLines(XmlLines, "\n");
     } else {
         text.assign(bytes);

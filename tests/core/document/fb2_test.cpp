@@ -157,6 +157,11 @@ TEST(Fb2Encoding, ExactWindows1251DeclarationOnly) {
     Lines good = OpenFb2Bytes(cp1251Book("<?xml version=\"1.0\" encoding=\"windows-1251\"?>"));
     EXPECT_EQ(good[6], "    Аннотация");
     EXPECT_EQ(good.end()[-2], "    Привет");
+    // The root element on the declaration's line is kept.
+    std::string sameLine = cp1251Book("<?xml version=\"1.0\" encoding=\"windows-1251\"?>");
+    sameLine.erase(sameLine.find('\n'), 1);
+    Lines joined = OpenFb2Bytes(sameLine);
+    EXPECT_EQ(joined[6], "    Аннотация");
     // Another spelling of the declaration: the body is taken as UTF-8 and comes out unconverted.
     Lines other = OpenFb2Bytes(cp1251Book("<?xml version='1.0' encoding='windows-1251'?>"));
     EXPECT_EQ(other.end()[-2], "    " + utf8ToCp1251("Привет"));
