@@ -170,7 +170,12 @@ void writeFileAtomic(const std::string& path, std::string_view bytes) {
         mode = 0666 & ~mask;
     }
 
+    // The temporary file sits beside the target; a name too long to take the suffix
+    // gets a short one.
     std::string tmp = target + ".XXXXXX";
+    const std::size_t slash = target.find_last_of('/');
+    if (target.size() - (slash == std::string::npos ? 0 : slash + 1) + 7 > NAME_MAX)
+        tmp = target.substr(0, slash == std::string::npos ? 0 : slash + 1) + ".akcentum-XXXXXX";
     Fd fd(::mkstemp(tmp.data()));
     if (fd.get() < 0)
         throwWriteError(path, errno);

@@ -43,6 +43,12 @@ TEST(CliOpen, InfoAndPrepared) {
     ASSERT_EQ(prepared.exitCode, 0) << prepared.err;
     EXPECT_EQ(prepared.out, "\xEF\xBB\xBFПривет...\r\nмир, -да 日\r\n");
 
+    CliTempDir dir;
+    writeFileBytes(dir.path("empty.txt"), "");
+    CliResult empty = runCli({"info", dir.path("empty.txt")});
+    EXPECT_EQ(empty.exitCode, 0);
+    EXPECT_EQ(empty.out, "encoding: \nwords: 0\nchars: 0\n");
+
     CliResult fb2 = runCli({"open", kData + "small.fb2"});
     ASSERT_EQ(fb2.exitCode, 0) << fb2.err;
     EXPECT_EQ(fb2.out, "    Анна Ахматова\r\n\r\n    Стихи\r\n\r\n    Пример.\r\n\r\n\r\n"

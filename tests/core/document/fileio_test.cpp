@@ -42,6 +42,11 @@ TEST(FileIo, ReadWriteAndErrors) {
     EXPECT_THROW(writeFileAtomic(dir.path("нет/файл.txt"), "x"), UserError);
     EXPECT_THROW(writeFileAtomic(dir.path(""), "x"), UserError);
 
+    // A name at the length limit leaves no room for a suffix on the temporary file.
+    const std::string longName = dir.path(std::string(250, 'n') + ".txt");
+    writeFileAtomic(longName, "длинное имя");
+    EXPECT_EQ(readWholeFile(longName), "длинное имя");
+
     // A symbolic link stays a link; the file it names gets the new text.
     std::filesystem::create_symlink(file, dir.path("link.txt"));
     writeFileAtomic(dir.path("link.txt"), "через ссылку");
