@@ -19,13 +19,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTimer>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace akc::gui;
 namespace keys = akc::settings_keys;
@@ -82,14 +82,15 @@ private slots:
         const auto sec = keys::SettingsForm;
         QCOMPARE(store.getString(sec, keys::DictionaryFile).value_or("?"), s(keys::DefaultDictionaryFile));
         QCOMPARE(store.getString(sec, keys::PLSDirectory).value_or("?"), std::string());
-        QCOMPARE(store.getList(sec, keys::ActiveDictionaryList).value_or(std::vector<std::string>{"?"}).size(),
-                 std::size_t(0));
+        QCOMPARE(
+            store.getList(sec, keys::ActiveDictionaryList).value_or(std::vector<std::string>{"?"}).size(),
+            std::size_t(0));
         QCOMPARE(store.getColor(sec, keys::BackgroundColor).value_or(0), 0xFFFFFFu);
         const std::pair<std::string_view, long long> ints[] = {
-            {keys::FontSizeIndex, -1}, {keys::FontSize, 0},     {keys::StreamFormat, -1},
-            {keys::WavDuration, 10},   {keys::Mp3SampleRate, 4}, {keys::Mp3Channels, 0},
-            {keys::Mp3Mode, 0},        {keys::Mp3Bitrate, 7},    {keys::Mp3BitrateMax, 7},
-            {keys::Mp3VbrQuality, 0},  {keys::Mp3Quality, 2},    {keys::ReadBuffer, 500},
+            {keys::FontSizeIndex, -1},  {keys::FontSize, 0},      {keys::StreamFormat, -1},
+            {keys::WavDuration, 10},    {keys::Mp3SampleRate, 4}, {keys::Mp3Channels, 0},
+            {keys::Mp3Mode, 0},         {keys::Mp3Bitrate, 7},    {keys::Mp3BitrateMax, 7},
+            {keys::Mp3VbrQuality, 0},   {keys::Mp3Quality, 2},    {keys::ReadBuffer, 500},
             {keys::ParagraphPause, 500}};
         for (const auto& [key, value] : ints)
             QVERIFY2(store.getInt(sec, key) == value, std::string(key).c_str());
@@ -369,7 +370,8 @@ private slots:
         chooser.answer = true;
         form.PLSDirectoryEditAcceptDirectory(plsDir.path());
         QTest::mouseClick(form.OkBitBtn, Qt::LeftButton);
-        QCOMPARE(form.List2, (QStringList{QStringLiteral("/old.pls"), plsDir.filePath(QStringLiteral("x.pls"))}));
+        QCOMPARE(form.List2,
+                 (QStringList{QStringLiteral("/old.pls"), plsDir.filePath(QStringLiteral("x.pls"))}));
     }
 
     // A broken file leaves every control at its default; unknown or ill-typed
@@ -479,7 +481,9 @@ private slots:
         TAboutBox box;
         QCOMPARE(box.NameLabel->text(), QStringLiteral("Акцентум"));
         // The version comes from the build, not the fallback.
-        QVERIFY(QRegularExpression(QStringLiteral("\\d+\\.\\d+\\.\\d+")).match(box.VersionLabel->text()).hasMatch());
+        QVERIFY(QRegularExpression(QStringLiteral("\\d+\\.\\d+\\.\\d+"))
+                    .match(box.VersionLabel->text())
+                    .hasMatch());
         QVERIFY(!box.VersionLabel->text().contains(QStringLiteral("0.0.0")));
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));

@@ -53,8 +53,8 @@ bool SettingsStore::loadFromString(std::string_view xml) {
     m_sections.clear();
     pugi::xml_document doc;
     // Keep a value made of blanks only (parse_ws_pcdata_single), drop indentation.
-    const auto result = doc.load_buffer(xml.data(), xml.size(),
-                                        pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_utf8);
+    const auto result = doc.load_buffer(
+        xml.data(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_utf8);
     if (!result)
         return false;
     const auto root = doc.child(RootName);

@@ -110,7 +110,9 @@ void StressMarkAnimation::paintEvent(QPaintEvent*) {
     // 50-74 rest on "о", 75-99 jump back.
     double x = xa, y = restY;
     const int f = m_frame;
-    auto bounce = [&](int t) { return -std::abs(std::sin(t * 0.5)) * fm.height() * 0.25 * std::exp(-t * 0.2); };
+    auto bounce = [&](int t) {
+        return -std::abs(std::sin(t * 0.5)) * fm.height() * 0.25 * std::exp(-t * 0.2);
+    };
     auto arc = [&](double from, double to, int t) {
         const double s = t / 25.0;
         x = from + (to - from) * s;

@@ -56,8 +56,8 @@ QStringList streamFormats() {
     for (const char* rate : {"8", "11", "12", "16", "22", "24", "32", "44", "48"})
         for (const char* bits : {"8", "16"})
             for (const char* channels : {"Mono", "Stereo"})
-                items << QStringLiteral("  SAFT%1kHz%2Bit%3").arg(QLatin1String(rate), QLatin1String(bits),
-                                                                  QLatin1String(channels));
+                items << QStringLiteral("  SAFT%1kHz%2Bit%3")
+                             .arg(QLatin1String(rate), QLatin1String(bits), QLatin1String(channels));
     return items;
 }
 
@@ -132,7 +132,8 @@ QCheckBox* makeCheck(QWidget* parent, const char* name, const QString& text, boo
 
 } // namespace
 
-TForm2::TForm2(const AppearanceTargets& targets, QWidget* parent, SettingsFile* settings, QString programFolder)
+TForm2::TForm2(const AppearanceTargets& targets, QWidget* parent, SettingsFile* settings,
+               QString programFolder)
     : QDialog(parent), m_targets(targets), m_grid(targets.grid), m_textView(targets.textView),
       m_programFolder(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder),
       m_settings(QString::fromUtf8(keys::SettingsForm.data(), keys::SettingsForm.size()), settings) {
@@ -156,9 +157,8 @@ void TForm2::buildUi() {
     // Top band: the dictionary file name.
     auto* dictRow = new QHBoxLayout;
     auto* dictLabel = new QLabel(QStringLiteral("Список омографов: "), this);
-    LabeledEdit1 = new QLineEdit(QString::fromUtf8(keys::DefaultDictionaryFile.data(),
-                                                   keys::DefaultDictionaryFile.size()),
-                                 this);
+    LabeledEdit1 = new QLineEdit(
+        QString::fromUtf8(keys::DefaultDictionaryFile.data(), keys::DefaultDictionaryFile.size()), this);
     LabeledEdit1->setObjectName(QStringLiteral("LabeledEdit1"));
     LabeledEdit1->setReadOnly(true);
     dictLabel->setBuddy(LabeledEdit1);
@@ -182,7 +182,8 @@ void TForm2::buildUi() {
 
     auto* right = new QGridLayout;
     int row = 0;
-    auto* contextLabel = new QLabel(QStringLiteral("Число слов во\nфразе до и \nпосле омографа"), homographPage);
+    auto* contextLabel =
+        new QLabel(QStringLiteral("Число слов во\nфразе до и \nпосле омографа"), homographPage);
     SpinEdit1 = makeSpin(homographPage, "SpinEdit1", 1, 4, 1, 3);
     contextLabel->setBuddy(SpinEdit1);
     right->addWidget(contextLabel, row, 0);
@@ -223,8 +224,8 @@ void TForm2::buildUi() {
     right->addWidget(FontSizeComboBox, row++, 1, Qt::AlignLeft);
     connect(FontSizeComboBox, &QComboBox::activated, this, &TForm2::FontSizeComboBoxCloseUp);
 
-    OpenFileCheckBox =
-        makeCheck(homographPage, "OpenFileCheckBox", QStringLiteral("Открывать\nфайлы в папке \nпрограммы"), true);
+    OpenFileCheckBox = makeCheck(homographPage, "OpenFileCheckBox",
+                                 QStringLiteral("Открывать\nфайлы в папке \nпрограммы"), true);
     right->addWidget(OpenFileCheckBox, row++, 0, 1, 2);
     AutoloadLastFileCheckBox = makeCheck(homographPage, "AutoloadLastFileCheckBox",
                                          QStringLiteral("Автозагрузка открытого файла"), false);
@@ -257,7 +258,8 @@ void TForm2::buildUi() {
     aLayout->addWidget(SpliteWaveCheckBox);
     auto* durationRow = new QHBoxLayout;
     auto* durationLabel = new QLabel(QStringLiteral("длительностью звучания около"), audioPage);
-    WavDurationSpinEdit = makeSpin(audioPage, "WavDurationSpinEdit", 5, 60, 1, keys::DefaultWavDurationMinutes);
+    WavDurationSpinEdit =
+        makeSpin(audioPage, "WavDurationSpinEdit", 5, 60, 1, keys::DefaultWavDurationMinutes);
     durationLabel->setBuddy(WavDurationSpinEdit);
     durationRow->addWidget(durationLabel);
     durationRow->addWidget(WavDurationSpinEdit);
@@ -282,9 +284,10 @@ void TForm2::buildUi() {
     for (int kbps : BitratesKbps)
         bitrates << QStringLiteral("%1 kbps").arg(kbps);
     CBoxSampleRate = makeList(mp3Group, "CBoxSampleRate", rates, keys::DefaultMp3SampleRate);
-    CBoxChannels = makeList(mp3Group, "CBoxChannels",
-                            {QStringLiteral("Mono  "), QStringLiteral("Stereo  "), QStringLiteral("Joint Stereo  ")},
-                            keys::DefaultMp3Channels);
+    CBoxChannels =
+        makeList(mp3Group, "CBoxChannels",
+                 {QStringLiteral("Mono  "), QStringLiteral("Stereo  "), QStringLiteral("Joint Stereo  ")},
+                 keys::DefaultMp3Channels);
     CBoxMode = makeList(mp3Group, "CBoxMode", mp3Modes(), keys::DefaultMp3Mode);
     CBoxBitrate = makeList(mp3Group, "CBoxBitrate", bitrates, keys::DefaultMp3Bitrate);
     CBoxBitrateMax = makeList(mp3Group, "CBoxBitrateMax", bitrates, keys::DefaultMp3BitrateMax);
@@ -323,7 +326,8 @@ void TForm2::buildUi() {
     // Page "TTS".
     auto* ttsPage = new QWidget;
     auto* tLayout = new QGridLayout(ttsPage);
-    TTSReadBufferSpinEdit = makeSpin(ttsPage, "TTSReadBufferSpinEdit", 50, 500, 50, keys::DefaultReadBufferKb);
+    TTSReadBufferSpinEdit =
+        makeSpin(ttsPage, "TTSReadBufferSpinEdit", 50, 500, 50, keys::DefaultReadBufferKb);
     TTSPauseSpinEdit = makeSpin(ttsPage, "TTSPauseSpinEdit", 0, 1200, 50, keys::DefaultParagraphPauseMs);
     auto* bufLabel = new QLabel(QStringLiteral("Буфер чтения\n(килобайт)"), ttsPage);
     bufLabel->setBuddy(TTSReadBufferSpinEdit);
@@ -407,13 +411,15 @@ void TForm2::registerSettings() {
     m_settings.addText(LabeledEdit1);
     m_settings.addText(PLSDirectoryEdit);
     m_settings.addStrings(
-        key(keys::ActiveDictionaryList), [this] { return List2; }, [this](const QStringList& l) { List2 = l; });
+        key(keys::ActiveDictionaryList), [this] { return List2; },
+        [this](const QStringList& l) { List2 = l; });
     m_settings.addColor(
         key(keys::BackgroundColor), [this] { return ColorButton1->buttonColor(); },
         [this](const QColor& c) { ColorButton1->setButtonColor(c); });
     m_settings.addItemIndex(FontSizeComboBox);
     m_settings.addInt(
-        key(keys::FontSize), [this] { return m_fontSizeTag; }, [this](int v) { m_fontSizeTag = v < 0 ? 0 : v; });
+        key(keys::FontSize), [this] { return m_fontSizeTag; },
+        [this](int v) { m_fontSizeTag = v < 0 ? 0 : v; });
     m_settings.addChecked(OpenFileCheckBox);
     m_settings.addChecked(AutoloadLastFileCheckBox);
     m_settings.addCaption(ReopenFileName);

@@ -122,18 +122,20 @@ void FormSettings::store() {
 
 void FormSettings::addString(const QString& key, std::function<QString()> get,
                              std::function<void(const QString&)> set) {
-    m_entries.push_back(
-        {key,
-         [get](SettingsStore& s, const std::string& sec, const std::string& k) { s.setString(sec, k, utf8(get())); },
-         [set](const SettingsStore& s, const std::string& sec, const std::string& k) {
-             if (const auto v = s.getString(sec, k))
-                 set(qs(*v));
-         }});
+    m_entries.push_back({key,
+                         [get](SettingsStore& s, const std::string& sec, const std::string& k) {
+                             s.setString(sec, k, utf8(get()));
+                         },
+                         [set](const SettingsStore& s, const std::string& sec, const std::string& k) {
+                             if (const auto v = s.getString(sec, k))
+                                 set(qs(*v));
+                         }});
 }
 
 void FormSettings::addInt(const QString& key, std::function<int()> get, std::function<void(int)> set) {
     m_entries.push_back(
-        {key, [get](SettingsStore& s, const std::string& sec, const std::string& k) { s.setInt(sec, k, get()); },
+        {key,
+         [get](SettingsStore& s, const std::string& sec, const std::string& k) { s.setInt(sec, k, get()); },
          [set](const SettingsStore& s, const std::string& sec, const std::string& k) {
              const auto v = s.getInt(sec, k);
              if (v && *v >= INT_MIN && *v <= INT_MAX)
@@ -143,7 +145,8 @@ void FormSettings::addInt(const QString& key, std::function<int()> get, std::fun
 
 void FormSettings::addBool(const QString& key, std::function<bool()> get, std::function<void(bool)> set) {
     m_entries.push_back(
-        {key, [get](SettingsStore& s, const std::string& sec, const std::string& k) { s.setBool(sec, k, get()); },
+        {key,
+         [get](SettingsStore& s, const std::string& sec, const std::string& k) { s.setBool(sec, k, get()); },
          [set](const SettingsStore& s, const std::string& sec, const std::string& k) {
              if (const auto v = s.getBool(sec, k))
                  set(*v);
@@ -249,8 +252,8 @@ void FormSettings::addValue(QSpinBox* spin) {
                              // QSpinBox clamps to its range itself.
                              const auto v = s.getInt(sec, k);
                              if (v && p)
-                                 p->setValue(static_cast<int>(
-                                     std::clamp<long long>(*v, p->minimum(), p->maximum())));
+                                 p->setValue(
+                                     static_cast<int>(std::clamp<long long>(*v, p->minimum(), p->maximum())));
                          }});
 }
 
@@ -278,8 +281,8 @@ void FormSettings::addPosition(QAbstractSlider* bar) {
                          [p](const SettingsStore& s, const std::string& sec, const std::string& k) {
                              const auto v = s.getInt(sec, k);
                              if (v && p)
-                                 p->setValue(static_cast<int>(
-                                     std::clamp<long long>(*v, p->minimum(), p->maximum())));
+                                 p->setValue(
+                                     static_cast<int>(std::clamp<long long>(*v, p->minimum(), p->maximum())));
                          }});
 }
 

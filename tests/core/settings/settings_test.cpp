@@ -53,7 +53,8 @@ TEST(SettingsStore, RoundTripKeepsEveryKindOfValue) {
     EXPECT_EQ(in.getString("TForm2", "ReopenFileName.Caption"), "/книги/Война & мир <1>.txt");
     EXPECT_EQ(in.getString("TForm2", "PLSDirectoryEdit.Text"), "");
     EXPECT_EQ(in.getString("TForm4", "RegExpPatternEdit.Text"), "  ((^)|(\\s))($$)  ");
-    EXPECT_EQ(in.getList("TForm2", "List2.Strings"), (std::vector<std::string>{"/d/a.pls", "", "/d/б в.pls"}));
+    EXPECT_EQ(in.getList("TForm2", "List2.Strings"),
+              (std::vector<std::string>{"/d/a.pls", "", "/d/б в.pls"}));
     EXPECT_EQ(in.getList("TDualListDialog1", "ListBox2.Items"), std::vector<std::string>{});
     EXPECT_EQ(in.toXml(), out.toXml());
     // The values are human-readable words and numbers.
@@ -64,14 +65,16 @@ TEST(SettingsStore, RoundTripKeepsEveryKindOfValue) {
 
 TEST(SettingsStore, MissingOrMalformedFileGivesEmptyStore) {
     TempDir dir;
-    for (const std::string& path : {data("broken.xml"), (dir.path / "absent.xml").string(), dir.path.string()}) {
+    for (const std::string& path :
+         {data("broken.xml"), (dir.path / "absent.xml").string(), dir.path.string()}) {
         SettingsStore s;
         s.setInt("TForm2", "TTSPauseSpinEdit.Value", 1); // a load replaces what was there
         EXPECT_FALSE(s.loadFromFile(path)) << path;
         EXPECT_TRUE(s.empty()) << path;
         EXPECT_FALSE(s.getInt("TForm2", "TTSPauseSpinEdit.Value")) << path;
     }
-    for (const char* text : {"", "not xml", "<other><form name=\"TForm2\"/></other>", "\xEF\xBB\xBF<akcentum"}) {
+    for (const char* text :
+         {"", "not xml", "<other><form name=\"TForm2\"/></other>", "\xEF\xBB\xBF<akcentum"}) {
         SettingsStore s;
         EXPECT_FALSE(s.loadFromString(text)) << text;
         EXPECT_TRUE(s.empty());
