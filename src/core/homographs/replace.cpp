@@ -1,0 +1,267 @@
+#include "core/homographs/replace.h"
+
+#include "core/homographs/found_table.h"
+#include "core/progress.h"
+#include "core/text/encoding.h"
+
+namespace akc {
+
+namespace {
+
+std::size_t charCount(std::string_view s) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < s.size(); ++n) decodeUtf8(s, i);
+    return n;
+}
+
+// Byte offset after walking nChars characters of s from byte from (clamped to the end).
+std::size_t walkChars(std::string_view s, std::size_t from, std::size_t nChars) {
+    std::size_t i = from;
+    for (std::size_t k = 0; k < nChars && i < s.size(); ++k) decodeUtf8(s, i);
+    return i;
+}
+
+// A text with a gap: edits at or after the gap, and searches from it, cost only the
+// distance from the gap, so a pass of replacements from the start to the end of the
+// text is linear. Positions are logical byte offsets of the whole text.
+class GapText {
+public:
+    explicit GapText(std::string s) : m_tail(std::move(s)) {}
+
+    std::size_t size() const { return m_head.size() + m_tail.size() - m_tailPos; }
+
+    void moveGapTo(std::size_t pos) {
+        if (pos >= m_head.size()) {
+            std::size_t k = std::min(pos - m_head.size(), m_tail.size() - m_tailPos);
+            std::string_view piece = std::string_view(m_tail).substr(m_tailPos, k);
+            m_head.append(piece);
+            m_headChars += charCount(piece);
+            m_tailPos += k;
+        } else {
+            std::string rest = m_head.substr(pos);
+            m_headChars -= charCount(rest);
+            rest.append(std::string_view(m_tail).substr(m_tailPos));
+            m_head.resize(pos);
+            m_tail = std::move(rest);
+            m_tailPos = 0;
+        }
+    }
+
+    std::size_t byteOfChar(std::size_t charIdx) {
+        if (charIdx < m_headChars) moveGapTo(walkChars(m_head, 0, charIdx));
+        std::string_view tail = std::string_view(m_tail).substr(m_tailPos);
+        return m_head.size() + walkChars(tail, 0, charIdx - m_headChars);
+    }
+
+    std::size_t charOfByte(std::size_t pos) {
+        if (pos < m_head.size()) moveGapTo(pos);
+        std::string_view tail = std::string_view(m_tail).substr(m_tailPos);
+        return m_headChars + charCount(tail.substr(0, pos - m_head.size()));
+    }
+
+    std::size_t find(std::string_view needle, std::size_t from) {
+        if (from < m_head.size()) moveGapTo(from);
+        std::size_t at = m_tail.find(needle, m_tailPos + (from - m_head.size()));
+        return at == std::string::npos ? std::string::npos : at - m_tailPos + m_head.size();
+    }
+
+    // nChars characters from byte pos.
+    std::string slice(std::size_t pos, std::size_t nChars) {
+        moveGapTo(pos);
+        std::string_view tail = std::string_view(m_tail).substr(m_tailPos);
+        return std::string(tail.substr(0, walkChars(tail, 0, nChars)));
+    }
+
+    void replace(std::size_t pos, std::size_t nChars, std::string_view q) {
+        moveGapTo(pos);
+        std::string_view tail = std::string_view(m_tail).substr(m_tailPos);
+        m_tailPos += walkChars(tail, 0, nChars);
+        m_head.append(q);
+        m_headChars += charCount(q);
+    }
+
+    std::string str() const { return m_head + m_tail.substr(m_tailPos); }
+    std::string take() {
+        m_head.append(std::string_view(m_tail).substr(m_tailPos));
+        m_tail.clear();
+        m_tailPos = 0;
+        m_headChars = 0;
+        return std::move(m_head);
+    }
+
+private:
+    std::string m_head;
+    std::size_t m_headChars = 0;
+    std::string m_tail;
+    std::size_t m_tailPos = 0;
+};
+
+bool isKeptDelimiter(char c) {
+    // The pattern's white-space class; tab, form feed and line breaks are kept too,
+    // so a match never eats a character of the text.
+    switch (c) {
+    case ' ': case '"': case '(': case ')': case '-': case '\t': case '\f': case '\r': case '\n':
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+struct ReplaceSession::Impl {
+    GapText doc;
+    GapText lower;
+    Impl(std::string text, std::string lowerText) : doc(std::move(text)), lower(std::move(lowerText)) {}
+};
+
+ReplaceSession::ReplaceSession(std::string DocumentText) {
+    std::string low = toLowerUtf8(DocumentText);
+    m_impl = std::make_unique<Impl>(std::move(DocumentText), std::move(low));
+}
+ReplaceSession::~ReplaceSession() = default;
+
+std::string ReplaceSession::DocumentText() const { return m_impl->doc.str(); }
+std::string ReplaceSession::takeDocumentText() { return m_impl->doc.take(); }
+
+std::size_t ReplaceSession::findLower(std::string_view lowerNeedle, std::size_t charStart) {
+    std::size_t from = m_impl->lower.byteOfChar(charStart > 0 ? charStart - 1 : 0);
+    std::size_t at = m_impl->lower.find(lowerNeedle, from);
+    if (at == std::string::npos) return 0;
+    return m_impl->lower.charOfByte(at) + 1;
+}
+
+std::string ReplaceSession::documentSlice(std::size_t charPos, std::size_t nChars) {
+    std::size_t b = m_impl->doc.byteOfChar(charPos - 1);
+    return m_impl->doc.slice(b, nChars);
+}
+
+void ReplaceSession::replace(std::size_t charPos, std::size_t nChars, std::string_view q) {
+    m_impl->doc.replace(m_impl->doc.byteOfChar(charPos - 1), nChars, q);
+    m_impl->lower.replace(m_impl->lower.byteOfChar(charPos - 1), nChars, toLowerUtf8(q));
+}
+
+std::string buildReplacedPhrase(const HomographRegExpr& re, std::string_view sourcePhrase,
+                                std::string_view lowerPhrase, std::string_view variant) {
+    // M: ё read as е (both two bytes, so M keeps the byte layout of the lower phrase).
+    std::string M(lowerPhrase);
+    for (std::size_t i = 0; i + 1 < M.size(); ++i)
+        if (M[i] == '\xD1' && M[i + 1] == '\x91') {
+            M[i] = '\xD0';
+            M[i + 1] = '\xB5';
+        }
+    // Character index of each byte of M, and byte of each character of S.
+    std::vector<std::size_t> charOfM(M.size() + 1, 0);
+    {
+        std::size_t i = 0, c = 0;
+        while (i < M.size()) {
+            std::size_t j = i;
+            decodeUtf8(M, j);
+            for (std::size_t k = i; k < j; ++k) charOfM[k] = c;
+            i = j;
+            ++c;
+        }
+        charOfM[M.size()] = c;
+    }
+    std::vector<std::size_t> byteOfS;
+    for (std::size_t i = 0; i < sourcePhrase.size();) {
+        byteOfS.push_back(i);
+        decodeUtf8(sourcePhrase, i);
+    }
+    byteOfS.push_back(sourcePhrase.size());
+    auto sByte = [&](std::size_t mByte) {
+        std::size_t c = charOfM[mByte];
+        return c < byteOfS.size() ? byteOfS[c] : sourcePhrase.size();
+    };
+
+    std::string Q;
+    std::size_t prev = 0; // byte in S
+    for (auto [mb, me] : re.matches(M)) {
+        std::size_t sb = std::max(sByte(mb), prev), se = std::max(sByte(me), sb);
+        Q.append(sourcePhrase.substr(prev, sb - prev));
+        if (me > mb && isKeptDelimiter(M[mb])) Q.push_back(M[mb]);
+        Q.append(variant);
+        prev = se;
+    }
+    Q.append(sourcePhrase.substr(prev));
+    return Q;
+}
+
+std::size_t CurrentOmographRecord(ReplaceSession& session, FoundTable& table, const HomographRegExpr& re,
+                                  const std::vector<std::string>& variantList, int v, std::size_t charStart) {
+    if (!table.hasCurrent() || v < 0 || static_cast<std::size_t>(v) >= variantList.size()) return charStart;
+    FoundRecord rec = table.current();
+    const std::string L = toLowerUtf8(rec.phrase);
+    if (L.empty()) return charStart; // an empty phrase stands nowhere in the text
+    std::size_t c = session.findLower(L, charStart);
+    if (c == 0) return charStart;
+    std::size_t n = charCount(L);
+    std::string S = session.documentSlice(c, n);
+    std::string Q = buildReplacedPhrase(re, S, L, variantList[static_cast<std::size_t>(v)]);
+    rec.phrase = Q;
+    rec.Index = std::to_string(v);
+    table.updateCurrent(rec);
+    session.replace(c, n, Q);
+    return c + charCount(Q);
+}
+
+bool ReplaceSelect(ReplaceSession& session, FoundTable& table, const HomographRegExpr& re,
+                   const std::vector<std::string>& variantList, ReplaceMode mode, int selected,
+                   Progress& progress) {
+    progress.status("");
+    if (selected < 0) return true;
+    const int s = selected;
+    if (mode == ReplaceMode::UnderCursor) {
+        CurrentOmographRecord(session, table, re, variantList, s, 1);
+        return true;
+    }
+    if (!table.filtered()) return true;
+    const int t = s < 2 ? s + 1 : s - 1;
+    std::size_t p = 1;
+    table.first();
+    while (!table.eof()) {
+        if (progress.cancelled()) return false;
+        bool marked = table.current().check.value_or(false);
+        switch (mode) {
+        case ReplaceMode::Smart:
+            p = CurrentOmographRecord(session, table, re, variantList, marked ? s : t, p);
+            break;
+        case ReplaceMode::Selected:
+            if (marked) CurrentOmographRecord(session, table, re, variantList, s, 1);
+            break;
+        default:
+            p = CurrentOmographRecord(session, table, re, variantList, s, p);
+            break;
+        }
+        progress.pumpEvents();
+        table.next();
+    }
+    return true;
+}
+
+ReplaceCommandResult ReplaceCommand(std::string& DocumentText, FoundTable& table, const PatternHalves& pattern,
+                                    const std::vector<std::string>& variantList, ReplaceMode mode, int selected,
+                                    bool autoNext, Progress& progress) {
+    ReplaceCommandResult result;
+    if (!table.hasCurrent()) return result;
+    HomographRegExpr re;
+    re.compileFor(pattern, table.current().omograph); // throws before anything changes
+    const bool box = table.filtered() && table.filter().oneHomograph;
+
+    ReplaceSession session(DocumentText);
+    if (!box || mode == ReplaceMode::UnderCursor) {
+        ReplaceSelect(session, table, re, variantList, ReplaceMode::UnderCursor, selected, progress);
+        table.next();
+    } else {
+        table.disableControls();
+        auto bm = table.bookmark();
+        result.cancelled = !ReplaceSelect(session, table, re, variantList, mode, selected, progress);
+        table.gotoBookmark(bm);
+        table.enableControls();
+        result.goToNextHomograph = autoNext && !result.cancelled;
+    }
+    DocumentText = session.takeDocumentText();
+    return result;
+}
+
+} // namespace akc

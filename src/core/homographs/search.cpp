@@ -1,0 +1,293 @@
+#include "core/homographs/search.h"
+
+#include "core/homographs/cleanup.h"
+#include "core/homographs/dictionary.h"
+#include "core/progress.h"
+#include "core/text/encoding.h"
+#include "core/text/times.h"
+#include "core/text/words.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <unordered_map>
+
+namespace akc {
+
+namespace {
+
+std::string_view trimControls(std::string_view s) {
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32) s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32) s.remove_suffix(1);
+    return s;
+}
+
+// Lines as views, split like splitLines (CR LF, CR or LF; no empty line after a final break).
+std::vector<std::string_view> lineViews(std::string_view text) {
+    std::vector<std::string_view> out;
+    std::size_t start = 0, i = 0;
+    const std::size_t n = text.size();
+    while (i < n) {
+        char c = text[i];
+        if (c == '\r' || c == '\n') {
+            out.push_back(text.substr(start, i - start));
+            if (c == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
+            start = ++i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < n) out.push_back(text.substr(start));
+    return out;
+}
+
+// The Windows-1251 forms of one long line and the word positions of its lower form.
+struct LineCut {
+    std::string A, B;
+    std::vector<std::size_t> wordPos; // 1-based positions of the words of A
+
+    LineCut(std::string_view lowerLine, std::string_view line)
+        : A(utf8ToCp1251(lowerLine)), B(utf8ToCp1251(line)) {
+        forEachWord(A, WordDelimiters(), [&](std::string_view, std::size_t p0) { wordPos.push_back(p0 + 1); });
+    }
+    std::size_t posOfWord(long n) const {
+        return n >= 1 && static_cast<std::size_t>(n) <= wordPos.size() ? wordPos[static_cast<std::size_t>(n) - 1] : 0;
+    }
+
+    std::string cut(std::size_t w, std::size_t wc, int N) const {
+        const long W = 2L * N + 1;
+        const long lw = static_cast<long>(w), lwc = static_cast<long>(wc);
+        long first = lw - N, last = lw + N + 1;
+        if (first < 1) last = W + 1;
+        long d = std::labs(lwc - last);
+        if (d <= N) first -= d;
+        bool toEnd = false;
+        long end = 0;
+        if (last > lwc) {
+            first = lwc - 2L * N;
+            toEnd = true;
+        } else {
+            end = static_cast<long>(posOfWord(last));
+        }
+        if (first < 1) first = 1;
+        long start = static_cast<long>(posOfWord(first));
+        // Copy(B, start, count) with the usual clamping of a start before the string.
+        long from = start < 1 ? 0 : start - 1;
+        if (from >= static_cast<long>(B.size())) return {};
+        long count = toEnd ? static_cast<long>(B.size()) - from : end - start;
+        if (count <= 0) return {};
+        count = std::min(count, static_cast<long>(B.size()) - from);
+        return cp1251ToUtf8(std::string_view(B).substr(static_cast<std::size_t>(from), static_cast<std::size_t>(count)));
+    }
+};
+
+FoundRecord makeRecord(std::string_view key, std::string phrase) {
+    FoundRecord r;
+    r.omograph = std::string(key);
+    r.Index = "0";
+    r.phrase = std::move(phrase);
+    fitToCapacity(r);
+    return r;
+}
+
+std::string foundStatus(const HomographDictionary& dict, std::size_t found) {
+    return "Омографов в словаре: " + std::to_string(dict.entryCount()) + ".  Найдено по словарю : " +
+           std::to_string(found) + ".";
+}
+
+struct StringViewHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept {
+        // FNV-1a: short keys, no allocation.
+        std::uint64_t h = 1469598103934665603ULL;
+        for (unsigned char c : s) h = (h ^ c) * 1099511628211ULL;
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+};
+
+} // namespace
+
+std::size_t ExtractAllWords(std::string_view text, const ByteSet& delims, WordSet& textWords) {
+    textWords.clear();
+    std::size_t count = 0;
+    forEachWord(text, delims, [&](std::string_view w, std::size_t) {
+        ++count;
+        auto it = textWords.lower_bound(w);
+        if (it == textWords.end() || *it != w) textWords.emplace_hint(it, w);
+    });
+    return count;
+}
+
+std::string cutPhrase(std::string_view lowerLine, std::string_view line, std::size_t w, std::size_t wc, int N) {
+    if (static_cast<long>(wc) <= 2L * N + 1) return std::string(trimControls(line));
+    return LineCut(lowerLine, line).cut(w, wc, N);
+}
+
+bool searchModeIgnoresCase(SearchMode m) { return m != SearchMode::OnePass; }
+
+SearchResult SearchHomographs(const HomographDictionary& dict, std::string_view DocumentText, bool IgnoreCase,
+                              int N, FoundTable& table, Progress& progress) {
+    SearchResult result;
+    const std::size_t W = 2 * static_cast<std::size_t>(N) + 1;
+    const std::string lowerText = toLowerUtf8(DocumentText);
+    const auto lowerLines = lineViews(lowerText);
+    const auto lines = lineViews(DocumentText);
+
+    // Distinct keys of the dictionary, each with the entries that carry it.
+    const auto& entries = dict.entries();
+    std::unordered_map<std::string_view, std::uint32_t, StringViewHash, std::equal_to<>> keyIndex;
+    keyIndex.reserve(entries.size());
+    std::vector<std::uint32_t> keyOfEntry(entries.size());
+    std::size_t minLen = SIZE_MAX, maxLen = 0;
+    for (std::size_t e = 0; e < entries.size(); ++e) {
+        auto key = homographKey(entries[e]);
+        auto [it, fresh] = keyIndex.try_emplace(key, static_cast<std::uint32_t>(keyIndex.size()));
+        keyOfEntry[e] = it->second;
+        if (fresh) {
+            minLen = std::min(minLen, key.size());
+            maxLen = std::max(maxLen, key.size());
+        }
+    }
+
+    // One pass over the words: the occurrences of every key, in text order.
+    struct Occurrence {
+        std::uint32_t line, word;
+    };
+    std::vector<std::vector<Occurrence>> occ(keyIndex.size());
+    std::vector<std::uint32_t> wordCounts(lowerLines.size());
+    const ByteSet& delims = WordDelimiters();
+    for (std::size_t l = 0; l < lowerLines.size(); ++l) {
+        std::string_view src = IgnoreCase ? lowerLines[l] : (l < lines.size() ? lines[l] : std::string_view{});
+        std::uint32_t w = 0;
+        forEachWord(src, delims, [&](std::string_view word, std::size_t) {
+            ++w;
+            if (word.size() < minLen || word.size() > maxLen) return;
+            auto it = keyIndex.find(word);
+            if (it != keyIndex.end()) occ[it->second].push_back({static_cast<std::uint32_t>(l), w});
+        });
+        wordCounts[l] = w;
+        if ((l & 1023) == 0) progress.pumpEvents();
+    }
+
+    for (std::size_t e = 0; e < entries.size(); ++e)
+        if (!occ[keyOfEntry[e]].empty()) result.FoundEntries.push_back(entries[e]);
+    progress.status(foundStatus(dict, result.FoundEntries.size()));
+
+    table.disableControls();
+    table.setFiltered(false);
+    table.clear();
+    progress.setRange(static_cast<std::int64_t>(result.FoundEntries.size()));
+    progress.setPosition(0);
+
+    std::vector<FoundRecord> records;
+    std::vector<std::optional<LineCut>> cuts(lowerLines.size());
+    for (std::size_t e = 0; e < entries.size(); ++e) {
+        const auto& list = occ[keyOfEntry[e]];
+        if (list.empty()) continue;
+        if (progress.cancelled()) {
+            result.cancelled = true;
+            break;
+        }
+        auto key = homographKey(entries[e]);
+        for (const auto& o : list) {
+            std::size_t wc = wordCounts[o.line];
+            std::string phrase;
+            if (wc <= W) {
+                phrase = std::string(trimControls(lines[o.line]));
+            } else {
+                auto& c = cuts[o.line];
+                if (!c) c.emplace(lowerLines[o.line], lines[o.line]);
+                phrase = c->cut(o.word, wc, N);
+            }
+            records.push_back(makeRecord(key, std::move(phrase)));
+        }
+        progress.step();
+        progress.pumpEvents();
+    }
+    table.assign(std::move(records));
+    progress.setPosition(0);
+    table.first();
+    table.enableControls();
+    return result;
+}
+
+std::vector<FoundRecord> SearchHomographsReference(const HomographDictionary& dict, std::string_view DocumentText,
+                                                   bool IgnoreCase, int N) {
+    const ByteSet& delims = WordDelimiters();
+    Lines docLines = splitLines(DocumentText);
+    Lines LowerLines;
+    for (const auto& l : docLines) LowerLines.push_back(toLowerUtf8(l));
+
+    WordSet TextWords;
+    ExtractAllWords(IgnoreCase ? toLowerUtf8(DocumentText) : std::string(DocumentText), delims, TextWords);
+    std::vector<std::string> FoundEntries;
+    for (const auto& e : dict.entries())
+        if (TextWords.count(homographKey(e))) FoundEntries.push_back(e);
+
+    std::vector<FoundRecord> records;
+    for (const auto& e : FoundEntries) {
+        auto K = homographKey(e);
+        for (std::size_t l = 0; l < docLines.size(); ++l) {
+            const std::string& src = IgnoreCase ? LowerLines[l] : docLines[l];
+            if (src.find(K) == std::string::npos) continue;
+            std::size_t wc = wordCount(LowerLines[l], delims);
+            std::size_t w = 0;
+            forEachWord(src, delims, [&](std::string_view word, std::size_t) {
+                ++w;
+                if (word != K) return;
+                records.push_back(makeRecord(K, cutPhrase(LowerLines[l], docLines[l], w, wc, N)));
+            });
+        }
+    }
+    return records;
+}
+
+std::int32_t CalcRange(FoundTable& table) {
+    const auto& recs = table.allRecords();
+    if (recs.empty()) return -1;
+    std::vector<std::int32_t> counts(recs.size());
+    std::int32_t maxFrequency = 0;
+    for (std::size_t i = 0; i < recs.size();) {
+        std::size_t j = i;
+        while (j < recs.size() && recs[j].omograph == recs[i].omograph) ++j;
+        auto n = static_cast<std::int32_t>(j - i);
+        for (std::size_t k = i; k < j; ++k) counts[k] = n;
+        maxFrequency = std::max(maxFrequency, n);
+        i = j;
+    }
+    std::size_t k = 0;
+    table.disableControls();
+    table.updateAll([&](FoundRecord& r) { r.count = counts[k++]; });
+    table.enableControls();
+    return maxFrequency;
+}
+
+SearchCommandResult runHomographSearch(const HomographDictionary& dict, std::string_view DocumentText,
+                                       SearchMode mode, int ContextWords, FoundTable& table, Progress& progress) {
+    SearchCommandResult out;
+    // BeforeSearch: the one-homograph filter cleared, filtering off.
+    FoundFilter f = table.filter();
+    f.oneHomograph = false;
+    table.setFiltered(false);
+    table.setFilter(f);
+
+    auto start = std::chrono::system_clock::now();
+    auto res = SearchHomographs(dict, DocumentText, searchModeIgnoresCase(mode), ContextWords, table, progress);
+    out.cancelled = res.cancelled;
+    if (mode == SearchMode::TwoPass && !out.cancelled) DeleteHomographs(table, progress);
+    auto finish = std::chrono::system_clock::now();
+
+    // AfterSearch.
+    out.searchBoxItems = distinctHomographs(table);
+    std::int32_t mf = CalcRange(table);
+    if (mf >= 0) {
+        out.MaxFrequency = mf;
+        out.maxFrequencyChanged = true;
+    }
+    out.statusText = "Необработанных омографов в тексте: " + std::to_string(table.totalCount()) +
+                     ". Время обработки: " + Times(start, finish);
+    progress.status(out.statusText);
+    return out;
+}
+
+} // namespace akc

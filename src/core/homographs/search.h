@@ -1,0 +1,71 @@
+#pragma once
+// The homograph search: distinct words of the text, the dictionary entries present
+// among them, one record per occurrence with its phrase, and the counts.
+#include "core/homographs/found_table.h"
+#include "core/text/delimiters.h"
+#include "core/text/lines.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace akc {
+
+class HomographDictionary;
+class Progress;
+
+using WordSet = std::set<std::string, std::less<>>;
+
+// Fills textWords with the distinct words of text (case-sensitive) and returns the
+// number of words, repetitions included.
+std::size_t ExtractAllWords(std::string_view text, const ByteSet& delims, WordSet& textWords);
+
+// The phrase for word w (1-based) of a line with wc words, N words of context.
+// lowerLine is the line lower-cased; positions are taken on the Windows-1251 form.
+std::string cutPhrase(std::string_view lowerLine, std::string_view line, std::size_t w, std::size_t wc, int N);
+
+// The three search commands.
+enum class SearchMode {
+    All,     // "Поиск всех омографов": letter case ignored
+    TwoPass, // "Поиск необработанных омографов (в 2 прохода)": ignored, then DeleteHomographs
+    OnePass, // "Поиск необработанных омографов (в 1 проход)": case-sensitive
+};
+bool searchModeIgnoresCase(SearchMode m);
+
+struct SearchResult {
+    std::vector<std::string> FoundEntries; // entry lines present in the text, dictionary order
+    bool cancelled = false;
+};
+
+// Fills the table from the text: one record per occurrence, grouped by dictionary
+// entry in dictionary order, in text order inside a group. Reports the status line
+// "Омографов в словаре: ..." and steps the progress once per found entry; when
+// cancelled, the records found so far stay.
+SearchResult SearchHomographs(const HomographDictionary& dict, std::string_view DocumentText, bool IgnoreCase,
+                              int N, FoundTable& table, Progress& progress);
+
+// The same records by the plain line scan (every found entry against every line);
+// kept as the reference the fast search is checked and measured against.
+std::vector<FoundRecord> SearchHomographsReference(const HomographDictionary& dict, std::string_view DocumentText,
+                                                   bool IgnoreCase, int N);
+
+// Every record gets the size of its group (a run of equal omograph); returns
+// MaxFrequency, or -1 when the table is empty (MaxFrequency then stays as it was).
+std::int32_t CalcRange(FoundTable& table);
+
+// A whole search command: SearchHomographs, DeleteHomographs for the two-pass one,
+// then the steps after the search (counts, search-box items).
+struct SearchCommandResult {
+    std::string statusText; // "Необработанных омографов в тексте: N. Время обработки: ..."
+    std::vector<std::string> searchBoxItems; // ComboBox1
+    std::int32_t MaxFrequency = 0;           // only meaningful when maxFrequencyChanged
+    bool maxFrequencyChanged = false;
+    bool cancelled = false;
+};
+SearchCommandResult runHomographSearch(const HomographDictionary& dict, std::string_view DocumentText,
+                                       SearchMode mode, int ContextWords, FoundTable& table, Progress& progress);
+
+} // namespace akc
