@@ -65,6 +65,9 @@ FoundRecord parseImportLine(std::string_view line) {
 ImportResult importHomographBytes(FoundTable& table, std::string_view bytes, Progress& progress) {
     ImportResult out;
     Lines lines = decodeListFile(bytes);
+    // A leading byte-order mark would glue itself to the first homograph and lose
+    // that record in the clean-up below.
+    if (!lines.empty() && lines[0].rfind("\xEF\xBB\xBF", 0) == 0) lines[0].erase(0, 3);
     table.disableControls();
     std::vector<FoundRecord> records = table.allRecords();
     records.reserve(records.size() + lines.size());

@@ -1,0 +1,227 @@
+#include "core/error.h"
+#include "core/homographs/pattern.h"
+#include "core/homographs/replace.h"
+#include "core/homographs/found_table.h"
+#include "core/text/encoding.h"
+#include "test_util.h"
+
+#include <gtest/gtest.h>
+
+using namespace akc;
+using akc::test::rec;
+using Strings = std::vector<std::string>;
+
+namespace {
+Strings matchesOf(std::string_view pattern, std::string_view subject) {
+    HomographRegExpr re;
+    re.compile(pattern);
+    Strings out;
+    for (auto [b, e] : re.matches(subject)) out.emplace_back(subject.substr(b, e - b));
+    return out;
+}
+
+const PatternHalves kDefault = splitPatternTemplate(kDefaultPatternTemplate);
+const Strings kVariants = {"замок", "за́мок", "замо́к"};
+} // namespace
+
+TEST(PatternTemplate, SplitAtTheFirstDoubleDollar) {
+    auto h = splitPatternTemplate("((^)|(\\s))($$)x$$");
+    EXPECT_EQ(h.PatternPrefix, "((^)|(\\s))(");
+    EXPECT_EQ(h.PatternSuffix, ")x$$");
+    auto none = splitPatternTemplate("без знаков");
+    EXPECT_EQ(none.PatternPrefix + none.PatternSuffix, "");
+    applyPatternTemplate("без знаков", h); // the dialog keeps the old halves
+    EXPECT_EQ(h.PatternPrefix, "((^)|(\\s))(");
+    applyPatternTemplate(kAlternativePatternTemplate, h);
+    EXPECT_EQ(h.PatternPrefix, "(^|\\s)(");
+    EXPECT_EQ(h.PatternSuffix, ")(\\b|$)");
+}
+
+TEST(HomographRegExpr, ProgramWordAndSpaceSetsRangesAndCase) {
+    struct Case {
+        std::string pattern, subject;
+        Strings found;
+    };
+    const Case cases[] = {
+        {"((^)|(\\s))(замок)", "(замок -замок \"замок «замок xзамок", {"(замок", "-замок", "\"замок"}},
+        {"((^)|(\\s))(замок)", "Замок и ЗАМОК", {"Замок", " ЗАМОК"}},
+        {"\\bзамок\\b", "замок-то подзамок замокх замок_ 'замок'", {"замок", "замок"}},
+        {"\\w+", "ёжик_1 Ёлка ab-cd", {"ёжик_1", "Ёлка", "ab", "cd"}},
+        {"\\W+", "ab, вг", {", "}},
+        {"\\S+", "a(b)c \"d\"-e", {"a", "b", "c", "d", "e"}},
+        {"\\s", "a-b", {"-"}},
+        {"[а-я]+", "ёлка", {"ёлка"}},
+        {"[А-Я]+", "ЁЛКА", {"ЁЛКА"}},
+        {"[^\\W\\d]+", "ab12вг", {"ab", "вг"}},
+        {"[\\s,]+", "a, (b", {", ("}},
+        {"за\\Bмок", "замок за мок", {"замок"}},
+        {"\\d+", "a12б٣", {"12"}},
+        {"x*", "ab", {"", "", ""}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(matchesOf(c.pattern, c.subject), c.found) << c.pattern;
+}
+
+TEST(HomographRegExpr, ABadPatternThrowsTheEngineText) {
+    HomographRegExpr re;
+    try {
+        re.compile("((^)|(\\s))(замок");
+        FAIL();
+    } catch (const UserError& e) {
+        EXPECT_NE(std::string(e.what()).find("Ошибка в регулярном выражении"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("missing closing parenthesis"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(re.compiled());
+}
+
+TEST(BuildReplacedPhrase, DelimitersKeptYoAndEveryMatch) {
+    struct Case {
+        std::string templ, omograph, phrase, variant, expected;
+    };
+    const Case cases[] = {
+        {"((^)|(\\s))($$)", "замок", "Он открыл замок.", "замо́к", "Он открыл замо́к."},
+        {"((^)|(\\s))($$)", "замок", "Замок стоял (замок) -замок \"замок", "за́мок",
+         "за́мок стоял (за́мок) -за́мок \"за́мок"},
+        {"((^)|(\\s))($$)", "все", "Всё равно все", "всё", "всё равно всё"},
+        {"((^)|(\\s))($$)", "замок", "Без слова", "x", "Без слова"},
+        {"((^)|(\\s))($$)", "замок", "тут\tзамок", "за́мок", "тут\tза́мок"},
+        {"(^|\\s)($$)(\\b|$)", "замок", "замок, замокх замок", "З", "З, замокх З"},
+        {"$$", "замок", "подзамок", "X", "подX"},
+    };
+    for (const auto& c : cases) {
+        HomographRegExpr re;
+        re.compileFor(splitPatternTemplate(c.templ), c.omograph);
+        EXPECT_EQ(buildReplacedPhrase(re, c.phrase, toLowerUtf8(c.phrase), c.variant), c.expected) << c.phrase;
+    }
+}
+
+TEST(CurrentOmographRecord, FirstOccurrenceFromTheStartAndMissingPhrases) {
+    std::string text = "Начало. Он открыл замок. Потом он открыл замок.";
+    FoundTable t;
+    t.assign({rec("замок", "он открыл замок.", 2, true)});
+    HomographRegExpr re;
+    re.compileFor(kDefault, "замок");
+    {
+        ReplaceSession s(text);
+        std::size_t after = CurrentOmographRecord(s, t, re, kVariants, 2, 1);
+        EXPECT_EQ(s.DocumentText(), "Начало. Он открыл замо́к. Потом он открыл замок.");
+        EXPECT_EQ(after, 9u + codePointCount("Он открыл замо́к."));
+        // The record keeps the document's letter case in its new phrase.
+        EXPECT_EQ(t.current(), rec("замок", "Он открыл замо́к.", 2, true, "2"));
+        // The same phrase again is the later one now.
+        t.updateCurrent(rec("замок", "он открыл замок.", 2, true));
+        CurrentOmographRecord(s, t, re, kVariants, 1, 1);
+        EXPECT_EQ(s.DocumentText(), "Начало. Он открыл замо́к. Потом он открыл за́мок.");
+        // Not in the text any more: nothing changes, the start position comes back.
+        t.updateCurrent(rec("замок", "нет такой фразы", 2, true));
+        auto before = t.current();
+        EXPECT_EQ(CurrentOmographRecord(s, t, re, kVariants, 1, 5), 5u);
+        EXPECT_EQ(t.current(), before);
+        // A variant number without an item changes nothing.
+        t.updateCurrent(rec("замок", "начало.", 2, true));
+        EXPECT_EQ(CurrentOmographRecord(s, t, re, kVariants, 3, 1), 1u);
+        EXPECT_EQ(s.DocumentText(), "Начало. Он открыл замо́к. Потом он открыл за́мок.");
+    }
+}
+
+namespace {
+struct Fixture {
+    std::string text;
+    FoundTable table;
+};
+
+// Three records of "замок" with their marks, then one of "ключ".
+Fixture smartFixture() {
+    Fixture f;
+    f.text = "Раз замок. Два замок. Три замок. Ключ.";
+    f.table.assign({rec("замок", "Раз замок.", 3, true), rec("замок", "Два замок.", 3, std::nullopt),
+                    rec("замок", "Три замок.", 3, false), rec("ключ", "Ключ.", 1)});
+    f.table.setFilter({true, "замок", FrequencyRule::None, 0});
+    f.table.setFiltered(true);
+    return f;
+}
+std::string indexes(const FoundTable& t) {
+    std::string s;
+    for (const auto& r : t.allRecords()) s += r.Index;
+    return s;
+}
+} // namespace
+
+TEST(ReplaceSelect, TheFourModes) {
+    struct Case {
+        ReplaceMode mode;
+        int selected;
+        std::string text, indexes;
+    };
+    const Case cases[] = {
+        {ReplaceMode::Smart, 1, "Раз за́мок. Два замо́к. Три замо́к. Ключ.", "1220"},
+        {ReplaceMode::Smart, 2, "Раз замо́к. Два за́мок. Три за́мок. Ключ.", "2110"},
+        {ReplaceMode::Smart, 0, "Раз замок. Два за́мок. Три за́мок. Ключ.", "0110"},
+        {ReplaceMode::Selected, 2, "Раз замо́к. Два замок. Три замок. Ключ.", "2000"},
+        {ReplaceMode::All, 1, "Раз за́мок. Два за́мок. Три за́мок. Ключ.", "1110"},
+        {ReplaceMode::UnderCursor, 2, "Раз замо́к. Два замок. Три замок. Ключ.", "2000"},
+        {ReplaceMode::All, -1, "Раз замок. Два замок. Три замок. Ключ.", "0000"},
+    };
+    HomographRegExpr re;
+    re.compileFor(kDefault, "замок");
+    for (const auto& c : cases) {
+        auto f = smartFixture();
+        ReplaceSession s(f.text);
+        EXPECT_TRUE(ReplaceSelect(s, f.table, re, kVariants, c.mode, c.selected, nullProgress()));
+        EXPECT_EQ(s.DocumentText(), c.text) << static_cast<int>(c.mode) << " " << c.selected;
+        EXPECT_EQ(indexes(f.table), c.indexes) << static_cast<int>(c.mode) << " " << c.selected;
+    }
+    // Without filtering the bulk modes do nothing.
+    auto f = smartFixture();
+    f.table.setFiltered(false);
+    ReplaceSession s(f.text);
+    ReplaceSelect(s, f.table, re, kVariants, ReplaceMode::All, 1, nullProgress());
+    EXPECT_EQ(s.DocumentText(), f.text);
+    // Smart mode with a neighbour that the list lacks leaves those records alone.
+    auto g = smartFixture();
+    ReplaceSession s2(g.text);
+    ReplaceSelect(s2, g.table, re, Strings{"замок", "за́мок"}, ReplaceMode::Smart, 1, nullProgress());
+    EXPECT_EQ(s2.DocumentText(), "Раз за́мок. Два замок. Три замок. Ключ.");
+}
+
+TEST(ReplaceSelect, SharedPhrasesAndVariantsOfAnotherLength) {
+    // Both occurrences of one phrase change with the first record; the second record
+    // then finds nothing. The text after each phrase stays intact.
+    std::string text = "а замок и замок б. Конец замок";
+    FoundTable t;
+    t.assign({rec("замок", "а замок и замок б.", 3), rec("замок", "а замок и замок б.", 3),
+              rec("замок", "Конец замок", 3)});
+    t.setFilter({true, "замок", FrequencyRule::None, 0});
+    t.setFiltered(true);
+    HomographRegExpr re;
+    re.compileFor(kDefault, "замок");
+    ReplaceSession s(text);
+    ReplaceSelect(s, t, re, {"замок", "ЗАМОЧИЩЕ"}, ReplaceMode::All, 1, nullProgress());
+    EXPECT_EQ(s.DocumentText(), "а ЗАМОЧИЩЕ и ЗАМОЧИЩЕ б. Конец ЗАМОЧИЩЕ");
+    EXPECT_EQ(indexes(t), "101");
+}
+
+TEST(ReplaceCommand, CursorModeBulkModeAndABadTemplate) {
+    auto f = smartFixture();
+    f.table.setFiltered(false);
+    f.table.first();
+    auto r = ReplaceCommand(f.text, f.table, kDefault, kVariants, ReplaceMode::All, 2, true, nullProgress());
+    // The filter box is off: mode 0 on the current record, then the next record.
+    EXPECT_EQ(f.text, "Раз замо́к. Два замок. Три замок. Ключ.");
+    EXPECT_EQ(f.table.RecNo(), 2u);
+    EXPECT_FALSE(r.goToNextHomograph);
+
+    auto g = smartFixture();
+    g.table.next(); // the cursor stays on its record
+    r = ReplaceCommand(g.text, g.table, kDefault, kVariants, ReplaceMode::All, 1, true, nullProgress());
+    EXPECT_EQ(g.text, "Раз за́мок. Два за́мок. Три за́мок. Ключ.");
+    EXPECT_EQ(g.table.RecNo(), 2u);
+    EXPECT_TRUE(r.goToNextHomograph);
+
+    auto h = smartFixture();
+    const std::string before = h.text;
+    EXPECT_THROW(ReplaceCommand(h.text, h.table, splitPatternTemplate("($$"), kVariants, ReplaceMode::All, 1, false,
+                                nullProgress()),
+                 UserError);
+    EXPECT_EQ(h.text, before);
+    EXPECT_EQ(indexes(h.table), "0000");
+}
