@@ -8,20 +8,6 @@
 
 namespace akc {
 
-PatternHalves splitPatternTemplate(std::string_view templ) {
-    PatternHalves h;
-    auto p = templ.find("$$");
-    if (p == std::string_view::npos) return h;
-    h.PatternPrefix = std::string(templ.substr(0, p));
-    h.PatternSuffix = std::string(templ.substr(p + 2));
-    return h;
-}
-
-void applyPatternTemplate(std::string_view templ, PatternHalves& halves) {
-    if (templ.find("$$") == std::string_view::npos) return;
-    halves = splitPatternTemplate(templ);
-}
-
 namespace {
 
 // The members of the program's sets, written for the inside of a PCRE2 class.
@@ -210,7 +196,7 @@ void HomographRegExpr::compile(std::string_view pattern) {
     m_impl = std::move(impl);
 }
 
-void HomographRegExpr::compileFor(const PatternHalves& halves, std::string_view omograph) {
+void HomographRegExpr::compileFor(const PatternParts& halves, std::string_view omograph) {
     compile(halves.PatternPrefix + std::string(omograph) + halves.PatternSuffix);
 }
 

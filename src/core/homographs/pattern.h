@@ -1,6 +1,8 @@
 #pragma once
 // The search-pattern template and HomographRegExpr: PCRE2 (UTF, caseless) with the
 // program's word and white-space sets and the Russian-range extension.
+#include "core/settings/pattern_template.h"
+
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -9,19 +11,6 @@
 #include <vector>
 
 namespace akc {
-
-// The design default of the template and the one of the "По умолчанию" button.
-inline constexpr std::string_view kDefaultPatternTemplate = "((^)|(\\s))($$)";
-inline constexpr std::string_view kAlternativePatternTemplate = "(^|\\s)($$)(\\b|$)";
-
-struct PatternHalves {
-    std::string PatternPrefix;
-    std::string PatternSuffix;
-};
-// The split at the first "$$"; a template without "$$" gives two empty halves.
-PatternHalves splitPatternTemplate(std::string_view templ);
-// The dialog's rule: a template without "$$" leaves the halves as they were.
-void applyPatternTemplate(std::string_view templ, PatternHalves& halves);
 
 // Rewrites \w \W \b \B \s \S to the program's sets and extends а-я by ё, А-Я by Ё,
 // so that PCRE2 matches as the program means. Everything else passes unchanged.
@@ -38,7 +27,7 @@ public:
     // regular-expression error text; the old expression is then dropped.
     void compile(std::string_view pattern);
     // PatternPrefix + omograph + PatternSuffix, the homograph inserted unescaped.
-    void compileFor(const PatternHalves& halves, std::string_view omograph);
+    void compileFor(const PatternParts& halves, std::string_view omograph);
     bool compiled() const;
     const std::string& source() const { return m_source; }
 

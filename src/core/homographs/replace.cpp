@@ -239,7 +239,7 @@ bool ReplaceSelect(ReplaceSession& session, FoundTable& table, const HomographRe
     return true;
 }
 
-ReplaceCommandResult ReplaceCommand(std::string& DocumentText, FoundTable& table, const PatternHalves& pattern,
+ReplaceCommandResult ReplaceCommand(std::string& DocumentText, FoundTable& table, const PatternParts& pattern,
                                     const std::vector<std::string>& variantList, ReplaceMode mode, int selected,
                                     bool autoNext, Progress& progress) {
     ReplaceCommandResult result;

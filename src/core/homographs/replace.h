@@ -73,7 +73,7 @@ struct ReplaceCommandResult {
     bool goToNextHomograph = false; // "Автоматический переход при замене" applies
     bool cancelled = false;
 };
-ReplaceCommandResult ReplaceCommand(std::string& DocumentText, FoundTable& table, const PatternHalves& pattern,
+ReplaceCommandResult ReplaceCommand(std::string& DocumentText, FoundTable& table, const PatternParts& pattern,
                                     const std::vector<std::string>& variantList, ReplaceMode mode, int selected,
                                     bool autoNext, Progress& progress);
 

@@ -20,22 +20,9 @@ Strings matchesOf(std::string_view pattern, std::string_view subject) {
     return out;
 }
 
-const PatternHalves kDefault = splitPatternTemplate(kDefaultPatternTemplate);
+const PatternParts kDefault = splitPatternTemplate(DefaultPatternTemplate);
 const Strings kVariants = {"замок", "за́мок", "замо́к"};
 } // namespace
-
-TEST(PatternTemplate, SplitAtTheFirstDoubleDollar) {
-    auto h = splitPatternTemplate("((^)|(\\s))($$)x$$");
-    EXPECT_EQ(h.PatternPrefix, "((^)|(\\s))(");
-    EXPECT_EQ(h.PatternSuffix, ")x$$");
-    auto none = splitPatternTemplate("без знаков");
-    EXPECT_EQ(none.PatternPrefix + none.PatternSuffix, "");
-    applyPatternTemplate("без знаков", h); // the dialog keeps the old halves
-    EXPECT_EQ(h.PatternPrefix, "((^)|(\\s))(");
-    applyPatternTemplate(kAlternativePatternTemplate, h);
-    EXPECT_EQ(h.PatternPrefix, "(^|\\s)(");
-    EXPECT_EQ(h.PatternSuffix, ")(\\b|$)");
-}
 
 TEST(HomographRegExpr, ProgramWordAndSpaceSetsRangesAndCase) {
     struct Case {
