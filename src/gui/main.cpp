@@ -1,11 +1,15 @@
+#include "mainwindow/app_forms.h"
+#include "mainwindow/tform1.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Акцентум"));
-    w.resize(900, 600);
-    w.show();
-    return app.exec();
+    QApplication::setApplicationName(QStringLiteral("akcentum"));
+    akc::gui::ApplicationForms forms;
+    forms.create();
+    forms.Form1->show();
+    const int rc = QApplication::exec();
+    forms.destroy();
+    return rc;
 }

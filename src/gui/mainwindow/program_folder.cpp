@@ -1,0 +1,25 @@
+#include "program_folder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace akc::gui {
+
+static QString withSlash(QString dir) {
+    if (!dir.endsWith(u'/')) dir += u'/';
+    return dir;
+}
+
+QString ProgramFolder() {
+    const QString over = qEnvironmentVariable("AKCENTUM_PROGRAM_DIR");
+    if (!over.isEmpty()) return withSlash(QDir(over).absolutePath());
+    return withSlash(QCoreApplication::applicationDirPath());
+}
+
+QString settingsFilePath() {
+    const QString exeName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    return ProgramFolder() + (exeName.isEmpty() ? QStringLiteral("akcentum") : exeName) + QStringLiteral(".xml");
+}
+
+} // namespace akc::gui

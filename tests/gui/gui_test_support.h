@@ -1,0 +1,124 @@
+#pragma once
+// Shared by the main-window tests: a temporary program folder and working
+// directory per test, the window created as the program creates it, and answers
+// to modal dialogs given from a timer.
+#include "mainwindow/app_forms.h"
+#include "mainwindow/tform1.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QAbstractItemView>
+#include <QFileDialog>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace akc::test {
+
+// Runs f on the next modal dialog of type D as soon as it is shown.
+template <class D>
+void onNextModal(std::function<void(D*)> f, int timeoutMs = 10000) {
+    auto* timer = new QTimer(qApp);
+    auto left = std::make_shared<int>(timeoutMs / 10);
+    QObject::connect(timer, &QTimer::timeout, qApp, [timer, f, left] {
+        if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget()); d && d->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            f(d);
+        } else if (--*left <= 0) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start(10);
+}
+
+// Answers the next message box with the button b; its title and text land in the
+// given strings.
+inline void answerMessageBox(QMessageBox::StandardButton b, QString* title = nullptr, QString* text = nullptr) {
+    onNextModal<QMessageBox>([=](QMessageBox* box) {
+        if (title) *title = box->windowTitle();
+        if (text) *text = box->text();
+        QAbstractButton* button = box->button(b);
+        if (!button) button = box->buttons().value(0);
+        button->click();
+    });
+}
+
+// Answers the next file dialog with a file and a file-type (1-based, 0 = keep),
+// as a user typing the full name does (a selection left in the list would win).
+inline void answerFileDialog(const QString& path, int filterIndex = 0) {
+    onNextModal<QFileDialog>([=](QFileDialog* d) {
+        if (filterIndex > 0) d->selectNameFilter(d->nameFilters().value(filterIndex - 1));
+        if (auto* list = d->findChild<QAbstractItemView*>(QStringLiteral("listView")))
+            list->selectionModel()->clear();
+        if (auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) edit->setText(path);
+        QMetaObject::invokeMethod(d, "accept");
+    });
+}
+
+class WindowFixture {
+public:
+    WindowFixture() {
+        m_oldCwd = QDir::currentPath();
+        qputenv("AKCENTUM_PROGRAM_DIR", m_dir.path().toUtf8());
+        QDir::setCurrent(m_dir.path());
+    }
+    ~WindowFixture() {
+        m_forms.reset();
+        QDir::setCurrent(m_oldCwd);
+    }
+
+    TForm1* start(bool show = true) {
+        m_forms = std::make_unique<akc::gui::ApplicationForms>();
+        m_forms->create();
+        TForm1* w = m_forms->Form1;
+        if (show) {
+            w->show();
+            w->activateWindow();
+            if (!QTest::qWaitForWindowActive(w)) qWarning("main window not active");
+        }
+        return w;
+    }
+    // Closes with "Да" and destroys, as the end of a run does.
+    void finish() {
+        if (!m_forms) return;
+        answerMessageBox(QMessageBox::Yes);
+        m_forms->Form1->close();
+        m_forms.reset();
+    }
+    TForm1* form() const { return m_forms ? m_forms->Form1 : nullptr; }
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QString write(const QString& name, const QByteArray& bytes) const {
+        QFile f(path(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return path(name);
+    }
+    QByteArray read(const QString& name) const {
+        QFile f(path(name));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_oldCwd;
+    std::unique_ptr<akc::gui::ApplicationForms> m_forms;
+};
+
+// Sends text to the focused widget one character at a time (keyClicks aborts on Cyrillic).
+inline void typeText(QWidget* w, const QString& text) {
+    for (QChar ch : text) QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+} // namespace akc::test

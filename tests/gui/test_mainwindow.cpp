@@ -1,0 +1,305 @@
+// The main window: its commands, start-up state, page switch and shut-down.
+#include "gui_test_support.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolBar>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+using akc::test::answerMessageBox;
+using akc::test::WindowFixture;
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void everyCommandExistsWithItsCaptionAndShortcut();
+    void startStateOfTheControls();
+    void checkItemsOfTheSettingsMenuToggle();
+    void pageSwitchMovesTheDocumentBothWays();
+    void f3OnTheDocumentPageChangesNothing();
+    void answeringNoToCloseKeepsEverything();
+    void historyIsWrittenAtCloseAndReadAtTheNextStart();
+    void standardButtonsSpeakRussian();
+    void deleteAllAsksAndDisablesSave();
+};
+
+void TestMainWindow::everyCommandExistsWithItsCaptionAndShortcut() {
+    WindowFixture fx;
+    TForm1* w = fx.start(false);
+    struct Row {
+        const char* name;
+        const char* caption;
+        QKeySequence key;
+    };
+    const Row rows[] = {
+        {"OpenFileMenuItem", "Открыть", {}},
+        {"FileHistoryMenuItem", "Список файлов", {}},
+        {"SaveFileMenuItem", "Сохранить", {}},
+        {"SaveAsFileMenuItem", "Сохранить как...", {}},
+        {"AudioMenuItem", "Запись аудиофайлов", {}},
+        {"CloseMenuItem", "Выход", QKeySequence(Qt::ALT | Qt::Key_X)},
+        {"SearchMenuItem", "&Найти ...", QKeySequence(Qt::CTRL | Qt::Key_F)},
+        {"ReplaceMenuItem", "Поиск/замена", {}},
+        {"MenuFindnotRussian", "Поиск иностранных слов", {}},
+        {"ReplacenotRussianMenuItem", "Поиск слов не русского алфавита", {}},
+        {"SearchBadWordsMenuItem", "Поиск текста в разрядку", {}},
+        {"SpaceReplaceMenuItem", "Заменить неразрывные пробелы", {}},
+        {"MenuItem23", "Отменит&ь", QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {"SelectTextMenuItem", "Выделить всё", {}},
+        {"OpenOmographMenuItem", "Открыть список омографов", {}},
+        {"HomographLoadMenuItem", "Загрузить найденные омографы", {}},
+        {"HomographSaveMenuItem", "Сохранить найденные омографы", {}},
+        {"OmographImportMenuItem", "Импорт из txt-файла (программа Balabolka)", {}},
+        {"AllHomographsSearchMenuItem", "Поиск всех омографов", {}},
+        {"HomographSearchType2MenuItem", "Поиск необработанных омографов (в 2 прохода)", {}},
+        {"HomographSearchMenuItem", "Поиск необработанных омографов (в 1 проход)", {}},
+        {"DeleteHomographsMenuItem", "Удалить обработанные омографы из списка", {}},
+        {"FilterMenuItem", "Фильтр", QKeySequence(Qt::ALT | Qt::Key_F)},
+        {"NameListMenuItem", "Список названий, имен и аббревиатур", {}},
+        {"ContentsMenuItem", "Разбить файл на части по оглавлению", {}},
+        {"NotesMenuItem", "Вставка примечаний в текст", {}},
+        {"AbzacMenuItem", "Отделить абзацы пустой строкой", {}},
+        {"NoWrapMenuItem", "Удалить перенос слов в тексте", {}},
+        {"SeperateParagraphMenuItem", "Отделить абзац паузой", {}},
+        {"RedLinePacketMenuItem", "Отделить абзац паузой  (пакетный режим)", {}},
+        {"IndexDicMenuItem", "Индексация PLS-словарей", {}},
+        {"LoadIndexPLSMenuItem", "Загрузить индексацию PLS-словарей", {}},
+        {"SaveIndexPLSMenuItem", "Сохранить индексацию PLS-словарей", {}},
+        {"LoadListPLSMenuItem", "Загрузить список словарей PLS", {}},
+        {"SaveListPLSMenuItem", "Сохранить список словарей PLS", {}},
+        {"ReplacePLSWordsMenuItem", "Замена слов на фонемы (открытый файл)", {}},
+        {"SpliteTXTMenuItem", "Замена слов на фонемы (пакетный режим без разбивки)", {}},
+        {"PacketSpliteTXTMenuItem", "Замена слов на фонемы (пакетный режим)", {}},
+        {"OptionsMenuItem", "Настройки", {}},
+        {"AutoloadIndexMenuItem", "Автозагрузка PLS словарей", {}},
+        {"AutoNextMenuItem", "Автоматический переход при замене", {}},
+        {"HomographSaveReplaceTypeMenuItem", "Сохранять тип замены омографов", {}},
+        {"PatternMenuItem", "Шаблон поиска омографов", {}},
+        {"LowerCaseMenuItem", "Изменить прописные буквы на строчные", {}},
+        {"CodingMenuItem", "Неопределена", {}},
+        {"AboutMenuItem", "О программе", {}},
+        {"SelectAllTextMenuItem", "Выделить всё", {}},
+        {"HomographPopupMenuItem1", "Показать омографы", {}},
+        {"CopyToClipboardSelectedText", "Скопировать в буфер обмена", {}},
+        {"CopyFromClipboard", "Вставить из буфера обмена", {}},
+        {"MenuItem25", "Удалить всё", QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {"SearchPopupMenuItem", "Показать в тексте", {}},
+        {"CopyPhraseToClipboardMenuItem", "Скопировать в буфер обмена", {}},
+        {"ActionDeleteAll", "Удалить всё", QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {"ActionFilterPrior", "", QKeySequence(Qt::Key_F2)},
+        {"ActionFilterNext", "", QKeySequence(Qt::Key_F4)},
+        {"ActionReplace", "", QKeySequence(Qt::Key_F3)},
+        {"ActionDBGridPageUp", "", QKeySequence(Qt::CTRL | Qt::Key_Space)},
+        {"ActionDBGridPageDown", "", QKeySequence(Qt::ALT | Qt::Key_Space)},
+        {"EditCopy1", "Копиров&ать", QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {"EditPaste1", "&Вставить", QKeySequence(Qt::CTRL | Qt::Key_V)},
+        {"SearchFind1", "&Найти ...", QKeySequence(Qt::CTRL | Qt::Key_F)},
+        {"EditUndo1", "Отменит&ь", QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {"ReadWordsAction", "", QKeySequence(Qt::Key_F5)},
+        {"PauseButtonAction", "", {}},
+        {"StopButtonAction", "", {}},
+        {"ResumeButtonAction", "", {}},
+    };
+    for (const Row& r : rows) {
+        auto* a = w->findChild<QAction*>(QString::fromLatin1(r.name));
+        QVERIFY2(a, r.name);
+        QCOMPARE(a->text(), QString::fromUtf8(r.caption));
+        QCOMPARE(a->shortcut(), r.key);
+    }
+    // Hidden rows stay hidden and disabled.
+    for (const char* name : {"MenuFindnotRussian", "SpaceReplaceMenuItem", "SpliteTXTMenuItem"}) {
+        auto* a = w->findChild<QAction*>(QString::fromLatin1(name));
+        QVERIFY(!a->isVisible());
+        QVERIFY(!a->isEnabled());
+    }
+    // A key belongs to one action only, or Qt would call it ambiguous and run none.
+    QMap<QKeySequence, QString> owners;
+    for (QAction* a : w->actions()) {
+        if (a->shortcut().isEmpty()) continue;
+        QVERIFY2(!owners.contains(a->shortcut()), qPrintable(a->objectName()));
+        owners[a->shortcut()] = a->objectName();
+    }
+}
+
+void TestMainWindow::startStateOfTheControls() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум"));
+    QVERIFY(!w->ComboBox1->isEnabled());
+    QVERIFY(!w->ReplaceButton->isEnabled());
+    QVERIFY(!w->SelectAllFilteredCheckBox->isEnabled());
+    QVERIFY(!w->SaveFileMenuItem->isEnabled());
+    QVERIFY(!w->FileHistoryMenuItem->isEnabled());
+    QVERIFY(!w->ControlPanel->isVisible());
+    QVERIFY(!w->LinuxSearch->isVisible());
+    QVERIFY(!w->ToolButtonStop->isEnabled());
+    QVERIFY(!w->ToolButtonPause->isEnabled());
+    QVERIFY(!w->CodingMenuItem->isEnabled());
+    QVERIFY(!w->FilterMenuItem->isChecked());
+    QVERIFY(w->SpeedLabel->text().isEmpty());
+    QCOMPARE(w->PageControl1->currentWidget(), w->FileTabSheet);
+    QCOMPARE(w->PageControl1->tabText(0), QStringLiteral("Файл"));
+    QCOMPARE(w->PageControl1->tabText(1), QStringLiteral("Омографы"));
+    // The filter panel and the frequency column open hidden.
+    w->PageControl1->setCurrentWidget(w->OmografTabSheet);
+    QVERIFY(!w->Panel4->isVisible());
+    QVERIFY(w->DBGrid1->isColumnHidden(0));
+    QCOMPARE(w->DBGrid1->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Фраза"));
+}
+
+void TestMainWindow::checkItemsOfTheSettingsMenuToggle() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    for (QAction* a : {w->AutoloadIndexMenuItem, w->AutoNextMenuItem, w->HomographSaveReplaceTypeMenuItem}) {
+        QVERIFY(a->isEnabled());
+        const bool before = a->isChecked();
+        a->trigger();
+        QCOMPARE(a->isChecked(), !before);
+        a->trigger();
+        QCOMPARE(a->isChecked(), before);
+    }
+}
+
+void TestMainWindow::pageSwitchMovesTheDocumentBothWays() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    w->setViewWholeText("первая\r\nвторая");
+    w->ViewText->setFocus();
+    w->ViewText->moveCursor(QTextCursor::End);
+    akc::test::typeText(w->ViewText, QStringLiteral(" строка"));
+    QCOMPARE(w->ViewText->toPlainText(), QStringLiteral("первая\nвторая строка"));
+
+    w->HomographPopupMenuItem1->trigger();
+    QCOMPARE(w->PageControl1->currentWidget(), w->OmografTabSheet);
+    QCOMPARE(w->DocumentText, std::string("первая\r\nвторая строка"));
+    QVERIFY(w->ComboBox1->isEnabled());
+    QVERIFY(!w->SaveAudioButton->isVisible());
+    QVERIFY(!w->ToolBar2->isVisible());
+
+    // The homograph page edits DocumentText; the view gets it back on return.
+    w->DocumentText = "пе́рвая\r\nвторая строка\r\n";
+    w->PageControl1->setCurrentWidget(w->FileTabSheet);
+    QCOMPARE(w->ViewText->toPlainText(), QStringLiteral("пе́рвая\nвторая строка\n"));
+    QVERIFY(!w->ComboBox1->isEnabled());
+    QVERIFY(w->SaveAudioButton->isVisible());
+    QVERIFY(w->ToolBar2->isVisible());
+    // ... as one step that undo takes back.
+    w->ViewText->undo();
+    QCOMPARE(w->ViewText->toPlainText(), QStringLiteral("первая\nвторая строка"));
+}
+
+void TestMainWindow::f3OnTheDocumentPageChangesNothing() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    w->setViewWholeText("за́мок и замок\r\nвторая");
+    w->ViewText->setFocus();
+    QTextCursor c = w->ViewText->textCursor();
+    c.setPosition(3);
+    c.setPosition(6, QTextCursor::KeepAnchor);
+    w->ViewText->setTextCursor(c);
+    QTest::keyClick(w->ViewText, Qt::Key_F3);
+    QCOMPARE(w->ViewText->toPlainText(), QStringLiteral("за́мок и замок\nвторая"));
+    QCOMPARE(w->ViewText->textCursor().selectionStart(), 3);
+    QCOMPARE(w->ViewText->textCursor().selectionEnd(), 6);
+    QCOMPARE(w->PageControl1->currentWidget(), w->FileTabSheet);
+}
+
+void TestMainWindow::answeringNoToCloseKeepsEverything() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    const QString file = fx.write(QStringLiteral("book.txt"), "Текст книги.\r\n");
+    w->RecentFiles.add(file.toStdString());
+    w->FilePrepare(file);
+    const QString status = w->statusText();
+
+    QString title, text;
+    answerMessageBox(QMessageBox::No, &title, &text);
+    QTest::keyClick(w, Qt::Key_X, Qt::AltModifier);
+    QTRY_COMPARE(text, QStringLiteral("Завершить работу?"));
+    QCOMPARE(title, QStringLiteral("Акцентум"));
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->ViewText->toPlainText(), QStringLiteral("Текст книги."));
+    QCOMPARE(w->DocumentText, std::string("Текст книги."));
+    QCOMPARE(w->statusText(), status);
+    QCOMPARE(w->RecentFiles.items().size(), size_t(1));
+    QVERIFY(!QFile::exists(fx.path(QStringLiteral("History.ini"))));
+}
+
+void TestMainWindow::historyIsWrittenAtCloseAndReadAtTheNextStart() {
+    WindowFixture fx;
+    const QString a = fx.write(QStringLiteral("a.txt"), "Первая книга.");
+    const QString b = fx.write(QStringLiteral("b.txt"), "Вторая книга.");
+    {
+        TForm1* w = fx.start();
+        akc::test::answerFileDialog(a);
+        w->OpenFileMenuItem->trigger();
+        akc::test::answerFileDialog(b);
+        w->OpenFileMenuItem->trigger();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (b.txt)"));
+        fx.finish();
+    }
+    QSettings ini(fx.path(QStringLiteral("History.ini")), QSettings::IniFormat);
+    QCOMPARE(ini.value(QStringLiteral("Files/Item_0")).toString(), b);
+    QCOMPARE(ini.value(QStringLiteral("Files/Item_1")).toString(), a);
+
+    TForm1* w = fx.start();
+    QVERIFY(w->FileHistoryMenuItem->isEnabled());
+    const QList<QAction*> items = w->FileHistoryMenu->actions();
+    QCOMPARE(items.size(), 2);
+    QCOMPARE(items[0]->text(), b);
+    items[1]->trigger();
+    QCOMPARE(w->ViewText->toPlainText(), QStringLiteral("Первая книга."));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (a.txt)"));
+}
+
+void TestMainWindow::standardButtonsSpeakRussian() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    QString yes, no;
+    akc::test::onNextModal<QMessageBox>([&](QMessageBox* box) {
+        yes = box->button(QMessageBox::Yes)->text();
+        no = box->button(QMessageBox::No)->text();
+        box->button(QMessageBox::No)->click();
+    });
+    w->close();
+    QTRY_VERIFY(!no.isEmpty());
+    QCOMPARE(yes.remove(u'&'), QStringLiteral("Да"));
+    QCOMPARE(no.remove(u'&'), QStringLiteral("Нет"));
+}
+
+void TestMainWindow::deleteAllAsksAndDisablesSave() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    w->setViewWholeText("текст");
+    w->SaveFileMenuItem->setEnabled(true);
+    w->ViewText->setFocus();
+    QString first;
+    answerMessageBox(QMessageBox::No, nullptr, &first);
+    QTest::keyClick(w->ViewText, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(first, QStringLiteral("Удалить?"));
+    QCOMPARE(w->ViewText->toPlainText(), QStringLiteral("текст"));
+    QVERIFY(w->SaveFileMenuItem->isEnabled());
+
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QString text;
+    answerMessageBox(QMessageBox::Yes, nullptr, &text);
+    QTest::keyClick(w->ViewText, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(text, QStringLiteral("Удалить?"));
+    QVERIFY(w->ViewText->toPlainText().isEmpty());
+    QVERIFY(w->DocumentText.empty());
+    QVERIFY(!w->SaveFileMenuItem->isEnabled());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "test_mainwindow.moc"
