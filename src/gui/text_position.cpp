@@ -22,6 +22,14 @@ qsizetype utf16OffsetOfChar(QStringView s, qsizetype charIndex) {
     return std::min(i, s.size());
 }
 
+QString fromUtf8KeepMark(std::string_view utf8) {
+    if (utf8.substr(0, 3) == "\xEF\xBB\xBF") {
+        utf8.remove_prefix(3);
+        return QChar(0xFEFF) + QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    }
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
 TextPositions::TextPositions(const QString& viewText) : m_text(viewText) {
     const QChar* d = m_text.constData();
     const qsizetype n = m_text.size();

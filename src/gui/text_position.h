@@ -6,6 +6,7 @@
 // the Basic Multilingual Plane, a walk along that one line.
 #include <QString>
 
+#include <string_view>
 #include <vector>
 
 namespace akc::gui {
@@ -51,5 +52,9 @@ private:
 qsizetype codePointLength(QStringView s);
 // UTF-16 offset of code point number charIndex of s (s.size() when past the end).
 qsizetype utf16OffsetOfChar(QStringView s, qsizetype charIndex);
+
+// UTF-8 to UTF-16 keeping a leading byte-order mark as U+FEFF (QString::fromUtf8
+// would drop it, and the document keeps it as its first character).
+QString fromUtf8KeepMark(std::string_view utf8);
 
 } // namespace akc::gui

@@ -333,6 +333,8 @@ void TForm1::createStatusBar() {
 
 void TForm1::createDialogs() {
     OpenDialog1 = named(new QFileDialog(this), "OpenDialog1");
+    // Options first: they decide how the file types are listed.
+    OpenDialog1->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
     OpenDialog1->setWindowTitle(QStringLiteral("Открыть файл"));
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog1->setFileMode(QFileDialog::ExistingFile);
@@ -341,6 +343,7 @@ void TForm1::createDialogs() {
                                  QStringLiteral("Все файлы (*)")});
 
     SaveDialog1 = named(new QFileDialog(this), "SaveDialog1");
+    SaveDialog1->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
     SaveDialog1->setWindowTitle(QStringLiteral("Сохранить файл как"));
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setFileMode(QFileDialog::AnyFile);
@@ -348,8 +351,6 @@ void TForm1::createDialogs() {
                                  QStringLiteral("Текстовые файлы (ANSI) (*.txt)"),
                                  QStringLiteral("Текстовые файлы (UTF8) (*.txt)"), QStringLiteral("Все файлы (*)")});
     SaveDialog1->setDefaultSuffix(QStringLiteral("txt"));
-    for (QFileDialog* d : {OpenDialog1, SaveDialog1})
-        d->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
 
     SearchFindDialog = new TFindDialog(this);
     SearchFindDialog->setObjectName(QStringLiteral("SearchFindDialog"));

@@ -25,7 +25,7 @@ QString fromPath(const std::string& s) { return QFile::decodeName(QByteArray::fr
 
 // The view's form of a document text: '\n' for CR LF and for a lone CR.
 QString viewFormOf(const std::string& wholeText) {
-    QString q = QString::fromUtf8(wholeText.data(), qsizetype(wholeText.size()));
+    QString q = akc::gui::fromUtf8KeepMark(wholeText);
     if (q.contains(u'\r')) {
         q.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         q.replace(u'\r', u'\n');
@@ -81,7 +81,7 @@ void TForm1::setViewLines(const akc::Lines& lines) {
         if (i) joined += '\n';
         joined += lines[i];
     }
-    setViewText(QString::fromUtf8(joined.data(), qsizetype(joined.size())));
+    setViewText(akc::gui::fromUtf8KeepMark(joined));
 }
 
 void TForm1::setViewWholeText(const std::string& wholeText) { setViewText(viewFormOf(wholeText)); }
@@ -213,8 +213,15 @@ void TForm1::SaveAsFileMenuItemClick() {
     const QStringList files = SaveDialog1->selectedFiles();
     if (files.isEmpty()) return;
     m_saveFileName = files.first();
-    m_saveFilterIndex = int(SaveDialog1->nameFilters().indexOf(SaveDialog1->selectedNameFilter())) + 1;
-    if (m_saveFilterIndex < 1) m_saveFilterIndex = 1;
+    // The dialog reports the chosen type without its patterns.
+    const QString chosen = SaveDialog1->selectedNameFilter();
+    const QStringList filters = SaveDialog1->nameFilters();
+    m_saveFilterIndex = 1;
+    for (int i = 0; i < filters.size(); ++i)
+        if (filters[i] == chosen || filters[i].startsWith(chosen + QStringLiteral(" ("))) {
+            m_saveFilterIndex = i + 1;
+            break;
+        }
     RecentFiles.add(toPath(m_saveFileName));
     updateRecentFilesMenu();
     if (autoloadLastFile()) setReopenFileName(m_saveFileName);

@@ -29,7 +29,7 @@ QString viewFormOfSearch(QString s) {
 }
 
 QString documentFormOf(const std::string& wholeText) {
-    QString q = QString::fromUtf8(wholeText.data(), qsizetype(wholeText.size()));
+    QString q = akc::gui::fromUtf8KeepMark(wholeText);
     q.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     q.replace(u'\r', u'\n');
     return q;

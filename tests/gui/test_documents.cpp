@@ -1,0 +1,152 @@
+// Documents in the main window: open with the encoding label and counts, save
+// with the four file types, "Сохранить" after "Сохранить как...", errors.
+#include "gui_test_support.h"
+
+#include <QAction>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTest>
+
+using akc::test::answerFileDialog;
+using akc::test::answerMessageBox;
+using akc::test::WindowFixture;
+
+class TestDocuments : public QObject {
+    Q_OBJECT
+private slots:
+    void openShowsLabelTextAndCounts_data();
+    void openShowsLabelTextAndCounts();
+    void saveAsWritesTheChosenEncodingAndEnablesSave_data();
+    void saveAsWritesTheChosenEncodingAndEnablesSave();
+    void openFromTheHomographPageShowsTheDocumentPage();
+    void missingOrUnreadableFileKeepsTheDocument();
+};
+
+void TestDocuments::openShowsLabelTextAndCounts_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("counts");
+    // "Мир, труд!" / "Май…": 2 + 1 words ("труд!" is one); ellipsis normalised to "...".
+    const QString text = QStringLiteral("Мир, труд!\nМай...");
+    QTest::newRow("utf8") << QString(text).replace(QStringLiteral("..."), QStringLiteral("…")).toUtf8().replace("\n", "\r\n")
+                          << "utf8" << text << ". Cлов: 3. Cимволов: 18";
+    QTest::newRow("utf8 with mark") << QByteArray("\xEF\xBB\xBF") + QStringLiteral("Мир, труд!\r\nМай...").toUtf8()
+                                    << "UTF8" << QStringLiteral("\uFEFF") + text << ". Cлов: 3. Cимволов: 19";
+    QByteArray utf16("\xFF\xFE", 2);
+    for (QChar c : QStringLiteral("Мир, труд!\r\nМай..."))
+        utf16.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    QTest::newRow("utf16") << utf16 << "Unicode" << QStringLiteral("\uFEFF") + text << ". Cлов: 3. Cимволов: 19";
+    // Windows-1251: М=CC и=E8 р=F0 ...
+    QTest::newRow("cp1251") << QByteArray("\xCC\xE8\xF0, \xF2\xF0\xF3\xE4!\r\n\xCC\xE0\xE9...") << "Windows" << text
+                            << ". Cлов: 3. Cимволов: 18";
+    QTest::newRow("empty") << QByteArray() << "" << QString() << ". Cлов: 0. Cимволов: 0";
+}
+
+void TestDocuments::openShowsLabelTextAndCounts() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, label);
+    QFETCH(QString, text);
+    QFETCH(QString, counts);
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    const QString file = fx.write(QStringLiteral("книга.txt"), bytes);
+    answerFileDialog(file);
+    w->OpenFileMenuItem->trigger();
+    QCOMPARE(w->ViewText->toPlainText(), text);
+    QCOMPARE(w->CodingMenuItem->text(), label);
+    QVERIFY(!w->CodingMenuItem->isEnabled());
+    QCOMPARE(w->statusText(), file + counts);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (книга.txt)"));
+    QCOMPARE(QByteArray::fromStdString(w->DocumentText), QString(text).replace(u'\n', QStringLiteral("\r\n")).toUtf8());
+    QVERIFY(!w->SaveFileMenuItem->isEnabled());
+    QCOMPARE(w->RecentFiles.items().front(), file.toStdString());
+    QVERIFY(w->FileHistoryMenuItem->isEnabled());
+}
+
+void TestDocuments::saveAsWritesTheChosenEncodingAndEnablesSave_data() {
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<QByteArray>("saved");
+    const QByteArray cp = "\xCC\xE8\xF0\r\n\xE4\xEE\xEC";        // "Мир\r\nдом" in Windows-1251
+    const QByteArray u8 = QStringLiteral("Мир\r\nдом").toUtf8(); // the same in UTF-8
+    const QByteArray bom("\xEF\xBB\xBF");
+    QTest::newRow("auto keeps Windows") << cp << 1 << cp;
+    QTest::newRow("auto keeps UTF-8") << u8 << 1 << u8;
+    QTest::newRow("ANSI from UTF-8 drops the mark") << bom + u8 << 2 << cp;
+    QTest::newRow("UTF8 from Windows") << cp << 3 << u8;
+    QTest::newRow("all files writes UTF-8 with the mark") << bom + u8 << 4 << bom + u8;
+}
+
+void TestDocuments::saveAsWritesTheChosenEncodingAndEnablesSave() {
+    QFETCH(QByteArray, source);
+    QFETCH(int, filter);
+    QFETCH(QByteArray, saved);
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    const QString in = fx.write(QStringLiteral("in.txt"), source);
+    w->FilePrepare(in);
+    QVERIFY(!w->SaveFileMenuItem->isEnabled());
+
+    const QString out = fx.path(QStringLiteral("out.txt"));
+    answerFileDialog(out, filter);
+    w->SaveAsFileMenuItem->trigger();
+    QCOMPARE(w->saveFileName(), out);
+    QCOMPARE(w->saveFilterIndex(), filter);
+    QCOMPARE(fx.read(QStringLiteral("out.txt")), saved);
+    QCOMPARE(w->statusText(), QStringLiteral("Файл ") + out + QStringLiteral(" сохранен."));
+    QVERIFY(w->SaveFileMenuItem->isEnabled());
+    QCOMPARE(w->RecentFiles.items().front(), out.toStdString());
+    // The caption keeps naming the opened file.
+    QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (in.txt)"));
+
+    // "Сохранить" writes the edited text to the same name in the same encoding.
+    w->ViewText->moveCursor(QTextCursor::End);
+    w->ViewText->insertPlainText(QStringLiteral("!"));
+    w->SaveFileMenuItem->trigger();
+    QCOMPARE(fx.read(QStringLiteral("out.txt")), saved + "!");
+    // Opening again disables it.
+    w->FilePrepare(in);
+    QVERIFY(!w->SaveFileMenuItem->isEnabled());
+}
+
+void TestDocuments::openFromTheHomographPageShowsTheDocumentPage() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    w->PageControl1->setCurrentWidget(w->OmografTabSheet);
+    const QString file = fx.write(QStringLiteral("a.txt"), "один два");
+    w->FilePrepare(file);
+    QCOMPARE(w->PageControl1->currentWidget(), w->FileTabSheet);
+    QCOMPARE(w->ViewText->toPlainText(), QStringLiteral("один два"));
+    QCOMPARE(w->DocumentText, std::string("один два"));
+}
+
+void TestDocuments::missingOrUnreadableFileKeepsTheDocument() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    const QString good = fx.write(QStringLiteral("good.txt"), "Хороший текст.");
+    w->FilePrepare(good);
+    const QString status = w->statusText();
+
+    const QString missing = fx.path(QStringLiteral("нет.txt"));
+    QString title, text;
+    answerMessageBox(QMessageBox::Ok, &title, &text);
+    w->FilePrepare(missing);
+    QCOMPARE(text, QStringLiteral("Файл ") + missing + QStringLiteral(" не найден."));
+
+    // A folder given as a file: the core's message, nothing half-changed.
+    QDir(fx.path(QString())).mkdir(QStringLiteral("папка.txt"));
+    text.clear();
+    answerMessageBox(QMessageBox::Ok, &title, &text);
+    w->FilePrepare(fx.path(QStringLiteral("папка.txt")));
+    QVERIFY(!text.isEmpty());
+    QCOMPARE(title, QStringLiteral("Акцентум"));
+
+    QVERIFY(w->ViewText->isVisible());
+    QCOMPARE(w->ViewText->toPlainText(), QStringLiteral("Хороший текст."));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (good.txt)"));
+    QCOMPARE(w->statusText(), status);
+}
+
+QTEST_MAIN(TestDocuments)
+#include "test_documents.moc"

@@ -1,0 +1,264 @@
+// Find and replace in the text view, and the position adapter under them.
+#include "gui_test_support.h"
+#include "text_position.h"
+
+#include "dialogs/find_dialog.h"
+#include "dialogs/replace_dialog.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QTabWidget>
+#include <QTest>
+
+using akc::gui::TextPositions;
+using akc::test::answerMessageBox;
+using akc::test::WindowFixture;
+
+namespace {
+// The astral character U+1F600 (two UTF-16 units, one character).
+const QString kSmile = QString::fromUcs4(U"\U0001F600");
+
+QString selection(TForm1* w) { return w->ViewText->textCursor().selectedText(); }
+} // namespace
+
+class TestFind : public QObject {
+    Q_OBJECT
+private slots:
+    void positionsTable();
+    void positionsAgreeWithCountingOnRandomText();
+    void findInMemoContract_data();
+    void findInMemoContract();
+    void findInMemoOnTheHomographPageShowsTheDocument();
+    void findNextSelectsAdjacentOccurrencesInTurn();
+    void findUpStepsBackOverAdjacentOccurrences();
+    void findNothingCloses();
+    void replaceAllKeepsWhatIsBeforeTheCaret();
+    void replaceAllIgnoresCaseWholeText();
+    void singleReplaceThenFindsTheNext();
+};
+
+void TestFind::positionsTable() {
+    // "a😀b", "c", "😀😀": the document counts CR LF as two, the view one unit.
+    const TextPositions p(QStringLiteral("a") + kSmile + QStringLiteral("b\nc\n") + kSmile + kSmile);
+    QCOMPARE(p.charLength(), 10);
+    QCOMPARE(p.viewLength(), 11);
+    QCOMPARE(p.lineCount(), 3);
+    const int viewToChar[][2] = {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 3}, {5, 5},
+                                 {6, 6}, {7, 8}, {8, 8}, {9, 9}, {11, 10}, {99, 10}};
+    for (auto [v, c] : viewToChar) QCOMPARE(p.toCharPos(v), c);
+    const int charToView[][2] = {{0, 0}, {1, 1}, {2, 3}, {3, 4}, {4, 4}, {5, 5}, {6, 6},
+                                 {7, 6}, {8, 7}, {9, 9}, {10, 11}, {-3, 0}, {42, 11}};
+    for (auto [c, v] : charToView) QCOMPARE(p.toViewPos(c), v);
+
+    const TextPositions empty{QString()};
+    QCOMPARE(empty.charLength(), 0);
+    QCOMPARE(empty.toViewPos(5), 0);
+    QCOMPARE(empty.toCharPos(5), 0);
+}
+
+void TestFind::positionsAgreeWithCountingOnRandomText() {
+    // Against a plain count, on text mixing Cyrillic, astral characters and breaks.
+    const QString pieces[] = {QStringLiteral("ж"), QStringLiteral("a"), kSmile, QStringLiteral("\n"),
+                              QStringLiteral("\u0301")};
+    QRandomGenerator rng(7);
+    QString text;
+    for (int i = 0; i < 3000; ++i) text += pieces[rng.bounded(5)];
+    const TextPositions p(text);
+    qsizetype chars = 0;
+    for (qsizetype v = 0; v <= text.size(); ++v) {
+        const bool insidePair = v > 0 && v < text.size() && text[v].isLowSurrogate();
+        if (!insidePair) {
+            QCOMPARE(p.toCharPos(v), chars);
+            QCOMPARE(p.toViewPos(chars), v);
+        }
+        if (v < text.size() && !text[v].isHighSurrogate()) chars += text[v] == u'\n' ? 2 : 1;
+    }
+    QCOMPARE(p.charLength(), chars);
+}
+
+void TestFind::findInMemoContract_data() {
+    QTest::addColumn<QString>("needle");
+    QTest::addColumn<bool>("forward");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("result");
+    // Text "ab😀ab" CR LF "ab": a1 b2 😀3 a4 b5 CR6 LF7 a8 b9.
+    QTest::newRow("start 0 counts as 1") << "ab" << true << 0 << 1;
+    QTest::newRow("at the start") << "ab" << true << 1 << 1;
+    QTest::newRow("after an astral character") << "ab" << true << 2 << 4;
+    QTest::newRow("on the next line") << "ab" << true << 5 << 8;
+    QTest::newRow("at the very end from itself") << "ab" << true << 8 << 8;
+    QTest::newRow("nothing after") << "ab" << true << 9 << 0;
+    QTest::newRow("astral in the text") << kSmile + "a" << true << 1 << 3;
+    QTest::newRow("across a line break") << "b\r\na" << true << 1 << 5;
+    QTest::newRow("back from the length") << "ab" << false << 9 << 8;
+    QTest::newRow("back ends before start") << "ab" << false << 8 << 4;
+    QTest::newRow("back ending at start") << "ab" << false << 5 << 4;
+    QTest::newRow("back to the first") << "ab" << false << 4 << 1;
+    QTest::newRow("back nothing") << "ab" << false << 1 << 0;
+    QTest::newRow("same case only") << "AB" << true << 1 << 0;
+}
+
+void TestFind::findInMemoContract() {
+    QFETCH(QString, needle);
+    QFETCH(bool, forward);
+    QFETCH(int, start);
+    QFETCH(int, result);
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    w->setViewWholeText(("ab" + kSmile + "ab\r\nab").toStdString());
+    QTextCursor c = w->ViewText->textCursor();
+    c.setPosition(1);
+    w->ViewText->setTextCursor(c);
+    QCOMPARE(w->FindInMemo(needle, w->ViewText, forward, start), result);
+    if (result > 0) {
+        QCOMPARE(selection(w), QString(needle).replace(QStringLiteral("\r\n"), QString(QChar::ParagraphSeparator)));
+        QCOMPARE(w->viewPositions().toCharPos(w->ViewText->textCursor().selectionStart()), result - 1);
+    } else {
+        QCOMPARE(w->ViewText->textCursor().position(), 1);
+        QVERIFY(!w->ViewText->textCursor().hasSelection());
+    }
+}
+
+void TestFind::findInMemoOnTheHomographPageShowsTheDocument() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    w->setViewWholeText("старый текст");
+    w->PageControl1->setCurrentWidget(w->OmografTabSheet);
+    w->DocumentText = "новый\r\nтекст, где за́мок";
+    QCOMPARE(w->FindInMemo(QStringLiteral("за́мок"), w->ViewText, true, 1), 19);
+    QCOMPARE(w->PageControl1->currentWidget(), w->FileTabSheet);
+    QCOMPARE(selection(w), QStringLiteral("за́мок"));
+    QVERIFY(w->ViewText->hasFocus());
+}
+
+void TestFind::findNextSelectsAdjacentOccurrencesInTurn() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    w->setViewWholeText("тата " + kSmile.toStdString() + "та\r\nта");
+    w->ViewText->setFocus();
+    QTest::keyClick(w, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(w->SearchFindDialog->isVisible());
+    QVERIFY(!w->SearchFindDialog->MatchCaseCheckBox->isEnabled());
+    QVERIFY(w->SearchFindDialog->matchCase());
+    w->SearchFindDialog->FindEdit->clear();
+    akc::test::typeText(w->SearchFindDialog->FindEdit, QStringLiteral("та"));
+
+    const int expected[] = {0, 2, 6, 10}; // characters before each occurrence
+    for (int before : expected) {
+        w->SearchFindDialog->FindButton->click();
+        QCOMPARE(selection(w), QStringLiteral("та"));
+        QCOMPARE(w->viewPositions().toCharPos(w->ViewText->textCursor().selectionStart()), before);
+    }
+    QString text;
+    answerMessageBox(QMessageBox::Ok, nullptr, &text);
+    w->SearchFindDialog->FindButton->click();
+    QCOMPARE(text, QStringLiteral("Не найдено."));
+    QVERIFY(!w->SearchFindDialog->isVisible());
+    QCOMPARE(w->findPosition(), 0);
+}
+
+void TestFind::findUpStepsBackOverAdjacentOccurrences() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    w->setViewWholeText("тата та");
+    w->ViewText->setFocus();
+    QTest::keyClick(w->ViewText, Qt::Key_End); // the caret at the end, taken on key release
+    w->SearchFindDialog->show();
+    w->SearchFindDialog->setFindText(QStringLiteral("та"));
+    w->SearchFindDialog->setSearchDown(false);
+    for (int before : {5, 2, 0}) {
+        w->SearchFindDialog->FindButton->click();
+        QCOMPARE(w->viewPositions().toCharPos(w->ViewText->textCursor().selectionStart()), before);
+    }
+    answerMessageBox(QMessageBox::Ok);
+    w->SearchFindDialog->FindButton->click();
+    QVERIFY(!w->SearchFindDialog->isVisible());
+}
+
+void TestFind::findNothingCloses() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    w->setViewWholeText("текст");
+    w->ReplaceMenuItem->trigger();
+    w->ReplaceDialog1->setFindText(QStringLiteral("нет"));
+    QString title, text;
+    answerMessageBox(QMessageBox::Ok, &title, &text);
+    w->ReplaceDialog1->FindButton->click();
+    QCOMPARE(title, QStringLiteral("Акцентум. Замена"));
+    QCOMPARE(text, QStringLiteral("Текст не найден."));
+    QVERIFY(w->ReplaceDialog1->isVisible()); // the replace dialog stays
+}
+
+void TestFind::replaceAllKeepsWhatIsBeforeTheCaret() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    w->setViewWholeText("кот " + kSmile.toStdString() + "кот кот\r\nкот\r\nкот кот");
+    w->ViewText->setFocus();
+    // The caret on line 2 between the two cats, by keys as a user moves it.
+    QTest::keyClick(w->ViewText, Qt::Key_Down);
+    QTest::keyClick(w->ViewText, Qt::Key_Home);
+    QTest::keyClick(w->ViewText, Qt::Key_Up);
+    QTest::keyClick(w->ViewText, Qt::Key_Home);
+    for (int i = 0; i < 5; ++i) QTest::keyClick(w->ViewText, Qt::Key_Right); // past "кот 😀"
+    w->ReplaceMenuItem->trigger();
+    w->ReplaceDialog1->setFindText(QStringLiteral("кот"));
+    w->ReplaceDialog1->setReplaceText(QStringLiteral("пёс"));
+    w->ReplaceDialog1->setMatchCase(true);
+    QString text;
+    answerMessageBox(QMessageBox::Ok, nullptr, &text);
+    w->ReplaceDialog1->ReplaceAllButton->click();
+    QCOMPARE(text, QStringLiteral("Замены завершены."));
+    QVERIFY(!w->ReplaceDialog1->isVisible());
+    QCOMPARE(w->ViewText->toPlainText(), "кот " + kSmile + "пёс пёс\nпёс\nпёс пёс");
+    QCOMPARE(w->ViewText->textCursor().position(), 0);
+    QVERIFY(w->statusText().isEmpty());
+}
+
+void TestFind::replaceAllIgnoresCaseWholeText() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    w->setViewWholeText("Кот кот\r\nКОТ");
+    QTextCursor c = w->ViewText->textCursor();
+    c.movePosition(QTextCursor::End);
+    w->ViewText->setTextCursor(c);
+    w->ReplaceMenuItem->trigger();
+    w->ReplaceDialog1->setFindText(QStringLiteral("кот"));
+    w->ReplaceDialog1->setReplaceText(QStringLiteral("пёс"));
+    w->ReplaceDialog1->setMatchCase(false);
+    w->ReplaceDialog1->setEntireScope(true);
+    answerMessageBox(QMessageBox::Ok);
+    w->ReplaceDialog1->ReplaceAllButton->click();
+    QCOMPARE(w->ViewText->toPlainText(), QStringLiteral("пёс пёс\nпёс"));
+}
+
+void TestFind::singleReplaceThenFindsTheNext() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    w->setViewWholeText("а ааа а");
+    w->ReplaceMenuItem->trigger();
+    w->ReplaceDialog1->setEntireScope(true);
+    w->ReplaceDialog1->show(); // shown with the whole text: from the start
+    w->ReplaceDialog1->setFindText(QStringLiteral("а"));
+    w->ReplaceDialog1->setReplaceText(QStringLiteral("аа"));
+    w->ReplaceDialog1->setMatchCase(true);
+    w->ReplaceDialog1->FindButton->click();
+    QCOMPARE(w->ViewText->textCursor().selectionStart(), 0);
+    // Replacing by a text that holds the search text never finds inside the replacement.
+    w->ReplaceDialog1->ReplaceButton->click();
+    QCOMPARE(w->ViewText->toPlainText(), QStringLiteral("аа ааа а"));
+    QCOMPARE(w->ViewText->textCursor().selectionStart(), 3);
+    // A selection that is not a match is still replaced.
+    QTextCursor c = w->ViewText->textCursor();
+    c.setPosition(2);
+    c.setPosition(3, QTextCursor::KeepAnchor);
+    w->ViewText->setTextCursor(c);
+    w->ReplaceDialog1->ReplaceButton->click();
+    QCOMPARE(w->ViewText->toPlainText(), QStringLiteral("ааааааа а"));
+}
+
+QTEST_MAIN(TestFind)
+#include "test_find.moc"
