@@ -71,6 +71,8 @@ public:
         m_oldCwd = QDir::currentPath();
         qputenv("AKCENTUM_PROGRAM_DIR", m_dir.path().toUtf8());
         QDir::setCurrent(m_dir.path());
+        // The program folder holds the default dictionary, as an installed one does.
+        QFile::copy(QStringLiteral(AKC_BIN_DIR "/all_omographs.hmg"), m_dir.filePath(QStringLiteral("all_omographs.hmg")));
     }
     ~WindowFixture() {
         m_forms.reset();

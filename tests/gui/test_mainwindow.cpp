@@ -1,6 +1,9 @@
 // The main window: its commands, start-up state, page switch and shut-down.
 #include "gui_test_support.h"
 
+#include "dialogs/tform2.h"
+#include "mainwindow/program_folder.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +28,7 @@ private slots:
     void everyCommandExistsWithItsCaptionAndShortcut();
     void startStateOfTheControls();
     void checkItemsOfTheSettingsMenuToggle();
+    void lastFileIsReopenedWhenTheSettingsSaySo();
     void pageSwitchMovesTheDocumentBothWays();
     void f3OnTheDocumentPageChangesNothing();
     void answeringNoToCloseKeepsEverything();
@@ -159,15 +163,50 @@ void TestMainWindow::startStateOfTheControls() {
 
 void TestMainWindow::checkItemsOfTheSettingsMenuToggle() {
     WindowFixture fx;
-    TForm1* w = fx.start();
-    for (QAction* a : {w->AutoloadIndexMenuItem, w->AutoNextMenuItem, w->HomographSaveReplaceTypeMenuItem}) {
-        QVERIFY(a->isEnabled());
-        const bool before = a->isChecked();
-        a->trigger();
-        QCOMPARE(a->isChecked(), !before);
-        a->trigger();
-        QCOMPARE(a->isChecked(), before);
+    {
+        TForm1* w = fx.start();
+        for (QAction* a : {w->AutoloadIndexMenuItem, w->AutoNextMenuItem, w->HomographSaveReplaceTypeMenuItem}) {
+            QVERIFY(a->isEnabled());
+            QVERIFY(!a->isChecked());
+            a->trigger();
+            QVERIFY(a->isChecked());
+        }
+        w->AutoNextMenuItem->trigger(); // and off again
+        fx.finish();
     }
+    QVERIFY(QFile::exists(akc::gui::settingsFilePath()));
+    TForm1* w = fx.start();
+    QVERIFY(w->AutoloadIndexMenuItem->isChecked());
+    QVERIFY(!w->AutoNextMenuItem->isChecked());
+    QVERIFY(w->HomographSaveReplaceTypeMenuItem->isChecked());
+}
+
+void TestMainWindow::lastFileIsReopenedWhenTheSettingsSaySo() {
+    WindowFixture fx;
+    const QString book = fx.write(QStringLiteral("book.txt"), "Книга.");
+    {
+        TForm1* w = fx.start();
+        // The default dictionary of the program folder is loaded when the window shows.
+        QVERIFY(w->Homographs.entryCount() > 500);
+        QVERIFY(w->OptionsMenuItem->isEnabled());
+        QVERIFY(w->PatternMenuItem->isEnabled());
+        QVERIFY(w->AboutMenuItem->isEnabled());
+        w->Form2->AutoloadLastFileCheckBox->setChecked(true);
+        akc::test::answerFileDialog(book);
+        w->OpenFileMenuItem->trigger();
+        fx.finish();
+    }
+    {
+        TForm1* w = fx.start();
+        QCOMPARE(w->ViewText->toPlainText(), QStringLiteral("Книга."));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (book.txt)"));
+        // Switched off: closing forgets the name, so the next start opens nothing.
+        w->Form2->AutoloadLastFileCheckBox->setChecked(false);
+        fx.finish();
+    }
+    TForm1* w = fx.start();
+    QVERIFY(w->ViewText->toPlainText().isEmpty());
+    QVERIFY(w->Form2->ReopenFileName->text().isEmpty());
 }
 
 void TestMainWindow::pageSwitchMovesTheDocumentBothWays() {

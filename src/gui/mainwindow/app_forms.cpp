@@ -1,6 +1,14 @@
 #include "app_forms.h"
 
+#include "dialogs/about_box.h"
+#include "dialogs/tform2.h"
+#include "dialogs/tform4.h"
+#include "mainwindow/program_folder.h"
+#include "settings/form_settings.h"
 #include "tform1.h"
+
+#include <QPlainTextEdit>
+#include <QTableView>
 
 namespace akc::gui {
 
@@ -8,16 +16,30 @@ ApplicationForms::ApplicationForms() = default;
 ApplicationForms::~ApplicationForms() { destroy(); }
 
 void ApplicationForms::create() {
+    m_settings = std::make_unique<SettingsFile>(settingsFilePath());
     m_form1 = std::make_unique<TForm1>();
     Form1 = m_form1.get();
-    // The dialogs follow in this order as they are built: TDualListDialog1, TForm2,
-    // TForm3, TForm4, TBatchForm, TListForm, TContentsForm, TWordsListForm,
-    // TAudioForm, the About box.
+    // The dialogs belong to the main window and go with it. Still to come, in
+    // their places of this order: TDualListDialog1 before TForm2; TForm3 before
+    // TForm4; TBatchForm, TListForm, TContentsForm, TWordsListForm, TAudioForm
+    // before the About box.
+    Form2 = new TForm2(AppearanceTargets{Form1, Form1->DBGrid1, Form1->ViewText}, Form1, m_settings.get(),
+                       ProgramFolder());
+    Form4 = new TForm4(Form1, m_settings.get());
+    AboutBox = new TAboutBox(Form1);
+    Form1->setDialogs(Form2, Form4, AboutBox);
 }
 
 void ApplicationForms::destroy() {
     Form1 = nullptr;
+    Form2 = nullptr;
+    Form4 = nullptr;
+    AboutBox = nullptr;
     m_form1.reset();
+    if (m_settings) {
+        m_settings->save();
+        m_settings.reset();
+    }
 }
 
 } // namespace akc::gui

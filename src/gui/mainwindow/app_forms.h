@@ -1,12 +1,17 @@
 #pragma once
 // The program's windows, created in a fixed order (main window first), each with
-// its stored settings applied right after its creation; destroyed main window
-// first, then the settings file is written.
+// its stored settings applied right after its creation; at the end the main
+// window goes first and the settings file is written last.
 #include <memory>
 
 class TForm1;
 
 namespace akc::gui {
+
+class SettingsFile;
+class TForm2;
+class TForm4;
+class TAboutBox;
 
 class ApplicationForms {
 public:
@@ -19,8 +24,12 @@ public:
     void destroy();
 
     TForm1* Form1 = nullptr;
+    TForm2* Form2 = nullptr;
+    TForm4* Form4 = nullptr;
+    TAboutBox* AboutBox = nullptr;
 
 private:
+    std::unique_ptr<SettingsFile> m_settings;
     std::unique_ptr<TForm1> m_form1;
 };
 

@@ -1,5 +1,7 @@
 #include "program_folder.h"
 
+#include "settings/form_settings.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -18,7 +20,8 @@ QString ProgramFolder() {
 }
 
 QString settingsFilePath() {
-    const QString exeName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    if (qEnvironmentVariableIsEmpty("AKCENTUM_PROGRAM_DIR")) return SettingsFile::defaultPath();
+    const QString exeName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     return ProgramFolder() + (exeName.isEmpty() ? QStringLiteral("akcentum") : exeName) + QStringLiteral(".xml");
 }
 

@@ -1,8 +1,12 @@
 // TForm1: creation of the widgets and the layout of the main window.
 #include "tform1.h"
 
+#include "dialogs/about_box.h"
 #include "dialogs/find_dialog.h"
+#include "dialogs/tform2.h"
+#include "dialogs/tform4.h"
 #include "dialogs/replace_dialog.h"
+#include "settings/form_settings.h"
 #include "widgets/db_navigator.h"
 
 #include <QApplication>
@@ -11,7 +15,6 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QFileDialog>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -361,15 +364,30 @@ void TForm1::createDialogs() {
     ReplaceDialog1 = new TReplaceDialog(this);
 }
 
-void TForm1::applyTextFonts() {
-    // With PT Sans the combining acute accent sits on its vowel; the default face
-    // draws it out of sight.
-    const QString face = QStringLiteral("PT Sans");
-    if (!QFontDatabase::families().contains(face)) return;
-    QFont f = DBGrid1->font();
-    f.setFamily(face);
-    DBGrid1->setFont(f);
-    QFont v = ViewText->font();
-    v.setFamily(face);
-    ViewText->setFont(v);
+void TForm1::setDialogs(akc::gui::TForm2* form2, akc::gui::TForm4* form4, akc::gui::TAboutBox* about) {
+    Form2 = form2;
+    Form4 = form4;
+    AboutBox = about;
+    OptionsMenuItem->setEnabled(Form2 != nullptr);
+    PatternMenuItem->setEnabled(Form4 != nullptr);
+    AboutMenuItem->setEnabled(AboutBox != nullptr);
+    if (Form2) {
+        connect(Form2, &akc::gui::TForm2::contextWordsAccepted, this, [this](int n) { ContextWords = n; });
+        connect(Form2, &akc::gui::TForm2::readingSettingsAccepted, this, [this](int chars, int pause) {
+            ReadBufferChars = chars;
+            ParagraphPause = pause;
+        });
+    }
+}
+
+void TForm1::OptionsMenuItemClick() {
+    if (Form2) Form2->exec();
+}
+
+void TForm1::PatternMenuItemClick() {
+    if (Form4) Form4->PatternMenuItemClick(PatternPrefix, PatternSuffix);
+}
+
+void TForm1::AboutMenuItemClick() {
+    if (AboutBox) AboutBox->exec();
 }

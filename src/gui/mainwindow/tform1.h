@@ -8,6 +8,7 @@
 //   tform1_homographs.cpp the homograph page (layout only so far)
 #include "core/document/document.h"
 #include "core/document/recent_files.h"
+#include "core/homographs/dictionary.h"
 #include "text_position.h"
 
 #include <QElapsedTimer>
@@ -43,6 +44,13 @@ class QToolButton;
 class TDBNavigator;
 class TFindDialog;
 class TReplaceDialog;
+
+namespace akc::gui {
+class FormSettings;
+class TForm2;
+class TForm4;
+class TAboutBox;
+} // namespace akc::gui
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -195,6 +203,15 @@ public:
     TFindDialog* FindDialog1 = nullptr;      // hidden, carries the replace dialog's find step
     TReplaceDialog* ReplaceDialog1 = nullptr;
 
+    // The dialogs created after this window (nullptr until then).
+    akc::gui::TForm2* Form2 = nullptr;
+    akc::gui::TForm4* Form4 = nullptr;
+    akc::gui::TAboutBox* AboutBox = nullptr;
+    void setDialogs(akc::gui::TForm2* form2, akc::gui::TForm4* form4, akc::gui::TAboutBox* about);
+    void OptionsMenuItemClick();
+    void PatternMenuItemClick();
+    void AboutMenuItemClick();
+
     // ---- state of the run ----
     bool FirstActivation = true;
     std::string DocumentText; // UTF-8, lines joined by CR LF
@@ -282,6 +299,12 @@ public:
     // ---- homographs (built later) ----
     void HomographPopupMenuItem1Click();
     void FilterMenuItemClick();
+    // The homograph dictionary: loaded at start, after each plain-text open and by
+    // "Открыть список омографов".
+    akc::HomographDictionary Homographs;
+    void LoadHomographsList(const QString& fileName);
+    void OpenOmographMenuItemClick();
+    QFileDialog* OmographOpenDialog = nullptr;
 
     // ---- settings menu ----
     void AutoloadIndexMenuItemClick();
@@ -322,10 +345,11 @@ private:
     void disableUnbuiltCommands();
     // Applies the stored properties of this window (right after FormCreate).
     void restoreStoredSettings();
-    void applyTextFonts();
 
     QAction* makeAction(const char* name, const QString& caption, const QKeySequence& shortcut = {});
     QAction* proxyAction(QAction* source, const char* name);
+
+    std::unique_ptr<akc::gui::FormSettings> m_settings;
 
     akc::gui::TextPositions m_positions;
     bool m_positionsDirty = true;

@@ -5,6 +5,7 @@
 #include "core/error.h"
 #include "core/fileio.h"
 #include "mainwindow/gui_progress.h"
+#include "mainwindow/program_folder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -146,9 +147,14 @@ void TForm1::FilePrepare(const QString& fileName) {
     DocumentText = viewWholeText();
     SaveFileMenuItem->setEnabled(false);
     setFindPosition(0);
+    if (!doc.fb2) {
+        // Every newly opened text is searched with the dictionary of the settings;
+        // without any dictionary the user is asked for one first.
+        if (Homographs.empty()) OpenOmographMenuItemClick();
+        if (!homographListName().isEmpty())
+            LoadHomographsList(akc::gui::ProgramFolder() + homographListName());
+    }
     setStatusText(QString::fromStdString(akc::documentStatusText(toPath(fileName), akc::countText(DocumentText))));
-    // A newly opened plain text reloads the homograph dictionary (and asks for one
-    // when none is loaded) once the homograph subsystem is built.
 }
 
 void TForm1::setEncodingLabel(const QString& label) {

@@ -4,7 +4,11 @@
 #include "core/error.h"
 #include "core/fileio.h"
 #include "mainwindow/program_folder.h"
+#include "core/settings/pattern_template.h"
+#include "dialogs/tform2.h"
+#include "dialogs/tform4.h"
 #include "mainwindow/qt_translation.h"
+#include "settings/form_settings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +20,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSlider>
+#include <QSpinBox>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -48,12 +54,19 @@ void TForm1::FormCreate() {
     // The PLS index buffers are created here once the lexicon subsystem exists.
     RecentFiles.load(kHistoryFile);
     updateRecentFilesMenu();
-    applyTextFonts();
 }
 
 void TForm1::restoreStoredSettings() {
-    // The check items of "Настройки", the grid colour, the voice and the rate are
-    // restored here from the settings file once the settings store is built.
+    m_settings = std::make_unique<akc::gui::FormSettings>(QStringLiteral("TForm1"));
+    m_settings->addChecked(AutoloadIndexMenuItem);
+    m_settings->addChecked(AutoNextMenuItem);
+    m_settings->addChecked(HomographSaveReplaceTypeMenuItem);
+    m_settings->addColor(
+        QStringLiteral("DBGrid1.Color"), [this] { return akc::gui::backgroundColor(DBGrid1); },
+        [this](const QColor& c) { akc::gui::setBackgroundColor(DBGrid1, c); });
+    m_settings->addItemIndex(TTSVoiceComboBox);
+    m_settings->addPosition(VoiceRateTrackBar);
+    m_settings->restore();
 }
 
 void TForm1::showEvent(QShowEvent* e) {
@@ -69,16 +82,21 @@ void TForm1::showEvent(QShowEvent* e) {
 }
 
 void TForm1::FormShow() {
-    // 1. The homograph dictionary is loaded here (ProgramFolder + homographListName())
-    //    once the homograph subsystem is built.
+    if (Homographs.empty() && !homographListName().isEmpty())
+        LoadHomographsList(akc::gui::ProgramFolder() + homographListName());
     // 2. Initial folder of the file dialogs.
     const QString folder = openFilesInProgramFolder() ? akc::gui::ProgramFolder() : QString();
     OpenDialog1->setDirectory(folder);
     SaveDialog1->setDirectory(folder);
-    // 3. The stored font size of the settings dialog is applied here once it exists.
-    //    The face is ours: stress marks must be visible in the grid and the view.
-    applyTextFonts();
-    // 4. The search pattern template is split at "$$" here once its dialog exists.
+    if (Form2 && Form2->fontSizeTag() > 0) {
+        QFont f = DBGrid1->font();
+        f.setPointSize(Form2->fontSizeTag());
+        DBGrid1->setFont(f);
+    }
+    const akc::PatternParts parts =
+        akc::splitPatternTemplate(Form4 ? Form4->patternTemplate().toStdString() : std::string());
+    PatternPrefix = parts.PatternPrefix;
+    PatternSuffix = parts.PatternSuffix;
     // 5. The homograph page opens without the filter panel.
     if (FilterMenuItem->isChecked())
         FilterMenuItemClick();
@@ -208,13 +226,18 @@ void TForm1::setStatusText(const QString& text) { StatusText->setText(text); }
 QString TForm1::statusText() const { return StatusText->text(); }
 
 // ---- values of the settings dialog ----
-// Design defaults until the settings dialog is created beside this window.
+// Its design defaults while it does not exist (a window built on its own).
 
-QString TForm1::homographListName() const { return QStringLiteral("all_omographs.hmg"); }
-bool TForm1::openFilesInProgramFolder() const { return true; }
-bool TForm1::autoloadLastFile() const { return false; }
-bool TForm1::autoSaveOmo() const { return false; }
-int TForm1::readBufferKilobytes() const { return 500; }
-int TForm1::paragraphPauseMs() const { return 500; }
-QString TForm1::reopenFileName() const { return m_reopenFileName; }
-void TForm1::setReopenFileName(const QString& name) { m_reopenFileName = name; }
+QString TForm1::homographListName() const {
+    return Form2 ? Form2->LabeledEdit1->text() : QStringLiteral("all_omographs.hmg");
+}
+bool TForm1::openFilesInProgramFolder() const { return !Form2 || Form2->OpenFileCheckBox->isChecked(); }
+bool TForm1::autoloadLastFile() const { return Form2 && Form2->AutoloadLastFileCheckBox->isChecked(); }
+bool TForm1::autoSaveOmo() const { return Form2 && Form2->AutoSaveOmoCheckBox->isChecked(); }
+int TForm1::readBufferKilobytes() const { return Form2 ? Form2->TTSReadBufferSpinEdit->value() : 500; }
+int TForm1::paragraphPauseMs() const { return Form2 ? Form2->TTSPauseSpinEdit->value() : 500; }
+QString TForm1::reopenFileName() const { return Form2 ? Form2->ReopenFileName->text() : m_reopenFileName; }
+void TForm1::setReopenFileName(const QString& name) {
+    m_reopenFileName = name;
+    if (Form2) Form2->ReopenFileName->setText(name);
+}

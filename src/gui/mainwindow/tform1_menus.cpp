@@ -289,8 +289,8 @@ void TForm1::disableUnbuiltCommands() {
         AudioMenuItem,
         // Latin look-alikes, spaced-out words
         ReplacenotRussianMenuItem, SearchBadWordsMenuItem,
-        // homograph dictionary, search, table, replacement, files
-        OpenOmographMenuItem, HomographLoadMenuItem, HomographSaveMenuItem, OmographImportMenuItem,
+        // homograph search, table, replacement, files
+        HomographLoadMenuItem, HomographSaveMenuItem, OmographImportMenuItem,
         AllHomographsSearchMenuItem, HomographSearchType2MenuItem, HomographSearchMenuItem, DeleteHomographsMenuItem,
         FilterMenuItem, SearchPopupMenuItem, CopyPhraseToClipboardMenuItem, ActionFilterPrior, ActionFilterNext,
         ActionReplace, ActionDBGridPageUp, ActionDBGridPageDown,
@@ -300,7 +300,7 @@ void TForm1::disableUnbuiltCommands() {
         // PLS lexicons
         IndexDicMenuItem, LoadIndexPLSMenuItem, SaveIndexPLSMenuItem, LoadListPLSMenuItem, SaveListPLSMenuItem,
         ReplacePLSWordsMenuItem, PacketSpliteTXTMenuItem,
-        // settings dialog, search-pattern dialog, About box
+        // enabled when their dialogs are created beside the window (setDialogs)
         OptionsMenuItem, PatternMenuItem, AboutMenuItem,
         // reading aloud
         ReadWordsAction, PauseButtonAction, StopButtonAction, ResumeButtonAction};
@@ -321,6 +321,10 @@ void TForm1::connectSignals() {
     connect(SaveFileMenuItem, &QAction::triggered, this, &TForm1::SaveFileMenuItemClick);
     connect(SaveAsFileMenuItem, &QAction::triggered, this, &TForm1::SaveAsFileMenuItemClick);
     connect(CloseMenuItem, &QAction::triggered, this, &TForm1::CloseMenuItemClick);
+    connect(OptionsMenuItem, &QAction::triggered, this, &TForm1::OptionsMenuItemClick);
+    connect(PatternMenuItem, &QAction::triggered, this, &TForm1::PatternMenuItemClick);
+    connect(AboutMenuItem, &QAction::triggered, this, &TForm1::AboutMenuItemClick);
+    connect(OpenOmographMenuItem, &QAction::triggered, this, &TForm1::OpenOmographMenuItemClick);
 
     connect(SearchFind1, &QAction::triggered, this, &TForm1::SearchFind1Execute);
     connect(ReplaceMenuItem, &QAction::triggered, this, &TForm1::ReplaceMenuItemClick);
