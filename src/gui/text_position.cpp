@@ -7,7 +7,8 @@ namespace akc::gui {
 qsizetype codePointLength(QStringView s) {
     qsizetype n = 0;
     for (qsizetype i = 0; i < s.size(); ++i) {
-        if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) ++i;
+        if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate())
+            ++i;
         ++n;
     }
     return n;
@@ -16,7 +17,8 @@ qsizetype codePointLength(QStringView s) {
 qsizetype utf16OffsetOfChar(QStringView s, qsizetype charIndex) {
     qsizetype i = 0;
     for (qsizetype c = 0; c < charIndex && i < s.size(); ++c) {
-        if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) ++i;
+        if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate())
+            ++i;
         ++i;
     }
     return std::min(i, s.size());
@@ -84,7 +86,8 @@ qsizetype TextPositions::toCharPos(qsizetype viewPos) const {
     const qsizetype line = lineOfViewPos(viewPos);
     const Line& l = m_lines[size_t(line)];
     const qsizetype offset = viewPos - l.viewStart;
-    if (!l.astral) return l.charStart + offset;
+    if (!l.astral)
+        return l.charStart + offset;
     QStringView part(m_text.constData() + l.viewStart, offset);
     qsizetype chars = codePointLength(part);
     // A position between the halves of a pair: the pair is not passed yet.
@@ -99,9 +102,10 @@ qsizetype TextPositions::toViewPos(qsizetype charPos) const {
     const qsizetype line = lineOfCharPos(charPos);
     const Line& l = m_lines[size_t(line)];
     const qsizetype offset = std::min(charPos - l.charStart, lineCharLength(line));
-    if (!l.astral) return l.viewStart + offset;
-    return l.viewStart + utf16OffsetOfChar(QStringView(m_text.constData() + l.viewStart, lineViewLength(line)),
-                                           offset);
+    if (!l.astral)
+        return l.viewStart + offset;
+    return l.viewStart +
+           utf16OffsetOfChar(QStringView(m_text.constData() + l.viewStart, lineViewLength(line)), offset);
 }
 
 } // namespace akc::gui

@@ -6,10 +6,10 @@
 #include "mainwindow/tform1.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QAbstractItemView>
 #include <QFileDialog>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -24,8 +24,7 @@
 namespace akc::test {
 
 // Runs f on the next modal dialog of type D as soon as it is shown.
-template <class D>
-void onNextModal(std::function<void(D*)> f, int timeoutMs = 10000) {
+template <class D> void onNextModal(std::function<void(D*)> f, int timeoutMs = 10000) {
     auto* timer = new QTimer(qApp);
     auto left = std::make_shared<int>(timeoutMs / 10);
     QObject::connect(timer, &QTimer::timeout, qApp, [timer, f, left] {
@@ -43,12 +42,16 @@ void onNextModal(std::function<void(D*)> f, int timeoutMs = 10000) {
 
 // Answers the next message box with the button b; its title and text land in the
 // given strings.
-inline void answerMessageBox(QMessageBox::StandardButton b, QString* title = nullptr, QString* text = nullptr) {
+inline void answerMessageBox(QMessageBox::StandardButton b, QString* title = nullptr,
+                             QString* text = nullptr) {
     onNextModal<QMessageBox>([=](QMessageBox* box) {
-        if (title) *title = box->windowTitle();
-        if (text) *text = box->text();
+        if (title)
+            *title = box->windowTitle();
+        if (text)
+            *text = box->text();
         QAbstractButton* button = box->button(b);
-        if (!button) button = box->buttons().value(0);
+        if (!button)
+            button = box->buttons().value(0);
         button->click();
     });
 }
@@ -57,10 +60,12 @@ inline void answerMessageBox(QMessageBox::StandardButton b, QString* title = nul
 // as a user typing the full name does (a selection left in the list would win).
 inline void answerFileDialog(const QString& path, int filterIndex = 0) {
     onNextModal<QFileDialog>([=](QFileDialog* d) {
-        if (filterIndex > 0) d->selectNameFilter(d->nameFilters().value(filterIndex - 1));
+        if (filterIndex > 0)
+            d->selectNameFilter(d->nameFilters().value(filterIndex - 1));
         if (auto* list = d->findChild<QAbstractItemView*>(QStringLiteral("listView")))
             list->selectionModel()->clear();
-        if (auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) edit->setText(path);
+        if (auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            edit->setText(path);
         QMetaObject::invokeMethod(d, "accept");
     });
 }
@@ -72,7 +77,8 @@ public:
         qputenv("AKCENTUM_PROGRAM_DIR", m_dir.path().toUtf8());
         QDir::setCurrent(m_dir.path());
         // The program folder holds the default dictionary, as an installed one does.
-        QFile::copy(QStringLiteral(AKC_BIN_DIR "/all_omographs.hmg"), m_dir.filePath(QStringLiteral("all_omographs.hmg")));
+        QFile::copy(QStringLiteral(AKC_BIN_DIR "/all_omographs.hmg"),
+                    m_dir.filePath(QStringLiteral("all_omographs.hmg")));
     }
     ~WindowFixture() {
         m_forms.reset();
@@ -86,13 +92,15 @@ public:
         if (show) {
             w->show();
             w->activateWindow();
-            if (!QTest::qWaitForWindowActive(w)) qWarning("main window not active");
+            if (!QTest::qWaitForWindowActive(w))
+                qWarning("main window not active");
         }
         return w;
     }
     // Closes with "Да" and destroys, as the end of a run does.
     void finish() {
-        if (!m_forms) return;
+        if (!m_forms)
+            return;
         answerMessageBox(QMessageBox::Yes);
         m_forms->Form1->close();
         m_forms.reset();
@@ -120,7 +128,8 @@ private:
 
 // Sends text to the focused widget one character at a time (keyClicks aborts on Cyrillic).
 inline void typeText(QWidget* w, const QString& text) {
-    for (QChar ch : text) QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    for (QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
 }
 
 } // namespace akc::test

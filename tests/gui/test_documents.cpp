@@ -29,17 +29,20 @@ void TestDocuments::openShowsLabelTextAndCounts_data() {
     QTest::addColumn<QString>("counts");
     // "Мир, труд!" / "Май…": 2 + 1 words ("труд!" is one); ellipsis normalised to "...".
     const QString text = QStringLiteral("Мир, труд!\nМай...");
-    QTest::newRow("utf8") << QString(text).replace(QStringLiteral("..."), QStringLiteral("…")).toUtf8().replace("\n", "\r\n")
-                          << "utf8" << text << ". Cлов: 3. Cимволов: 18";
-    QTest::newRow("utf8 with mark") << QByteArray("\xEF\xBB\xBF") + QStringLiteral("Мир, труд!\r\nМай...").toUtf8()
+    QTest::newRow("utf8")
+        << QString(text).replace(QStringLiteral("..."), QStringLiteral("…")).toUtf8().replace("\n", "\r\n")
+        << "utf8" << text << ". Cлов: 3. Cимволов: 18";
+    QTest::newRow("utf8 with mark") << QByteArray("\xEF\xBB\xBF") +
+                                           QStringLiteral("Мир, труд!\r\nМай...").toUtf8()
                                     << "UTF8" << QStringLiteral("\uFEFF") + text << ". Cлов: 3. Cимволов: 19";
     QByteArray utf16("\xFF\xFE", 2);
     for (QChar c : QStringLiteral("Мир, труд!\r\nМай..."))
         utf16.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
-    QTest::newRow("utf16") << utf16 << "Unicode" << QStringLiteral("\uFEFF") + text << ". Cлов: 3. Cимволов: 19";
+    QTest::newRow("utf16") << utf16 << "Unicode" << QStringLiteral("\uFEFF") + text
+                           << ". Cлов: 3. Cимволов: 19";
     // Windows-1251: М=CC и=E8 р=F0 ...
-    QTest::newRow("cp1251") << QByteArray("\xCC\xE8\xF0, \xF2\xF0\xF3\xE4!\r\n\xCC\xE0\xE9...") << "Windows" << text
-                            << ". Cлов: 3. Cимволов: 18";
+    QTest::newRow("cp1251") << QByteArray("\xCC\xE8\xF0, \xF2\xF0\xF3\xE4!\r\n\xCC\xE0\xE9...") << "Windows"
+                            << text << ". Cлов: 3. Cимволов: 18";
     QTest::newRow("empty") << QByteArray() << "" << QString() << ". Cлов: 0. Cимволов: 0";
 }
 
@@ -58,7 +61,8 @@ void TestDocuments::openShowsLabelTextAndCounts() {
     QVERIFY(!w->CodingMenuItem->isEnabled());
     QCOMPARE(w->statusText(), file + counts);
     QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (книга.txt)"));
-    QCOMPARE(QByteArray::fromStdString(w->DocumentText), QString(text).replace(u'\n', QStringLiteral("\r\n")).toUtf8());
+    QCOMPARE(QByteArray::fromStdString(w->DocumentText),
+             QString(text).replace(u'\n', QStringLiteral("\r\n")).toUtf8());
     QVERIFY(!w->SaveFileMenuItem->isEnabled());
     QCOMPARE(w->RecentFiles.items().front(), file.toStdString());
     QVERIFY(w->FileHistoryMenuItem->isEnabled());

@@ -22,7 +22,9 @@ namespace {
 // The astral character U+1F600 (two UTF-16 units, one character).
 const QString kSmile = QString::fromUcs4(U"\U0001F600");
 
-QString selection(TForm1* w) { return w->ViewText->textCursor().selectedText(); }
+QString selection(TForm1* w) {
+    return w->ViewText->textCursor().selectedText();
+}
 } // namespace
 
 class TestFind : public QObject {
@@ -47,12 +49,14 @@ void TestFind::positionsTable() {
     QCOMPARE(p.charLength(), 10);
     QCOMPARE(p.viewLength(), 11);
     QCOMPARE(p.lineCount(), 3);
-    const int viewToChar[][2] = {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 3}, {5, 5},
+    const int viewToChar[][2] = {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 3},   {5, 5},
                                  {6, 6}, {7, 8}, {8, 8}, {9, 9}, {11, 10}, {99, 10}};
-    for (auto [v, c] : viewToChar) QCOMPARE(p.toCharPos(v), c);
-    const int charToView[][2] = {{0, 0}, {1, 1}, {2, 3}, {3, 4}, {4, 4}, {5, 5}, {6, 6},
+    for (auto [v, c] : viewToChar)
+        QCOMPARE(p.toCharPos(v), c);
+    const int charToView[][2] = {{0, 0}, {1, 1}, {2, 3}, {3, 4},   {4, 4},  {5, 5},  {6, 6},
                                  {7, 6}, {8, 7}, {9, 9}, {10, 11}, {-3, 0}, {42, 11}};
-    for (auto [c, v] : charToView) QCOMPARE(p.toViewPos(c), v);
+    for (auto [c, v] : charToView)
+        QCOMPARE(p.toViewPos(c), v);
 
     const TextPositions empty{QString()};
     QCOMPARE(empty.charLength(), 0);
@@ -66,7 +70,8 @@ void TestFind::positionsAgreeWithCountingOnRandomText() {
                               QStringLiteral("\u0301")};
     QRandomGenerator rng(7);
     QString text;
-    for (int i = 0; i < 3000; ++i) text += pieces[rng.bounded(5)];
+    for (int i = 0; i < 3000; ++i)
+        text += pieces[rng.bounded(5)];
     const TextPositions p(text);
     qsizetype chars = 0;
     for (qsizetype v = 0; v <= text.size(); ++v) {
@@ -75,7 +80,8 @@ void TestFind::positionsAgreeWithCountingOnRandomText() {
             QCOMPARE(p.toCharPos(v), chars);
             QCOMPARE(p.toViewPos(chars), v);
         }
-        if (v < text.size() && !text[v].isHighSurrogate()) chars += text[v] == u'\n' ? 2 : 1;
+        if (v < text.size() && !text[v].isHighSurrogate())
+            chars += text[v] == u'\n' ? 2 : 1;
     }
     QCOMPARE(p.charLength(), chars);
 }
@@ -115,7 +121,8 @@ void TestFind::findInMemoContract() {
     w->ViewText->setTextCursor(c);
     QCOMPARE(w->FindInMemo(needle, w->ViewText, forward, start), result);
     if (result > 0) {
-        QCOMPARE(selection(w), QString(needle).replace(QStringLiteral("\r\n"), QString(QChar::ParagraphSeparator)));
+        QCOMPARE(selection(w),
+                 QString(needle).replace(QStringLiteral("\r\n"), QString(QChar::ParagraphSeparator)));
         QCOMPARE(w->viewPositions().toCharPos(w->ViewText->textCursor().selectionStart()), result - 1);
     } else {
         QCOMPARE(w->ViewText->textCursor().position(), 1);
@@ -203,7 +210,8 @@ void TestFind::replaceAllKeepsWhatIsBeforeTheCaret() {
     QTest::keyClick(w->ViewText, Qt::Key_Home);
     QTest::keyClick(w->ViewText, Qt::Key_Up);
     QTest::keyClick(w->ViewText, Qt::Key_Home);
-    for (int i = 0; i < 5; ++i) QTest::keyClick(w->ViewText, Qt::Key_Right); // past "кот 😀"
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(w->ViewText, Qt::Key_Right); // past "кот 😀"
     w->ReplaceMenuItem->trigger();
     w->ReplaceDialog1->setFindText(QStringLiteral("кот"));
     w->ReplaceDialog1->setReplaceText(QStringLiteral("пёс"));

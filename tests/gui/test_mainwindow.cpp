@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QToolBar>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -17,6 +16,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 using akc::test::answerMessageBox;
@@ -129,7 +129,8 @@ void TestMainWindow::everyCommandExistsWithItsCaptionAndShortcut() {
     // A key belongs to one action only, or Qt would call it ambiguous and run none.
     QMap<QKeySequence, QString> owners;
     for (QAction* a : w->actions()) {
-        if (a->shortcut().isEmpty()) continue;
+        if (a->shortcut().isEmpty())
+            continue;
         QVERIFY2(!owners.contains(a->shortcut()), qPrintable(a->objectName()));
         owners[a->shortcut()] = a->objectName();
     }
@@ -165,7 +166,8 @@ void TestMainWindow::checkItemsOfTheSettingsMenuToggle() {
     WindowFixture fx;
     {
         TForm1* w = fx.start();
-        for (QAction* a : {w->AutoloadIndexMenuItem, w->AutoNextMenuItem, w->HomographSaveReplaceTypeMenuItem}) {
+        for (QAction* a :
+             {w->AutoloadIndexMenuItem, w->AutoNextMenuItem, w->HomographSaveReplaceTypeMenuItem}) {
             QVERIFY(a->isEnabled());
             QVERIFY(!a->isChecked());
             a->trigger();

@@ -50,21 +50,37 @@ TFindDialog::TFindDialog(QWidget* parent) : QDialog(parent) {
     grid->addWidget(dirBox, 2, 0, 1, 2);
 
     connect(FindButton, &QPushButton::clicked, this, [this] {
-        if (!FindEdit->text().isEmpty()) emit find();
+        if (!FindEdit->text().isEmpty())
+            emit find();
     });
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QString TFindDialog::findText() const { return FindEdit->text(); }
-void TFindDialog::setFindText(const QString& text) { FindEdit->setText(text); }
-bool TFindDialog::searchDown() const { return DownRadioButton->isChecked(); }
-void TFindDialog::setSearchDown(bool down) { (down ? DownRadioButton : UpRadioButton)->setChecked(true); }
-bool TFindDialog::matchCase() const { return MatchCaseCheckBox->isChecked(); }
-void TFindDialog::setMatchCase(bool on) { MatchCaseCheckBox->setChecked(on); }
-void TFindDialog::setMatchCaseChangeable(bool changeable) { MatchCaseCheckBox->setEnabled(changeable); }
+QString TFindDialog::findText() const {
+    return FindEdit->text();
+}
+void TFindDialog::setFindText(const QString& text) {
+    FindEdit->setText(text);
+}
+bool TFindDialog::searchDown() const {
+    return DownRadioButton->isChecked();
+}
+void TFindDialog::setSearchDown(bool down) {
+    (down ? DownRadioButton : UpRadioButton)->setChecked(true);
+}
+bool TFindDialog::matchCase() const {
+    return MatchCaseCheckBox->isChecked();
+}
+void TFindDialog::setMatchCase(bool on) {
+    MatchCaseCheckBox->setChecked(on);
+}
+void TFindDialog::setMatchCaseChangeable(bool changeable) {
+    MatchCaseCheckBox->setEnabled(changeable);
+}
 
 void TFindDialog::done(int r) {
     const bool wasVisible = isVisible();
     QDialog::done(r);
-    if (wasVisible) emit closed();
+    if (wasVisible)
+        emit closed();
 }

@@ -61,7 +61,8 @@ TReplaceDialog::TReplaceDialog(QWidget* parent) : QDialog(parent) {
 
     auto ifText = [this](void (TReplaceDialog::*sig)()) {
         return [this, sig] {
-            if (!FindEdit->text().isEmpty()) emit(this->*sig)();
+            if (!FindEdit->text().isEmpty())
+                emit(this->*sig)();
         };
     };
     connect(FindButton, &QPushButton::clicked, this, ifText(&TReplaceDialog::find));
@@ -70,14 +71,30 @@ TReplaceDialog::TReplaceDialog(QWidget* parent) : QDialog(parent) {
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QString TReplaceDialog::findText() const { return FindEdit->text(); }
-void TReplaceDialog::setFindText(const QString& text) { FindEdit->setText(text); }
-QString TReplaceDialog::replaceText() const { return ReplaceEdit->text(); }
-void TReplaceDialog::setReplaceText(const QString& text) { ReplaceEdit->setText(text); }
-bool TReplaceDialog::matchCase() const { return MatchCaseCheckBox->isChecked(); }
-void TReplaceDialog::setMatchCase(bool on) { MatchCaseCheckBox->setChecked(on); }
-bool TReplaceDialog::entireScope() const { return EntireScopeRadioButton->isChecked(); }
-void TReplaceDialog::setEntireScope(bool on) { (on ? EntireScopeRadioButton : FromCursorRadioButton)->setChecked(true); }
+QString TReplaceDialog::findText() const {
+    return FindEdit->text();
+}
+void TReplaceDialog::setFindText(const QString& text) {
+    FindEdit->setText(text);
+}
+QString TReplaceDialog::replaceText() const {
+    return ReplaceEdit->text();
+}
+void TReplaceDialog::setReplaceText(const QString& text) {
+    ReplaceEdit->setText(text);
+}
+bool TReplaceDialog::matchCase() const {
+    return MatchCaseCheckBox->isChecked();
+}
+void TReplaceDialog::setMatchCase(bool on) {
+    MatchCaseCheckBox->setChecked(on);
+}
+bool TReplaceDialog::entireScope() const {
+    return EntireScopeRadioButton->isChecked();
+}
+void TReplaceDialog::setEntireScope(bool on) {
+    (on ? EntireScopeRadioButton : FromCursorRadioButton)->setChecked(true);
+}
 
 void TReplaceDialog::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
@@ -87,5 +104,6 @@ void TReplaceDialog::showEvent(QShowEvent* e) {
 void TReplaceDialog::done(int r) {
     bool allow = true;
     emit canClose(allow);
-    if (allow) QDialog::done(r);
+    if (allow)
+        QDialog::done(r);
 }

@@ -13,7 +13,9 @@
 namespace akc::gui {
 
 ApplicationForms::ApplicationForms() = default;
-ApplicationForms::~ApplicationForms() { destroy(); }
+ApplicationForms::~ApplicationForms() {
+    destroy();
+}
 
 void ApplicationForms::create() {
     m_settings = std::make_unique<SettingsFile>(settingsFilePath());

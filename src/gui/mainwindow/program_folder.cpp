@@ -9,20 +9,24 @@
 namespace akc::gui {
 
 static QString withSlash(QString dir) {
-    if (!dir.endsWith(u'/')) dir += u'/';
+    if (!dir.endsWith(u'/'))
+        dir += u'/';
     return dir;
 }
 
 QString ProgramFolder() {
     const QString over = qEnvironmentVariable("AKCENTUM_PROGRAM_DIR");
-    if (!over.isEmpty()) return withSlash(QDir(over).absolutePath());
+    if (!over.isEmpty())
+        return withSlash(QDir(over).absolutePath());
     return withSlash(QCoreApplication::applicationDirPath());
 }
 
 QString settingsFilePath() {
-    if (qEnvironmentVariableIsEmpty("AKCENTUM_PROGRAM_DIR")) return SettingsFile::defaultPath();
+    if (qEnvironmentVariableIsEmpty("AKCENTUM_PROGRAM_DIR"))
+        return SettingsFile::defaultPath();
     const QString exeName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    return ProgramFolder() + (exeName.isEmpty() ? QStringLiteral("akcentum") : exeName) + QStringLiteral(".xml");
+    return ProgramFolder() + (exeName.isEmpty() ? QStringLiteral("akcentum") : exeName) +
+           QStringLiteral(".xml");
 }
 
 } // namespace akc::gui

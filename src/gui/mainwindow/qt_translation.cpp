@@ -9,7 +9,8 @@ namespace akc::gui {
 
 bool loadQtRussianStrings() {
     static bool loaded = false;
-    if (loaded) return true;
+    if (loaded)
+        return true;
     auto* tr = new QTranslator(QCoreApplication::instance());
     // The locale is passed explicitly: the system's may be anything.
     if (!tr->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),

@@ -3,9 +3,9 @@
 
 #include "dialogs/about_box.h"
 #include "dialogs/find_dialog.h"
+#include "dialogs/replace_dialog.h"
 #include "dialogs/tform2.h"
 #include "dialogs/tform4.h"
-#include "dialogs/replace_dialog.h"
 #include "settings/form_settings.h"
 #include "widgets/db_navigator.h"
 
@@ -39,8 +39,7 @@
 
 namespace {
 
-template <class W>
-W* named(W* w, const char* name) {
+template <class W> W* named(W* w, const char* name) {
     w->setObjectName(QString::fromLatin1(name));
     return w;
 }
@@ -68,7 +67,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 TForm1::~TForm1() {
     // Focus moves while the widgets go away; this window no longer listens.
     disconnect(qApp, nullptr, this, nullptr);
-    if (!m_destroyed) FormDestroy();
+    if (!m_destroyed)
+        FormDestroy();
 }
 
 void TForm1::createWidgets() {
@@ -161,14 +161,16 @@ void TForm1::createTopStrip() {
     ToolBar2->setIconSize(QSize(32, 32));
     ToolButtonOnTop = makeToolButton(ToolBar2, "ToolButtonOnTop", QStyle::SP_MediaSkipBackward,
                                      QStringLiteral("Читать с начала"));
-    ToolButtonStop = makeToolButton(ToolBar2, "ToolButtonStop", QStyle::SP_MediaStop, QStringLiteral("Остановить"));
+    ToolButtonStop =
+        makeToolButton(ToolBar2, "ToolButtonStop", QStyle::SP_MediaStop, QStringLiteral("Остановить"));
     ToolButtonStop->setEnabled(false);
     row2->addWidget(ToolBar2);
     ToolBar1 = named(new QToolBar(Panel2), "ToolBar1");
     ToolBar1->setIconSize(QSize(32, 32));
-    ToolButtonPlay = makeToolButton(ToolBar1, "ToolButtonPlay", QStyle::SP_MediaPlay, QStringLiteral("Читать"));
-    ToolButtonPause =
-        makeToolButton(ToolBar1, "ToolButtonPause", QStyle::SP_MediaPause, QStringLiteral("Пауза/Продолжение"));
+    ToolButtonPlay =
+        makeToolButton(ToolBar1, "ToolButtonPlay", QStyle::SP_MediaPlay, QStringLiteral("Читать"));
+    ToolButtonPause = makeToolButton(ToolBar1, "ToolButtonPause", QStyle::SP_MediaPause,
+                                     QStringLiteral("Пауза/Продолжение"));
     ToolButtonPause->setCheckable(true);
     ToolButtonPause->setEnabled(false);
     row2->addWidget(ToolBar1);
@@ -237,17 +239,20 @@ void TForm1::createHomographPage() {
     FilterTrackBar->setRange(0, 10);
     FilterTrackBar->setInvertedAppearance(true);
     fl->addWidget(FilterTrackBar, 0, 1, 4, 1);
-    NoFilterRadioButton = named(new QRadioButton(QStringLiteral("Без фильтра"), FilterGroupBox), "NoFilterRadioButton");
+    NoFilterRadioButton =
+        named(new QRadioButton(QStringLiteral("Без фильтра"), FilterGroupBox), "NoFilterRadioButton");
     NoFilterRadioButton->setChecked(true);
     LessOrEqualRadioButton =
         named(new QRadioButton(QStringLiteral("Меньше или равно"), FilterGroupBox), "LessOrEqualRadioButton");
-    GreaterOrEqualRadioButton =
-        named(new QRadioButton(QStringLiteral("Больше или равно"), FilterGroupBox), "GreaterOrEqualRadioButton");
+    GreaterOrEqualRadioButton = named(new QRadioButton(QStringLiteral("Больше или равно"), FilterGroupBox),
+                                      "GreaterOrEqualRadioButton");
     fl->addWidget(NoFilterRadioButton, 1, 0);
     fl->addWidget(LessOrEqualRadioButton, 2, 0);
     fl->addWidget(GreaterOrEqualRadioButton, 3, 0);
-    ApplyFilterButton = named(new QPushButton(QStringLiteral("Применить"), FilterGroupBox), "ApplyFilterButton");
-    CancelFilterButton = named(new QPushButton(QStringLiteral("Отменить"), FilterGroupBox), "CancelFilterButton");
+    ApplyFilterButton =
+        named(new QPushButton(QStringLiteral("Применить"), FilterGroupBox), "ApplyFilterButton");
+    CancelFilterButton =
+        named(new QPushButton(QStringLiteral("Отменить"), FilterGroupBox), "CancelFilterButton");
     fl->addWidget(ApplyFilterButton, 4, 0, 1, 2);
     fl->addWidget(CancelFilterButton, 5, 0, 1, 2);
     panel4Layout->addWidget(FilterGroupBox);
@@ -259,8 +264,8 @@ void TForm1::createHomographPage() {
 
     DBGrid1 = named(new QTableView(OmografTabSheet), "DBGrid1");
     EmptyGridModel = new QStandardItemModel(0, 4, DBGrid1);
-    EmptyGridModel->setHorizontalHeaderLabels(
-        {QStringLiteral("Частота"), QStringLiteral("Выбор"), QStringLiteral("Омограф"), QStringLiteral("Фраза")});
+    EmptyGridModel->setHorizontalHeaderLabels({QStringLiteral("Частота"), QStringLiteral("Выбор"),
+                                               QStringLiteral("Омограф"), QStringLiteral("Фраза")});
     DBGrid1->setModel(EmptyGridModel);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -276,15 +281,15 @@ void TForm1::createHomographPage() {
     auto* bottom = new QHBoxLayout(Panel3);
     bottom->setContentsMargins(2, 2, 2, 2);
     ReplaceRadioGroup = named(new QGroupBox(QStringLiteral("Замена"), Panel3), "ReplaceRadioGroup");
-    ReplaceRadioGroup->setToolTip(QStringLiteral(
-        "под курсором - только текущая запись\n"
-        "\"умная\" - отмеченные записи получают выбранный вариант, остальные - соседний\n"
-        "по выбору - только отмеченные записи\n"
-        "все - все показанные записи"));
+    ReplaceRadioGroup->setToolTip(
+        QStringLiteral("под курсором - только текущая запись\n"
+                       "\"умная\" - отмеченные записи получают выбранный вариант, остальные - соседний\n"
+                       "по выбору - только отмеченные записи\n"
+                       "все - все показанные записи"));
     ReplaceRadioButtons = new QButtonGroup(ReplaceRadioGroup);
     auto* rl = new QGridLayout(ReplaceRadioGroup);
-    const QString modes[4] = {QStringLiteral("под курсором"), QStringLiteral("\"умная\""), QStringLiteral("по выбору"),
-                              QStringLiteral("все")};
+    const QString modes[4] = {QStringLiteral("под курсором"), QStringLiteral("\"умная\""),
+                              QStringLiteral("по выбору"), QStringLiteral("все")};
     for (int i = 0; i < 4; ++i) {
         auto* rb = new QRadioButton(modes[i], ReplaceRadioGroup);
         rb->setObjectName(QStringLiteral("ReplaceRadioButton%1").arg(i));
@@ -297,7 +302,8 @@ void TForm1::createHomographPage() {
     auto* checks = new QVBoxLayout;
     FilterCheckBox = named(new QCheckBox(QStringLiteral("  Фильтр"), Panel3), "FilterCheckBox");
     checks->addWidget(FilterCheckBox);
-    SelectAllFilteredCheckBox = named(new QCheckBox(QStringLiteral("X"), Panel3), "SelectAllFilteredCheckBox");
+    SelectAllFilteredCheckBox =
+        named(new QCheckBox(QStringLiteral("X"), Panel3), "SelectAllFilteredCheckBox");
     SelectAllFilteredCheckBox->setToolTip(QStringLiteral("Фильтр отметить все "));
     SelectAllFilteredCheckBox->setEnabled(false);
     checks->addWidget(SelectAllFilteredCheckBox);
@@ -342,8 +348,8 @@ void TForm1::createDialogs() {
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog1->setFileMode(QFileDialog::ExistingFile);
     OpenDialog1->setNameFilters({QStringLiteral("Поддерживаемые форматы (*.txt *.fb2)"),
-                                 QStringLiteral("Текстовые файлы (*.txt)"), QStringLiteral("Файлы Fb2 (*.fb2)"),
-                                 QStringLiteral("Все файлы (*)")});
+                                 QStringLiteral("Текстовые файлы (*.txt)"),
+                                 QStringLiteral("Файлы Fb2 (*.fb2)"), QStringLiteral("Все файлы (*)")});
 
     SaveDialog1 = named(new QFileDialog(this), "SaveDialog1");
     SaveDialog1->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
@@ -352,7 +358,8 @@ void TForm1::createDialogs() {
     SaveDialog1->setFileMode(QFileDialog::AnyFile);
     SaveDialog1->setNameFilters({QStringLiteral("Текстовые файлы (автоопределение) (*.txt)"),
                                  QStringLiteral("Текстовые файлы (ANSI) (*.txt)"),
-                                 QStringLiteral("Текстовые файлы (UTF8) (*.txt)"), QStringLiteral("Все файлы (*)")});
+                                 QStringLiteral("Текстовые файлы (UTF8) (*.txt)"),
+                                 QStringLiteral("Все файлы (*)")});
     SaveDialog1->setDefaultSuffix(QStringLiteral("txt"));
 
     SearchFindDialog = new TFindDialog(this);
@@ -381,13 +388,16 @@ void TForm1::setDialogs(akc::gui::TForm2* form2, akc::gui::TForm4* form4, akc::g
 }
 
 void TForm1::OptionsMenuItemClick() {
-    if (Form2) Form2->exec();
+    if (Form2)
+        Form2->exec();
 }
 
 void TForm1::PatternMenuItemClick() {
-    if (Form4) Form4->PatternMenuItemClick(PatternPrefix, PatternSuffix);
+    if (Form4)
+        Form4->PatternMenuItemClick(PatternPrefix, PatternSuffix);
 }
 
 void TForm1::AboutMenuItemClick() {
-    if (AboutBox) AboutBox->exec();
+    if (AboutBox)
+        AboutBox->exec();
 }

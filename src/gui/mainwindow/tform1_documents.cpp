@@ -21,8 +21,12 @@
 
 namespace {
 
-std::string toPath(const QString& s) { return QFile::encodeName(s).toStdString(); }
-QString fromPath(const std::string& s) { return QFile::decodeName(QByteArray::fromStdString(s)); }
+std::string toPath(const QString& s) {
+    return QFile::encodeName(s).toStdString();
+}
+QString fromPath(const std::string& s) {
+    return QFile::decodeName(QByteArray::fromStdString(s));
+}
 
 // The view's form of a document text: '\n' for CR LF and for a lone CR.
 QString viewFormOf(const std::string& wholeText) {
@@ -75,21 +79,26 @@ void TForm1::setViewText(const QString& viewText) {
 
 void TForm1::setViewLines(const akc::Lines& lines) {
     std::size_t size = 0;
-    for (const auto& l : lines) size += l.size() + 1;
+    for (const auto& l : lines)
+        size += l.size() + 1;
     std::string joined;
     joined.reserve(size);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i) joined += '\n';
+        if (i)
+            joined += '\n';
         joined += lines[i];
     }
     setViewText(akc::gui::fromUtf8KeepMark(joined));
 }
 
-void TForm1::setViewWholeText(const std::string& wholeText) { setViewText(viewFormOf(wholeText)); }
+void TForm1::setViewWholeText(const std::string& wholeText) {
+    setViewText(viewFormOf(wholeText));
+}
 
 void TForm1::restoreViewFromDocumentText() {
     const QString text = viewFormOf(DocumentText);
-    if (text == viewPositions().viewText()) return;
+    if (text == viewPositions().viewText())
+        return;
     // One edit step, so that the view's undo takes back what the homograph page did.
     QTextCursor c(ViewText->document());
     c.beginEditBlock();
@@ -102,7 +111,9 @@ void TForm1::restoreViewFromDocumentText() {
     m_positionsDirty = false;
 }
 
-int TForm1::caretCharPos() { return int(viewPositions().toCharPos(ViewText->textCursor().position())); }
+int TForm1::caretCharPos() {
+    return int(viewPositions().toCharPos(ViewText->textCursor().position()));
+}
 
 void TForm1::showUserError(const QString& message) {
     QMessageBox::information(this, QStringLiteral("Акцентум"), message);
@@ -143,18 +154,21 @@ void TForm1::FilePrepare(const QString& fileName) {
         setViewLines(doc.viewLines);
     }
     PreparedLines = std::move(doc.preparedLines);
-    if (!doc.fb2) setEncodingLabel(QString::fromStdString(doc.encodingLabel));
+    if (!doc.fb2)
+        setEncodingLabel(QString::fromStdString(doc.encodingLabel));
     DocumentText = viewWholeText();
     SaveFileMenuItem->setEnabled(false);
     setFindPosition(0);
     if (!doc.fb2) {
         // Every newly opened text is searched with the dictionary of the settings;
         // without any dictionary the user is asked for one first.
-        if (Homographs.empty()) OpenOmographMenuItemClick();
+        if (Homographs.empty())
+            OpenOmographMenuItemClick();
         if (!homographListName().isEmpty())
             LoadHomographsList(akc::gui::ProgramFolder() + homographListName());
     }
-    setStatusText(QString::fromStdString(akc::documentStatusText(toPath(fileName), akc::countText(DocumentText))));
+    setStatusText(
+        QString::fromStdString(akc::documentStatusText(toPath(fileName), akc::countText(DocumentText))));
 }
 
 void TForm1::setEncodingLabel(const QString& label) {
@@ -163,14 +177,17 @@ void TForm1::setEncodingLabel(const QString& label) {
 }
 
 void TForm1::OpenFileMenuItemClick() {
-    if (OpenDialog1->exec() != QDialog::Accepted) return;
+    if (OpenDialog1->exec() != QDialog::Accepted)
+        return;
     const QStringList files = OpenDialog1->selectedFiles();
-    if (files.isEmpty()) return;
+    if (files.isEmpty())
+        return;
     const QString file = files.first();
     RecentFiles.add(toPath(file));
     updateRecentFilesMenu();
     FilePrepare(file);
-    if (autoloadLastFile()) setReopenFileName(file);
+    if (autoloadLastFile())
+        setReopenFileName(file);
     if (autoSaveOmo()) {
         OmoFileName = fromPath(akc::changeFileExt(toPath(file), ".omo"));
         // The found homographs of OmoFileName are loaded here once the homograph
@@ -180,7 +197,8 @@ void TForm1::OpenFileMenuItemClick() {
 
 void TForm1::MRUManager1Click(const QString& recentName) {
     FilePrepare(recentName);
-    if (autoloadLastFile()) setReopenFileName(recentName);
+    if (autoloadLastFile())
+        setReopenFileName(recentName);
 }
 
 void TForm1::updateRecentFilesMenu() {
@@ -215,9 +233,11 @@ bool TForm1::SaveCurrentFile() {
 void TForm1::SaveAsFileMenuItemClick() {
     if (!m_saveFileName.isEmpty())
         SaveDialog1->selectFile(m_saveFileName);
-    if (SaveDialog1->exec() != QDialog::Accepted) return;
+    if (SaveDialog1->exec() != QDialog::Accepted)
+        return;
     const QStringList files = SaveDialog1->selectedFiles();
-    if (files.isEmpty()) return;
+    if (files.isEmpty())
+        return;
     m_saveFileName = files.first();
     // The dialog reports the chosen type without its patterns.
     const QString chosen = SaveDialog1->selectedNameFilter();
@@ -230,8 +250,10 @@ void TForm1::SaveAsFileMenuItemClick() {
         }
     RecentFiles.add(toPath(m_saveFileName));
     updateRecentFilesMenu();
-    if (autoloadLastFile()) setReopenFileName(m_saveFileName);
-    if (!SaveCurrentFile()) return;
+    if (autoloadLastFile())
+        setReopenFileName(m_saveFileName);
+    if (!SaveCurrentFile())
+        return;
     if (autoSaveOmo()) {
         OmoFileName = fromPath(akc::changeFileExt(toPath(m_saveFileName), ".omo"));
         // The found homographs are saved to OmoFileName here once the homograph files
@@ -241,8 +263,10 @@ void TForm1::SaveAsFileMenuItemClick() {
 }
 
 void TForm1::SaveFileMenuItemClick() {
-    if (m_saveFileName.isEmpty()) return;
-    if (!SaveCurrentFile()) return;
+    if (m_saveFileName.isEmpty())
+        return;
+    if (!SaveCurrentFile())
+        return;
     if (autoSaveOmo()) {
         OmoFileName = fromPath(akc::changeFileExt(toPath(m_saveFileName), ".omo"));
         // The found homographs are saved to OmoFileName here once the homograph files

@@ -36,11 +36,13 @@ QString documentFormOf(const std::string& wholeText) {
 }
 
 // First occurrence whose first character is at character position charFrom or later.
-qsizetype findForward(const TextPositions& pos, const QString& needle, qsizetype charFrom, Qt::CaseSensitivity cs) {
+qsizetype findForward(const TextPositions& pos, const QString& needle, qsizetype charFrom,
+                      Qt::CaseSensitivity cs) {
     const QString& hay = pos.viewText();
     qsizetype idx = hay.indexOf(needle, pos.toViewPos(charFrom), cs);
     // A start between the CR and the LF of a break maps to the break itself.
-    while (idx >= 0 && pos.toCharPos(idx) < charFrom) idx = hay.indexOf(needle, idx + 1, cs);
+    while (idx >= 0 && pos.toCharPos(idx) < charFrom)
+        idx = hay.indexOf(needle, idx + 1, cs);
     return idx;
 }
 
@@ -66,9 +68,11 @@ void TForm1::setFindPosition(int charPos) {
 }
 
 int TForm1::FindInMemo(const QString& searchText, QPlainTextEdit* memo, bool forward, int startPos) {
-    if (startPos <= 0) startPos = 1;
+    if (startPos <= 0)
+        startPos = 1;
     const QString needle = viewFormOfSearch(searchText);
-    if (needle.isEmpty() || !memo) return 0;
+    if (needle.isEmpty() || !memo)
+        return 0;
 
     // On the homograph page the view is refreshed from DocumentText before it is
     // shown, so the search must look at that text.
@@ -87,12 +91,15 @@ int TForm1::FindInMemo(const QString& searchText, QPlainTextEdit* memo, bool for
     } else {
         // The last occurrence that ends at character startPos or earlier.
         const qsizetype endView = pos->toViewPos(startPos);
-        if (endView - needle.size() >= 0) idx = pos->viewText().lastIndexOf(needle, endView - needle.size());
+        if (endView - needle.size() >= 0)
+            idx = pos->viewText().lastIndexOf(needle, endView - needle.size());
     }
-    if (idx < 0) return 0;
+    if (idx < 0)
+        return 0;
     const int found = int(pos->toCharPos(idx)) + 1;
 
-    if (memo == ViewText) showDocumentPage();
+    if (memo == ViewText)
+        showDocumentPage();
     memo->setFocus();
     QTextCursor c = memo->textCursor();
     c.setPosition(int(idx));
@@ -157,7 +164,8 @@ void TForm1::ReplaceMenuItemClick() {
 }
 
 void TForm1::ReplaceDialog1Show() {
-    if (ReplaceDialog1->entireScope()) setFindPosition(0);
+    if (ReplaceDialog1->entireScope())
+        setFindPosition(0);
 }
 
 void TForm1::ReplaceDialog1Find() {
@@ -168,7 +176,8 @@ void TForm1::ReplaceDialog1Find() {
 
 bool TForm1::FindDialog1Find(bool replaceAll) {
     const QString needle = viewFormOfSearch(FindDialog1->findText());
-    if (needle.isEmpty()) return false;
+    if (needle.isEmpty())
+        return false;
     const TextPositions& pos = viewPositions();
     const Qt::CaseSensitivity cs = FindDialog1->matchCase() ? Qt::CaseSensitive : Qt::CaseInsensitive;
     const int from = findPosition();
@@ -192,10 +201,12 @@ bool TForm1::FindDialog1Find(bool replaceAll) {
 
 void TForm1::ReplaceDialog1Replace(bool all) {
     const QString needle = viewFormOfSearch(ReplaceDialog1->findText());
-    if (needle.isEmpty()) return;
+    if (needle.isEmpty())
+        return;
     if (!all) {
         QTextCursor c = ViewText->textCursor();
-        if (!c.hasSelection()) return;
+        if (!c.hasSelection())
+            return;
         c.insertText(ReplaceDialog1->replaceText());
         ViewText->setTextCursor(c);
         // The next find starts after the replacement, never inside it.
@@ -224,7 +235,8 @@ void TForm1::ReplaceDialog1Replace(bool all) {
     QStringList lines = viewPositions().viewText().split(u'\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
         pumpEvents();
-        if (i < caretLine) continue;
+        if (i < caretLine)
+            continue;
         QString& line = lines[i];
         if (i == caretLine) {
             const qsizetype keep = akc::gui::utf16OffsetOfChar(line, caretColumn);
@@ -247,17 +259,21 @@ bool TForm1::ReplaceDialog1CanClose() {
 
 // ---- selection, clipboard, undo, delete all ----
 
-void TForm1::SelectTextMenuItemClick() { ViewText->selectAll(); }
+void TForm1::SelectTextMenuItemClick() {
+    ViewText->selectAll();
+}
 
 void TForm1::CopyToClipboardSelectedTextClick() {
-    if (ViewText->textCursor().hasSelection()) ViewText->copy();
+    if (ViewText->textCursor().hasSelection())
+        ViewText->copy();
 }
 
 void TForm1::CopyFromClipboardClick() {
     ViewText->paste();
     // Drop only what this program itself put on the clipboard.
     QClipboard* cb = QApplication::clipboard();
-    if (cb->ownsClipboard()) cb->clear();
+    if (cb->ownsClipboard())
+        cb->clear();
     DocumentText = viewWholeText();
 }
 
@@ -278,17 +294,23 @@ void TForm1::ViewTextClick() {
     m_findPositionAtCaret = true;
 }
 
-void TForm1::ViewTextKeyUp() { ViewTextClick(); }
+void TForm1::ViewTextKeyUp() {
+    ViewTextClick();
+}
 
 // The standard edit actions work on whichever edit field has the focus.
 namespace {
 QLineEdit* focusedLineEdit() {
     QWidget* w = QApplication::focusWidget();
-    if (auto* e = qobject_cast<QLineEdit*>(w)) return e;
-    if (auto* c = qobject_cast<QComboBox*>(w)) return c->lineEdit();
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e;
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return c->lineEdit();
     return nullptr;
 }
-QPlainTextEdit* focusedPlainEdit() { return qobject_cast<QPlainTextEdit*>(QApplication::focusWidget()); }
+QPlainTextEdit* focusedPlainEdit() {
+    return qobject_cast<QPlainTextEdit*>(QApplication::focusWidget());
+}
 } // namespace
 
 void TForm1::EditCopy1Execute() {

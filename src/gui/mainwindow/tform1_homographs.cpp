@@ -13,7 +13,9 @@
 #include <QTabWidget>
 #include <QTableView>
 
-void TForm1::HomographPopupMenuItem1Click() { PageControl1->setCurrentWidget(OmografTabSheet); }
+void TForm1::HomographPopupMenuItem1Click() {
+    PageControl1->setCurrentWidget(OmografTabSheet);
+}
 
 // The filter panel and the frequency column are visible exactly while the item is ticked.
 void TForm1::FilterMenuItemClick() {
@@ -26,7 +28,8 @@ void TForm1::FilterMenuItemClick() {
 void TForm1::LoadHomographsList(const QString& fileName) {
     const akc::DictionaryLoadResult r =
         akc::LoadHomographsList(Homographs, QFile::encodeName(fileName).toStdString());
-    if (!r.ok) QMessageBox::information(this, QStringLiteral("Акцентум"), QString::fromStdString(r.errorMessage));
+    if (!r.ok)
+        QMessageBox::information(this, QStringLiteral("Акцентум"), QString::fromStdString(r.errorMessage));
     pumpEvents();
     setStatusText(QString::fromStdString(r.statusText));
 }
@@ -39,11 +42,14 @@ void TForm1::OpenOmographMenuItemClick() {
         OmographOpenDialog->setWindowTitle(QStringLiteral("Открыть список омографов"));
         OmographOpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
         OmographOpenDialog->setFileMode(QFileDialog::ExistingFile);
-        OmographOpenDialog->setNameFilters({QStringLiteral("Омографы (*.hmg)"), QStringLiteral("Файлы txt (*.txt)"),
+        OmographOpenDialog->setNameFilters({QStringLiteral("Омографы (*.hmg)"),
+                                            QStringLiteral("Файлы txt (*.txt)"),
                                             QStringLiteral("Все файлы (*)")});
     }
     OmographOpenDialog->setDirectory(akc::gui::ProgramFolder());
-    if (OmographOpenDialog->exec() != QDialog::Accepted) return;
+    if (OmographOpenDialog->exec() != QDialog::Accepted)
+        return;
     const QStringList files = OmographOpenDialog->selectedFiles();
-    if (!files.isEmpty()) LoadHomographsList(files.first());
+    if (!files.isEmpty())
+        LoadHomographsList(files.first());
 }

@@ -3,10 +3,10 @@
 
 #include "core/error.h"
 #include "core/fileio.h"
-#include "mainwindow/program_folder.h"
 #include "core/settings/pattern_template.h"
 #include "dialogs/tform2.h"
 #include "dialogs/tform4.h"
+#include "mainwindow/program_folder.h"
 #include "mainwindow/qt_translation.h"
 #include "settings/form_settings.h"
 
@@ -20,12 +20,12 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSlider>
-#include <QSpinBox>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSlider>
+#include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -71,7 +71,8 @@ void TForm1::restoreStoredSettings() {
 
 void TForm1::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
-    if (m_shownOnce) return;
+    if (m_shownOnce)
+        return;
     m_shownOnce = true;
     if (QScreen* s = screen()) {
         QRect r = frameGeometry();
@@ -108,12 +109,14 @@ void TForm1::FormShow() {
 
 void TForm1::changeEvent(QEvent* e) {
     QMainWindow::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
 }
 
 void TForm1::FormActivate() {
     // 1. The speech engine is refreshed here on every activation once it exists.
-    if (!FirstActivation) return;
+    if (!FirstActivation)
+        return;
     // 2. One-time work.
     ViewText->setFont(DBGrid1->font());
     {
@@ -136,7 +139,9 @@ void TForm1::FormActivate() {
     }
 }
 
-void TForm1::CloseMenuItemClick() { close(); }
+void TForm1::CloseMenuItemClick() {
+    close();
+}
 
 void TForm1::closeEvent(QCloseEvent* e) {
     if (m_closeAccepted) {
@@ -158,14 +163,16 @@ bool TForm1::FormCloseQuery() {
     // 2. Saving the found homographs (AutoSaveOmoCheckBox) happens here once the
     //    homograph files are built.
     // 3. Saving the PLS index happens here once the lexicon subsystem exists.
-    if (!autoloadLastFile()) setReopenFileName(QString());
+    if (!autoloadLastFile())
+        setReopenFileName(QString());
     try {
         RecentFiles.save(kHistoryFile);
     } catch (const akc::UserError& err) {
         // The list is only a convenience: report it and close anyway.
         showUserError(QString::fromStdString(err.what()));
     }
-    if (ControlPanel->isVisible()) ControlPanelAnswer = 2;
+    if (ControlPanel->isVisible())
+        ControlPanelAnswer = 2;
     // Release what the run held.
     ViewText->clear();
     DocumentText.clear();
@@ -210,20 +217,28 @@ void TForm1::OmografTabSheetShow() {
     // aloud and the found-homograph table are built.
 }
 
-bool TForm1::documentPageActive() const { return PageControl1->currentWidget() == FileTabSheet; }
+bool TForm1::documentPageActive() const {
+    return PageControl1->currentWidget() == FileTabSheet;
+}
 
 void TForm1::showDocumentPage() {
-    if (!documentPageActive()) PageControl1->setCurrentWidget(FileTabSheet);
+    if (!documentPageActive())
+        PageControl1->setCurrentWidget(FileTabSheet);
 }
 
 void TForm1::pumpEvents() {
-    if (m_pumpTimer.isValid() && m_pumpTimer.elapsed() < 16) return;
+    if (m_pumpTimer.isValid() && m_pumpTimer.elapsed() < 16)
+        return;
     QCoreApplication::processEvents();
     m_pumpTimer.restart();
 }
 
-void TForm1::setStatusText(const QString& text) { StatusText->setText(text); }
-QString TForm1::statusText() const { return StatusText->text(); }
+void TForm1::setStatusText(const QString& text) {
+    StatusText->setText(text);
+}
+QString TForm1::statusText() const {
+    return StatusText->text();
+}
 
 // ---- values of the settings dialog ----
 // Its design defaults while it does not exist (a window built on its own).
@@ -231,13 +246,26 @@ QString TForm1::statusText() const { return StatusText->text(); }
 QString TForm1::homographListName() const {
     return Form2 ? Form2->LabeledEdit1->text() : QStringLiteral("all_omographs.hmg");
 }
-bool TForm1::openFilesInProgramFolder() const { return !Form2 || Form2->OpenFileCheckBox->isChecked(); }
-bool TForm1::autoloadLastFile() const { return Form2 && Form2->AutoloadLastFileCheckBox->isChecked(); }
-bool TForm1::autoSaveOmo() const { return Form2 && Form2->AutoSaveOmoCheckBox->isChecked(); }
-int TForm1::readBufferKilobytes() const { return Form2 ? Form2->TTSReadBufferSpinEdit->value() : 500; }
-int TForm1::paragraphPauseMs() const { return Form2 ? Form2->TTSPauseSpinEdit->value() : 500; }
-QString TForm1::reopenFileName() const { return Form2 ? Form2->ReopenFileName->text() : m_reopenFileName; }
+bool TForm1::openFilesInProgramFolder() const {
+    return !Form2 || Form2->OpenFileCheckBox->isChecked();
+}
+bool TForm1::autoloadLastFile() const {
+    return Form2 && Form2->AutoloadLastFileCheckBox->isChecked();
+}
+bool TForm1::autoSaveOmo() const {
+    return Form2 && Form2->AutoSaveOmoCheckBox->isChecked();
+}
+int TForm1::readBufferKilobytes() const {
+    return Form2 ? Form2->TTSReadBufferSpinEdit->value() : 500;
+}
+int TForm1::paragraphPauseMs() const {
+    return Form2 ? Form2->TTSPauseSpinEdit->value() : 500;
+}
+QString TForm1::reopenFileName() const {
+    return Form2 ? Form2->ReopenFileName->text() : m_reopenFileName;
+}
 void TForm1::setReopenFileName(const QString& name) {
     m_reopenFileName = name;
-    if (Form2) Form2->ReopenFileName->setText(name);
+    if (Form2)
+        Form2->ReopenFileName->setText(name);
 }

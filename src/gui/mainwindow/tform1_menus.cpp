@@ -32,7 +32,8 @@ const QString kViewTextHint = QStringLiteral("Выделить с начала �
 QAction* TForm1::makeAction(const char* name, const QString& caption, const QKeySequence& shortcut) {
     auto* a = new QAction(caption, this);
     a->setObjectName(QString::fromLatin1(name));
-    if (!shortcut.isEmpty()) a->setShortcut(shortcut);
+    if (!shortcut.isEmpty())
+        a->setShortcut(shortcut);
     return a;
 }
 
@@ -55,12 +56,14 @@ QAction* TForm1::proxyAction(QAction* source, const char* name) {
 
 void TForm1::createActions() {
     // The action list, in the order in which a key finds its action.
-    ActionDeleteAll = makeAction("ActionDeleteAll", QStringLiteral("Удалить всё"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    ActionDeleteAll =
+        makeAction("ActionDeleteAll", QStringLiteral("Удалить всё"), QKeySequence(Qt::CTRL | Qt::Key_N));
     ActionFilterPrior = makeAction("ActionFilterPrior", QString(), QKeySequence(Qt::Key_F2));
     ActionFilterNext = makeAction("ActionFilterNext", QString(), QKeySequence(Qt::Key_F4));
     ActionReplace = makeAction("ActionReplace", QString(), QKeySequence(Qt::Key_F3));
     ActionDBGridPageUp = makeAction("ActionDBGridPageUp", QString(), QKeySequence(Qt::CTRL | Qt::Key_Space));
-    ActionDBGridPageDown = makeAction("ActionDBGridPageDown", QString(), QKeySequence(Qt::ALT | Qt::Key_Space));
+    ActionDBGridPageDown =
+        makeAction("ActionDBGridPageDown", QString(), QKeySequence(Qt::ALT | Qt::Key_Space));
     EditCopy1 = makeAction("EditCopy1", QStringLiteral("Копиров&ать"), QKeySequence(Qt::CTRL | Qt::Key_C));
     EditCopy1->setToolTip(QStringLiteral("Копировать"));
     EditPaste1 = makeAction("EditPaste1", QStringLiteral("&Вставить"), QKeySequence(Qt::CTRL | Qt::Key_V));
@@ -72,9 +75,9 @@ void TForm1::createActions() {
     PauseButtonAction = makeAction("PauseButtonAction", QString());
     StopButtonAction = makeAction("StopButtonAction", QString());
     ResumeButtonAction = makeAction("ResumeButtonAction", QString());
-    for (QAction* a : {ActionDeleteAll, ActionFilterPrior, ActionFilterNext, ActionReplace, ActionDBGridPageUp,
-                       ActionDBGridPageDown, EditCopy1, EditPaste1, SearchFind1, EditUndo1, ReadWordsAction,
-                       PauseButtonAction, StopButtonAction, ResumeButtonAction}) {
+    for (QAction* a : {ActionDeleteAll, ActionFilterPrior, ActionFilterNext, ActionReplace,
+                       ActionDBGridPageUp, ActionDBGridPageDown, EditCopy1, EditPaste1, SearchFind1,
+                       EditUndo1, ReadWordsAction, PauseButtonAction, StopButtonAction, ResumeButtonAction}) {
         a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);
     }
@@ -99,18 +102,22 @@ void TForm1::createActions() {
     SelectTextMenuItem->setToolTip(kViewTextHint);
 
     OpenOmographMenuItem = makeAction("OpenOmographMenuItem", QStringLiteral("Открыть список омографов"));
-    HomographLoadMenuItem = makeAction("HomographLoadMenuItem", QStringLiteral("Загрузить найденные омографы"));
-    HomographSaveMenuItem = makeAction("HomographSaveMenuItem", QStringLiteral("Сохранить найденные омографы"));
+    HomographLoadMenuItem =
+        makeAction("HomographLoadMenuItem", QStringLiteral("Загрузить найденные омографы"));
+    HomographSaveMenuItem =
+        makeAction("HomographSaveMenuItem", QStringLiteral("Сохранить найденные омографы"));
     OmographImportMenuItem =
         makeAction("OmographImportMenuItem", QStringLiteral("Импорт из txt-файла (программа Balabolka)"));
-    AllHomographsSearchMenuItem = makeAction("AllHomographsSearchMenuItem", QStringLiteral("Поиск всех омографов"));
+    AllHomographsSearchMenuItem =
+        makeAction("AllHomographsSearchMenuItem", QStringLiteral("Поиск всех омографов"));
     HomographSearchType2MenuItem = makeAction("HomographSearchType2MenuItem",
                                               QStringLiteral("Поиск необработанных омографов (в 2 прохода)"));
     HomographSearchMenuItem =
         makeAction("HomographSearchMenuItem", QStringLiteral("Поиск необработанных омографов (в 1 проход)"));
     DeleteHomographsMenuItem =
         makeAction("DeleteHomographsMenuItem", QStringLiteral("Удалить обработанные омографы из списка"));
-    FilterMenuItem = makeAction("FilterMenuItem", QStringLiteral("Фильтр"), QKeySequence(Qt::ALT | Qt::Key_F));
+    FilterMenuItem =
+        makeAction("FilterMenuItem", QStringLiteral("Фильтр"), QKeySequence(Qt::ALT | Qt::Key_F));
     FilterMenuItem->setCheckable(true);
     FilterMenuItem->setChecked(true);
 
@@ -120,12 +127,15 @@ void TForm1::createActions() {
     AbzacMenuItem = makeAction("AbzacMenuItem", QStringLiteral("Отделить абзацы пустой строкой"));
     NoWrapMenuItem = makeAction("NoWrapMenuItem", QStringLiteral("Удалить перенос слов в тексте"));
 
-    SeperateParagraphMenuItem = makeAction("SeperateParagraphMenuItem", QStringLiteral("Отделить абзац паузой"));
+    SeperateParagraphMenuItem =
+        makeAction("SeperateParagraphMenuItem", QStringLiteral("Отделить абзац паузой"));
     RedLinePacketMenuItem =
         makeAction("RedLinePacketMenuItem", QStringLiteral("Отделить абзац паузой  (пакетный режим)"));
     IndexDicMenuItem = makeAction("IndexDicMenuItem", QStringLiteral("Индексация PLS-словарей"));
-    LoadIndexPLSMenuItem = makeAction("LoadIndexPLSMenuItem", QStringLiteral("Загрузить индексацию PLS-словарей"));
-    SaveIndexPLSMenuItem = makeAction("SaveIndexPLSMenuItem", QStringLiteral("Сохранить индексацию PLS-словарей"));
+    LoadIndexPLSMenuItem =
+        makeAction("LoadIndexPLSMenuItem", QStringLiteral("Загрузить индексацию PLS-словарей"));
+    SaveIndexPLSMenuItem =
+        makeAction("SaveIndexPLSMenuItem", QStringLiteral("Сохранить индексацию PLS-словарей"));
     LoadListPLSMenuItem = makeAction("LoadListPLSMenuItem", QStringLiteral("Загрузить список словарей PLS"));
     SaveListPLSMenuItem = makeAction("SaveListPLSMenuItem", QStringLiteral("Сохранить список словарей PLS"));
     ReplacePLSWordsMenuItem =
@@ -143,7 +153,8 @@ void TForm1::createActions() {
     for (QAction* a : {AutoloadIndexMenuItem, AutoNextMenuItem, HomographSaveReplaceTypeMenuItem})
         a->setCheckable(true);
     PatternMenuItem = makeAction("PatternMenuItem", QStringLiteral("Шаблон поиска омографов"));
-    LowerCaseMenuItem = makeAction("LowerCaseMenuItem", QStringLiteral("Изменить прописные буквы на строчные"));
+    LowerCaseMenuItem =
+        makeAction("LowerCaseMenuItem", QStringLiteral("Изменить прописные буквы на строчные"));
 
     CodingMenuItem = makeAction("CodingMenuItem", EncodingLabel);
     CodingMenuItem->setEnabled(false);
@@ -290,30 +301,32 @@ void TForm1::disableUnbuiltCommands() {
         // Latin look-alikes, spaced-out words
         ReplacenotRussianMenuItem, SearchBadWordsMenuItem,
         // homograph search, table, replacement, files
-        HomographLoadMenuItem, HomographSaveMenuItem, OmographImportMenuItem,
-        AllHomographsSearchMenuItem, HomographSearchType2MenuItem, HomographSearchMenuItem, DeleteHomographsMenuItem,
-        FilterMenuItem, SearchPopupMenuItem, CopyPhraseToClipboardMenuItem, ActionFilterPrior, ActionFilterNext,
+        HomographLoadMenuItem, HomographSaveMenuItem, OmographImportMenuItem, AllHomographsSearchMenuItem,
+        HomographSearchType2MenuItem, HomographSearchMenuItem, DeleteHomographsMenuItem, FilterMenuItem,
+        SearchPopupMenuItem, CopyPhraseToClipboardMenuItem, ActionFilterPrior, ActionFilterNext,
         ActionReplace, ActionDBGridPageUp, ActionDBGridPageDown,
         // text utilities
-        NameListMenuItem, ContentsMenuItem, NotesMenuItem, AbzacMenuItem, NoWrapMenuItem, SeperateParagraphMenuItem,
-        RedLinePacketMenuItem, LowerCaseMenuItem,
+        NameListMenuItem, ContentsMenuItem, NotesMenuItem, AbzacMenuItem, NoWrapMenuItem,
+        SeperateParagraphMenuItem, RedLinePacketMenuItem, LowerCaseMenuItem,
         // PLS lexicons
-        IndexDicMenuItem, LoadIndexPLSMenuItem, SaveIndexPLSMenuItem, LoadListPLSMenuItem, SaveListPLSMenuItem,
-        ReplacePLSWordsMenuItem, PacketSpliteTXTMenuItem,
+        IndexDicMenuItem, LoadIndexPLSMenuItem, SaveIndexPLSMenuItem, LoadListPLSMenuItem,
+        SaveListPLSMenuItem, ReplacePLSWordsMenuItem, PacketSpliteTXTMenuItem,
         // enabled when their dialogs are created beside the window (setDialogs)
         OptionsMenuItem, PatternMenuItem, AboutMenuItem,
         // reading aloud
         ReadWordsAction, PauseButtonAction, StopButtonAction, ResumeButtonAction};
-    for (QAction* a : notBuilt) a->setEnabled(false);
+    for (QAction* a : notBuilt)
+        a->setEnabled(false);
 
     const QList<QWidget*> notBuiltControls = {
         // speech and recording
-        TTSVoiceComboBox, ReinitTTSSpeedButton, VoiceRateTrackBar, ToolButtonOnTop, ToolButtonStop, ToolButtonPlay,
-        ToolButtonPause, SaveAudioButton, MP3CheckBox, ReadWordButton,
+        TTSVoiceComboBox, ReinitTTSSpeedButton, VoiceRateTrackBar, ToolButtonOnTop, ToolButtonStop,
+        ToolButtonPlay, ToolButtonPause, SaveAudioButton, MP3CheckBox, ReadWordButton,
         // the homograph page's controls and the confirmation bar
         DBNavigator1, FilterGroupBox, FilterCheckBox, SelectAllFilteredCheckBox, ReplaceButton, PriorButton,
         NextButton, OmographList, ReplaceRadioGroup, BitBtn1, BitBtn2, BitBtn3};
-    for (QWidget* w : notBuiltControls) w->setEnabled(false);
+    for (QWidget* w : notBuiltControls)
+        w->setEnabled(false);
 }
 
 void TForm1::connectSignals() {
@@ -330,7 +343,8 @@ void TForm1::connectSignals() {
     connect(ReplaceMenuItem, &QAction::triggered, this, &TForm1::ReplaceMenuItemClick);
     connect(SelectTextMenuItem, &QAction::triggered, this, &TForm1::SelectTextMenuItemClick);
     connect(SelectAllTextMenuItem, &QAction::triggered, this, &TForm1::SelectTextMenuItemClick);
-    connect(CopyToClipboardSelectedText, &QAction::triggered, this, &TForm1::CopyToClipboardSelectedTextClick);
+    connect(CopyToClipboardSelectedText, &QAction::triggered, this,
+            &TForm1::CopyToClipboardSelectedTextClick);
     connect(CopyFromClipboard, &QAction::triggered, this, &TForm1::CopyFromClipboardClick);
     connect(ActionDeleteAll, &QAction::triggered, this, &TForm1::ActionDeleteAllExecute);
     connect(EditCopy1, &QAction::triggered, this, &TForm1::EditCopy1Execute);
@@ -349,7 +363,8 @@ void TForm1::connectSignals() {
     connect(ReplaceDialog1, &TReplaceDialog::find, this, &TForm1::ReplaceDialog1Find);
     connect(ReplaceDialog1, &TReplaceDialog::replace, this, [this] { ReplaceDialog1Replace(false); });
     connect(ReplaceDialog1, &TReplaceDialog::replaceAll, this, [this] { ReplaceDialog1Replace(true); });
-    connect(ReplaceDialog1, &TReplaceDialog::canClose, this, [this](bool& ok) { ok = ReplaceDialog1CanClose(); });
+    connect(ReplaceDialog1, &TReplaceDialog::canClose, this,
+            [this](bool& ok) { ok = ReplaceDialog1CanClose(); });
 
     connect(ViewText, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { FilePopupMenu->popup(ViewText->viewport()->mapToGlobal(p)); });
@@ -364,7 +379,8 @@ void TForm1::connectSignals() {
         // The page being left decides what moves between the view and DocumentText.
         const int leaving = m_pageIndex;
         m_pageIndex = index;
-        if (leaving != index) PageControl1Changing(leaving);
+        if (leaving != index)
+            PageControl1Changing(leaving);
         if (index == 0)
             FileTabSheetShow();
         else
