@@ -1,0 +1,105 @@
+// akcentum-cli homographs / omo / replace run as a process.
+#include "cli_runner.h"
+
+#include <gtest/gtest.h>
+
+using namespace akc::test;
+
+namespace {
+const std::string kData = std::string(AKC_TEST_DATA_DIR) + "/homographs/";
+const std::string kDict = kData + "small.hmg";
+const std::string kBook = kData + "book.txt";
+const std::string kL1 = "Замок стоял на горе.";
+const std::string kL2 = "Он открыл замок ключом, и замок щёлкнул.";
+const std::string kL3 = "Всё равно все ушли.";
+} // namespace
+
+TEST(CliHomographs, TheThreeSearchCommands) {
+    struct Case {
+        std::string mode, tsv;
+    };
+    const Case cases[] = {
+        {"all", "все\t" + kL3 + "\t1\nзамок\t" + kL1 + "\t3\nзамок\t" + kL2 + "\t3\nзамок\t" + kL2 +
+                    "\t3\nключом\t" + kL2 + "\t1\n"},
+        {"twopass", "все\t" + kL3 + "\t1\nзамок\t" + kL2 + "\t2\nзамок\t" + kL2 + "\t2\nключом\t" + kL2 + "\t1\n"},
+        {"onepass", "все\t" + kL3 + "\t1\nзамок\t" + kL2 + "\t2\nзамок\t" + kL2 + "\t2\nключом\t" + kL2 + "\t1\n"},
+    };
+    for (const auto& c : cases) {
+        CliResult r = runCli({"homographs", kBook, "--dict", kDict, "--mode", c.mode});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, c.tsv) << c.mode;
+    }
+    CliResult narrow = runCli({"homographs", kBook, "--dict", kDict, "--context", "1"});
+    ASSERT_EQ(narrow.exitCode, 0) << narrow.err;
+    EXPECT_NE(narrow.out.find("замок\tоткрыл замок ключом, \t3\nзамок\tи замок щёлкнул.\t3\n"), std::string::npos)
+        << narrow.out;
+    // The shipped dictionary beside the program is the default.
+    CliResult shipped = runCli({"homographs", kBook});
+    EXPECT_EQ(shipped.exitCode, 0) << shipped.err;
+    EXPECT_NE(shipped.out.find("замок\t"), std::string::npos);
+}
+
+TEST(CliHomographs, TsvEscapesAndOmoRoundTrip) {
+    CliResult esc = runCli({"homographs", kData + "escapes.txt", "--dict", kDict});
+    ASSERT_EQ(esc.exitCode, 0) << esc.err;
+    EXPECT_EQ(esc.out, "замок\tx\\\\y\\tзамок\t1\n");
+
+    CliTempDir dir;
+    CliResult saved = runCli({"homographs", kBook, "--dict", kDict, "--mode", "onepass", "--omo", dir.path("b.omo")});
+    ASSERT_EQ(saved.exitCode, 0) << saved.err;
+    CliResult dump = runCli({"omo", "dump", dir.path("b.omo")});
+    ASSERT_EQ(dump.exitCode, 0) << dump.err;
+    EXPECT_EQ(dump.out, "\\N\tвсе\t0\t" + kL3 + "\t1\n\\N\tзамок\t0\t" + kL2 + "\t2\n\\N\tзамок\t0\t" + kL2 +
+                            "\t2\n\\N\tключом\t0\t" + kL2 + "\t1\n");
+
+    CliResult imported = runCli({"omo", "import", kData + "list.txt", "--omo", dir.path("i.omo")});
+    ASSERT_EQ(imported.exitCode, 0) << imported.err;
+    const std::string importTsv = "\\N\tзамок\t0\tОн открыл замок.\t\\N\n\\N\tключом\t0\tдверь ключом\t\\N\n";
+    EXPECT_EQ(imported.out, importTsv);
+    EXPECT_EQ(runCli({"omo", "dump", dir.path("i.omo")}).out, importTsv);
+}
+
+TEST(CliHomographs, ReplaceWritesTheChosenVariants) {
+    CliResult r = runCli({"replace", kBook, "--dict", kDict, "--choose", "замок=2", "--choose", "все=2"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string expected =
+        "замо́к стоял на горе.\r\nОн открыл замо́к ключом, и замо́к щёлкнул.\r\nвсё равно всё ушли.";
+    EXPECT_EQ(r.out, expected);
+    CliTempDir dir;
+    CliResult saved = runCli({"replace", kBook, "--dict", kDict, "--choose", "замок=2", "--choose", "все=2", "-o",
+                              dir.path("out.txt")});
+    ASSERT_EQ(saved.exitCode, 0) << saved.err;
+    EXPECT_EQ(readFileBytes(dir.path("out.txt")), expected);
+    // A homograph not in the text and a variant the list lacks change nothing.
+    CliResult none = runCli({"replace", kBook, "--dict", kDict, "--choose", "дом=1", "--choose", "ключом=5"});
+    ASSERT_EQ(none.exitCode, 0) << none.err;
+    EXPECT_EQ(none.out, kL1 + "\r\n" + kL2 + "\r\n" + kL3);
+    EXPECT_NE(none.err.find("дом"), std::string::npos);
+}
+
+TEST(CliHomographs, ErrorsAndUsage) {
+    CliResult noDict = runCli({"homographs", kBook, "--dict", kData + "нет.hmg"});
+    EXPECT_EQ(noDict.exitCode, 1);
+    EXPECT_EQ(noDict.err.rfind("Ошибка загрузки списка омографов: ", 0), 0u) << noDict.err;
+    EXPECT_EQ(noDict.out, "");
+
+    CliTempDir dir;
+    writeFileBytes(dir.path("bad.omo"), "не zlib");
+    CliResult bad = runCli({"omo", "dump", dir.path("bad.omo")});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_EQ(bad.err, "Error in data stream at position 0\n");
+    CliResult noList = runCli({"omo", "import", dir.path("нет.txt")});
+    EXPECT_EQ(noList.exitCode, 1);
+    EXPECT_EQ(noList.err.rfind("ERROR: ", 0), 0u);
+
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"homographs"},
+             {"homographs", kBook, "--mode", "fast"},
+             {"homographs", kBook, "--context", "5"},
+             {"replace", kBook},
+             {"replace", kBook, "--choose", "замок"},
+             {"omo", "dump"},
+         }) {
+        EXPECT_EQ(runCli(args).exitCode, 2) << args.back();
+    }
+}
