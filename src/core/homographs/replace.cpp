@@ -8,16 +8,24 @@ namespace akc {
 
 namespace {
 
+// Characters are counted as lead bytes (every byte but 10xxxxxx), the same rule in
+// both directions, so positions stay consistent; on valid UTF-8 it is the code point count.
+inline bool isLead(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
+
 std::size_t charCount(std::string_view s) {
     std::size_t n = 0;
-    for (std::size_t i = 0; i < s.size(); ++n) decodeUtf8(s, i);
+    for (char c : s) n += isLead(c);
     return n;
 }
 
 // Byte offset after walking nChars characters of s from byte from (clamped to the end).
 std::size_t walkChars(std::string_view s, std::size_t from, std::size_t nChars) {
     std::size_t i = from;
-    for (std::size_t k = 0; k < nChars && i < s.size(); ++k) decodeUtf8(s, i);
+    const std::size_t size = s.size();
+    for (std::size_t k = 0; k < nChars && i < size; ++k) {
+        ++i;
+        while (i < size && !isLead(s[i])) ++i;
+    }
     return i;
 }
 
@@ -32,6 +40,8 @@ public:
 
     void moveGapTo(std::size_t pos) {
         if (pos >= m_head.size()) {
+            // The head grows to the whole text in a forward pass: one allocation.
+            if (m_head.capacity() < size()) m_head.reserve(size() + size() / 8 + 64);
             std::size_t k = std::min(pos - m_head.size(), m_tail.size() - m_tailPos);
             std::string_view piece = std::string_view(m_tail).substr(m_tailPos, k);
             m_head.append(piece);

@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <optional>
-#include <unordered_map>
 
 namespace akc {
 
@@ -82,9 +81,8 @@ struct LineCut {
 };
 
 FoundRecord makeRecord(std::string_view key, std::string phrase) {
-    FoundRecord r;
-    r.omograph = std::string(key);
-    r.Index = "0";
+    FoundRecord r; // Index "0", check and count null
+    r.omograph.assign(key.data(), key.size());
     r.phrase = std::move(phrase);
     fitToCapacity(r);
     return r;
@@ -95,14 +93,61 @@ std::string foundStatus(const HomographDictionary& dict, std::size_t found) {
            std::to_string(found) + ".";
 }
 
-struct StringViewHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const noexcept {
-        // FNV-1a: short keys, no allocation.
-        std::uint64_t h = 1469598103934665603ULL;
-        for (unsigned char c : s) h = (h ^ c) * 1099511628211ULL;
-        return static_cast<std::size_t>(h ^ (h >> 29));
+std::uint64_t hashBytes(std::string_view s) {
+    // FNV-1a with a final mix: short keys, no allocation.
+    std::uint64_t h = 1469598103934665603ULL;
+    for (unsigned char c : s) h = (h ^ c) * 1099511628211ULL;
+    return h ^ (h >> 29);
+}
+
+// Open addressing over the distinct keys: a probe touches one flat slot array, and
+// the stored hash rejects almost every non-key without reading the key's bytes.
+class KeyIndex {
+public:
+    static constexpr std::uint32_t kNone = UINT32_MAX;
+
+    explicit KeyIndex(std::size_t expected) {
+        std::size_t cap = 16;
+        while (cap < expected * 2 + 1) cap <<= 1;
+        m_slots.assign(cap, Slot{});
+        m_mask = cap - 1;
     }
+    std::size_t size() const { return m_count; }
+
+    // The index of key, added when new.
+    std::uint32_t insert(std::string_view key, bool& fresh) {
+        std::uint64_t h = hashBytes(key);
+        for (std::size_t i = h & m_mask;; i = (i + 1) & m_mask) {
+            Slot& s = m_slots[i];
+            if (s.index == kNone) {
+                s = Slot{h, key, static_cast<std::uint32_t>(m_count++)};
+                fresh = true;
+                return s.index;
+            }
+            if (s.hash == h && s.key == key) {
+                fresh = false;
+                return s.index;
+            }
+        }
+    }
+    std::uint32_t find(std::string_view key) const {
+        std::uint64_t h = hashBytes(key);
+        for (std::size_t i = h & m_mask;; i = (i + 1) & m_mask) {
+            const Slot& s = m_slots[i];
+            if (s.index == kNone) return kNone;
+            if (s.hash == h && s.key == key) return s.index;
+        }
+    }
+
+private:
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::string_view key;
+        std::uint32_t index = kNone;
+    };
+    std::vector<Slot> m_slots;
+    std::size_t m_mask = 0;
+    std::size_t m_count = 0;
 };
 
 } // namespace
@@ -135,14 +180,13 @@ SearchResult SearchHomographs(const HomographDictionary& dict, std::string_view 
 
     // Distinct keys of the dictionary, each with the entries that carry it.
     const auto& entries = dict.entries();
-    std::unordered_map<std::string_view, std::uint32_t, StringViewHash, std::equal_to<>> keyIndex;
-    keyIndex.reserve(entries.size());
+    KeyIndex keyIndex(entries.size());
     std::vector<std::uint32_t> keyOfEntry(entries.size());
     std::size_t minLen = SIZE_MAX, maxLen = 0;
     for (std::size_t e = 0; e < entries.size(); ++e) {
         auto key = homographKey(entries[e]);
-        auto [it, fresh] = keyIndex.try_emplace(key, static_cast<std::uint32_t>(keyIndex.size()));
-        keyOfEntry[e] = it->second;
+        bool fresh = false;
+        keyOfEntry[e] = keyIndex.insert(key, fresh);
         if (fresh) {
             minLen = std::min(minLen, key.size());
             maxLen = std::max(maxLen, key.size());
@@ -162,8 +206,8 @@ SearchResult SearchHomographs(const HomographDictionary& dict, std::string_view 
         forEachWord(src, delims, [&](std::string_view word, std::size_t) {
             ++w;
             if (word.size() < minLen || word.size() > maxLen) return;
-            auto it = keyIndex.find(word);
-            if (it != keyIndex.end()) occ[it->second].push_back({static_cast<std::uint32_t>(l), w});
+            auto k = keyIndex.find(word);
+            if (k != KeyIndex::kNone) occ[k].push_back({static_cast<std::uint32_t>(l), w});
         });
         wordCounts[l] = w;
         if ((l & 1023) == 0) progress.pumpEvents();
