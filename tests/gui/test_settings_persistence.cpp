@@ -1,0 +1,182 @@
+// The settings across runs of the whole program: what the first run writes, which
+// values take effect at once and which at the next start.
+#include "gui_test_support.h"
+
+#include "core/settings/settings_keys.h"
+#include "core/settings/settings_store.h"
+#include "dialogs/tform2.h"
+#include "mainwindow/program_folder.h"
+#include "settings/form_settings.h"
+#include "widgets/color_button.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
+
+using akc::gui::TForm2;
+using akc::test::onNextModal;
+using akc::test::WindowFixture;
+namespace keys = akc::settings_keys;
+
+namespace {
+
+akc::SettingsStore readSettings() {
+    akc::SettingsStore store;
+    if (!store.loadFromFile(akc::gui::settingsFilePath().toStdString()))
+        qWarning("settings file missing or unreadable");
+    return store;
+}
+
+void setSpin(QSpinBox* spin, int value) {
+    spin->setFocus();
+    QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(spin, QString::number(value));
+    QTest::keyClick(spin, Qt::Key_Tab);
+}
+
+// Opens "Настройки" from the menu and lets f work in the shown dialog; f ends it.
+void runSettingsDialog(TForm1* w, std::function<void(TForm2*)> f) {
+    bool ran = false;
+    onNextModal<TForm2>([&](TForm2* d) {
+        ran = true;
+        f(d);
+    });
+    w->OptionsMenuItem->trigger();
+    QVERIFY(ran);
+}
+
+} // namespace
+
+class TestSettingsPersistence : public QObject {
+    Q_OBJECT
+private slots:
+    // A first run closed without changes leaves every key of the settings tables
+    // in the file with its default.
+    void firstRunWritesEveryKey() {
+        WindowFixture fx;
+        TForm1* w = fx.start();
+        const QColor windowColour = akc::gui::backgroundColor(w->DBGrid1);
+        fx.finish();
+        const auto store = readSettings();
+        const std::string_view mainKeys[] = {
+            keys::AutoloadIndex, keys::AutoNext,   keys::HomographSaveReplaceType,
+            keys::GridColor,     keys::VoiceIndex, keys::VoiceRate};
+        for (auto key : mainKeys)
+            QVERIFY2(store.has(keys::MainForm, key), std::string(key).c_str());
+        QCOMPARE(store.getBool(keys::MainForm, keys::AutoNext), std::optional<bool>(false));
+        QCOMPARE(store.getInt(keys::MainForm, keys::VoiceRate), std::optional<long long>(0));
+        QCOMPARE(store.getColor(keys::MainForm, keys::GridColor).value_or(1), windowColour.rgb() & 0xFFFFFFu);
+
+        const std::string_view dialogKeys[] = {keys::DictionaryFile,
+                                               keys::PLSDirectory,
+                                               keys::ActiveDictionaryList,
+                                               keys::BackgroundColor,
+                                               keys::FontSizeIndex,
+                                               keys::FontSize,
+                                               keys::OpenFilesInProgramFolder,
+                                               keys::AutoloadLastFile,
+                                               keys::ReopenFileName,
+                                               keys::AutoSaveOmo,
+                                               keys::StreamFormat,
+                                               keys::SplitWave,
+                                               keys::WavDuration,
+                                               keys::UseMp3,
+                                               keys::Mp3SampleRate,
+                                               keys::Mp3Channels,
+                                               keys::Mp3Mode,
+                                               keys::Mp3Bitrate,
+                                               keys::Mp3BitrateMax,
+                                               keys::Mp3VbrQuality,
+                                               keys::Mp3Quality,
+                                               keys::ReadBuffer,
+                                               keys::ParagraphPause};
+        for (auto key : dialogKeys)
+            QVERIFY2(store.has(keys::SettingsForm, key), std::string(key).c_str());
+        QCOMPARE(store.getInt(keys::SettingsForm, keys::ParagraphPause), std::optional<long long>(500));
+        QCOMPARE(store.getString(keys::SettingsForm, keys::DictionaryFile).value_or(""),
+                 std::string(keys::DefaultDictionaryFile));
+        QCOMPARE(store.getString(keys::PatternForm, keys::PatternTemplate).value_or(""),
+                 std::string("((^)|(\\s))($$)"));
+    }
+
+    // Cancel after changing the pause: this run keeps the old pause, the next run
+    // starts with the new one. OK takes effect at once; the context words are
+    // not stored and start at 3 again.
+    void pauseAndContextWordsAcrossRuns() {
+        WindowFixture fx;
+        TForm1* w = fx.start();
+        QCOMPARE(w->ParagraphPause, 500);
+        QCOMPARE(w->ReadBufferChars, 500 * 1024);
+        runSettingsDialog(w, [](TForm2* d) {
+            d->PageControl->setCurrentIndex(2);
+            setSpin(d->TTSPauseSpinEdit, 800);
+            QTest::mouseClick(d->CancelBitBtn, Qt::LeftButton);
+        });
+        QCOMPARE(w->ParagraphPause, 500);
+        fx.finish();
+
+        w = fx.start();
+        QCOMPARE(w->ParagraphPause, 800);
+        runSettingsDialog(w, [](TForm2* d) {
+            setSpin(d->TTSPauseSpinEdit, 650);
+            setSpin(d->TTSReadBufferSpinEdit, 100);
+            setSpin(d->SpinEdit1, 1);
+            QTest::mouseClick(d->OkBitBtn, Qt::LeftButton);
+        });
+        QCOMPARE(w->ParagraphPause, 650);
+        QCOMPARE(w->ReadBufferChars, 100 * 1024);
+        QCOMPARE(w->ContextWords, 1);
+        fx.finish();
+
+        w = fx.start();
+        QCOMPARE(w->ParagraphPause, 650);
+        QCOMPARE(w->ContextWords, 3);
+        fx.finish();
+    }
+
+    // Font size 14 and a colour: grid and text view change at once, and the next
+    // start shows them again; "Сброс" then OK brings back the defaults.
+    void fontAndColourAcrossRuns() {
+        WindowFixture fx;
+        TForm1* w = fx.start();
+        const int startSize = w->DBGrid1->font().pointSize();
+        runSettingsDialog(w, [](TForm2* d) {
+            const int index = d->FontSizeComboBox->findText(QStringLiteral("14"));
+            d->FontSizeComboBox->setCurrentIndex(index);
+            emit d->FontSizeComboBox->activated(index);
+            d->ColorButton1->setButtonColor(QColor(0xF0, 0xE6, 0xC8));
+            QTest::mouseClick(d->OkBitBtn, Qt::LeftButton);
+        });
+        QCOMPARE(w->DBGrid1->font().pointSize(), 14);
+        QCOMPARE(w->ViewText->font().pointSize(), 14);
+        QCOMPARE(akc::gui::backgroundColor(w->ViewText), QColor(0xF0, 0xE6, 0xC8));
+        fx.finish();
+
+        w = fx.start();
+        QCOMPARE(w->DBGrid1->font().pointSize(), 14);
+        QCOMPARE(w->ViewText->font().pointSize(), 14);
+        QCOMPARE(akc::gui::backgroundColor(w->DBGrid1), QColor(0xF0, 0xE6, 0xC8));
+        QCOMPARE(akc::gui::backgroundColor(w->ViewText), QColor(0xF0, 0xE6, 0xC8));
+        runSettingsDialog(w, [](TForm2* d) {
+            QTest::mouseClick(d->DefaultBitBtn, Qt::LeftButton);
+            QTest::mouseClick(d->OkBitBtn, Qt::LeftButton);
+        });
+        QVERIFY(w->DBGrid1->font().pointSize() <
+                startSize); // the platform default, one point below the start size
+        QCOMPARE(w->ViewText->font().pointSize(), w->DBGrid1->font().pointSize());
+        QCOMPARE(akc::gui::backgroundColor(w->DBGrid1), QColor(Qt::white));
+        QCOMPARE(w->ParagraphPause, 300);
+        fx.finish();
+        const auto store = readSettings();
+        QCOMPARE(store.getInt(keys::SettingsForm, keys::FontSize), std::optional<long long>(0));
+        QCOMPARE(store.getColor(keys::MainForm, keys::GridColor), std::optional<std::uint32_t>(0xFFFFFF));
+    }
+};
+
+QTEST_MAIN(TestSettingsPersistence)
+#include "test_settings_persistence.moc"
