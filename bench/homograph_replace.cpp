@@ -1,8 +1,8 @@
 // Replacement mode "все" over one homograph with thousands of occurrences: the time
 // must grow linearly with the text.
-#include "core/homographs/replace.h"
 #include "core/homographs/dictionary.h"
 #include "core/homographs/found_table.h"
+#include "core/homographs/replace.h"
 #include "core/homographs/search.h"
 #include "core/progress.h"
 #include "core/settings/pattern_template.h"
@@ -17,7 +17,8 @@ namespace {
 std::string bookOf(std::size_t paragraphs) {
     std::string text;
     for (std::size_t i = 0; i < paragraphs; ++i) {
-        if (i) text += "\r\n";
+        if (i)
+            text += "\r\n";
         text += "Князь Андрей подошёл к воротам, где висел старый замок, и долго смотрел на него. ";
         text += "Потом он открыл замок ключом № " + std::to_string(i) + " и вошёл в тёмный двор усадьбы.";
     }
@@ -42,7 +43,8 @@ void BM_ReplaceAll(benchmark::State& state) {
         akc::FoundTable table = searched;
         std::string doc = text;
         state.ResumeTiming();
-        akc::ReplaceCommand(doc, table, pattern, variants, akc::ReplaceMode::All, 2, false, akc::nullProgress());
+        akc::ReplaceCommand(doc, table, pattern, variants, akc::ReplaceMode::All, 2, false,
+                            akc::nullProgress());
         benchmark::DoNotOptimize(doc.data());
     }
     state.counters["records"] = static_cast<double>(records);

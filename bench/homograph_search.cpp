@@ -28,7 +28,8 @@ struct Inputs {
 const Inputs& inputs() {
     static Inputs in = [] {
         Inputs i;
-        if (!std::filesystem::exists(kBook) || !std::filesystem::exists(kDict)) return i;
+        if (!std::filesystem::exists(kBook) || !std::filesystem::exists(kDict))
+            return i;
         i.text = akc::joinLines(akc::openDocument(kBook).viewLines);
         i.ok = akc::LoadHomographsList(i.dict, kDict).ok;
         return i;
@@ -37,13 +38,15 @@ const Inputs& inputs() {
 }
 
 bool ready(benchmark::State& state) {
-    if (inputs().ok) return true;
+    if (inputs().ok)
+        return true;
     state.SkipWithError("no corpus book or dictionary");
     return false;
 }
 
 void BM_SearchHomographs(benchmark::State& state) {
-    if (!ready(state)) return;
+    if (!ready(state))
+        return;
     const bool ignoreCase = state.range(0) != 0;
     std::size_t records = 0;
     for (auto _ : state) {
@@ -57,7 +60,8 @@ void BM_SearchHomographs(benchmark::State& state) {
 BENCHMARK(BM_SearchHomographs)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_SearchHomographsReference(benchmark::State& state) {
-    if (!ready(state)) return;
+    if (!ready(state))
+        return;
     const bool ignoreCase = state.range(0) != 0;
     std::size_t records = 0;
     for (auto _ : state) {
@@ -71,7 +75,8 @@ BENCHMARK(BM_SearchHomographsReference)->Arg(1)->Arg(0)->Unit(benchmark::kMillis
 
 // One tokenising pass: the distinct words of the book into a sorted set (ExtractAllWords).
 void BM_ExtractAllWords(benchmark::State& state) {
-    if (!ready(state)) return;
+    if (!ready(state))
+        return;
     akc::WordSet words;
     for (auto _ : state) {
         std::size_t n = akc::ExtractAllWords(inputs().text, akc::WordDelimiters(), words);
@@ -83,17 +88,20 @@ BENCHMARK(BM_ExtractAllWords)->Unit(benchmark::kMillisecond);
 
 // The bare split into words, nothing kept: a lower bound.
 void BM_SplitWords(benchmark::State& state) {
-    if (!ready(state)) return;
+    if (!ready(state))
+        return;
     for (auto _ : state) {
         std::size_t n = 0;
-        akc::forEachWord(inputs().text, akc::WordDelimiters(), [&](std::string_view w, std::size_t) { n += w.size(); });
+        akc::forEachWord(inputs().text, akc::WordDelimiters(),
+                         [&](std::string_view w, std::size_t) { n += w.size(); });
         benchmark::DoNotOptimize(n);
     }
 }
 BENCHMARK(BM_SplitWords)->Unit(benchmark::kMillisecond);
 
 void BM_LowerCaseBook(benchmark::State& state) {
-    if (!ready(state)) return;
+    if (!ready(state))
+        return;
     for (auto _ : state) {
         std::string low = akc::toLowerUtf8(inputs().text);
         benchmark::DoNotOptimize(low.data());

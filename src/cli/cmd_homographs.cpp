@@ -15,10 +15,12 @@ namespace {
 class TerminalProgress : public Progress {
 public:
     void status(const std::string& text) override {
-        if (m_tty) std::cerr << "\r" << text << "\x1b[K" << std::flush;
+        if (m_tty)
+            std::cerr << "\r" << text << "\x1b[K" << std::flush;
     }
     ~TerminalProgress() override {
-        if (m_tty) std::cerr << "\n";
+        if (m_tty)
+            std::cerr << "\n";
     }
 
 private:
@@ -33,24 +35,32 @@ int runHomographs(const Args& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) return false;
+            if (i + 1 >= args.size())
+                return false;
             out = args[++i];
             return true;
         };
         std::string v;
         if (a == "--dict") {
-            if (!value(dict)) return usageError(cmd, "после --dict нужно имя словаря");
+            if (!value(dict))
+                return usageError(cmd, "после --dict нужно имя словаря");
         } else if (a == "--omo") {
-            if (!value(omo)) return usageError(cmd, "после --omo нужно имя файла");
+            if (!value(omo))
+                return usageError(cmd, "после --omo нужно имя файла");
         } else if (a == "--context") {
             if (!value(v) || !parseInt(v, context) || context < 1 || context > 4)
                 return usageError(cmd, "--context: число от 1 до 4");
         } else if (a == "--mode") {
-            if (!value(v)) return usageError(cmd, "после --mode нужен режим");
-            if (v == "all") mode = SearchMode::All;
-            else if (v == "twopass") mode = SearchMode::TwoPass;
-            else if (v == "onepass") mode = SearchMode::OnePass;
-            else return usageError(cmd, "--mode: all, twopass или onepass");
+            if (!value(v))
+                return usageError(cmd, "после --mode нужен режим");
+            if (v == "all")
+                mode = SearchMode::All;
+            else if (v == "twopass")
+                mode = SearchMode::TwoPass;
+            else if (v == "onepass")
+                mode = SearchMode::OnePass;
+            else
+                return usageError(cmd, "--mode: all, twopass или onepass");
         } else if (!a.empty() && a[0] == '-') {
             return usageError(cmd, "неизвестный параметр " + a);
         } else if (file.empty()) {
@@ -59,7 +69,8 @@ int runHomographs(const Args& args) {
             return usageError(cmd, "лишний аргумент " + a);
         }
     }
-    if (file.empty()) return usageError(cmd, "не указан файл");
+    if (file.empty())
+        return usageError(cmd, "не указан файл");
 
     HomographDictionary d = loadDictionary(dict);
     std::string text = documentTextOf(file);
@@ -70,23 +81,24 @@ int runHomographs(const Args& args) {
     for (const auto& r : table.allRecords())
         out += tsvField(r.omograph) + "\t" + tsvField(r.phrase) + "\t" + tsvCount(r.count) + "\n";
     std::cout << out;
-    if (!omo.empty()) HomographSave(table, omo);
+    if (!omo.empty())
+        HomographSave(table, omo);
     return kOk;
 }
 
-Register homographs{Command{
-    "homographs", "поиск омографов словаря в документе",
-    "Использование: akcentum-cli homographs ФАЙЛ [--dict СЛОВАРЬ] [--context N]\n"
-    "                                  [--mode all|twopass|onepass] [--omo ВЫХОД.omo]\n\n"
-    "Открывает документ, как команда open, и ищет в нём омографы словаря, как команды меню\n"
-    "\"Омографы\": all - \"Поиск всех омографов\", twopass - \"Поиск необработанных омографов\n"
-    "(в 2 прохода)\", onepass - \"Поиск необработанных омографов (в 1 проход)\".\n"
-    "Выводит таблицу TSV: омограф, фраза, частота (\\N - нет значения), по записи в строке.\n\n"
-    "  --dict СЛОВАРЬ  словарь омографов (по умолчанию all_omographs.hmg в папке программы)\n"
-    "  --context N     слов во фразе до и после омографа, от 1 до 4 (по умолчанию 3)\n"
-    "  --mode РЕЖИМ    all (по умолчанию), twopass или onepass\n"
-    "  --omo ВЫХОД     сохранить найденные омографы в файл .omo (пустая таблица не сохраняется)\n",
-    runHomographs}};
+Register homographs{
+    Command{"homographs", "поиск омографов словаря в документе",
+            "Использование: akcentum-cli homographs ФАЙЛ [--dict СЛОВАРЬ] [--context N]\n"
+            "                                  [--mode all|twopass|onepass] [--omo ВЫХОД.omo]\n\n"
+            "Открывает документ, как команда open, и ищет в нём омографы словаря, как команды меню\n"
+            "\"Омографы\": all - \"Поиск всех омографов\", twopass - \"Поиск необработанных омографов\n"
+            "(в 2 прохода)\", onepass - \"Поиск необработанных омографов (в 1 проход)\".\n"
+            "Выводит таблицу TSV: омограф, фраза, частота (\\N - нет значения), по записи в строке.\n\n"
+            "  --dict СЛОВАРЬ  словарь омографов (по умолчанию all_omographs.hmg в папке программы)\n"
+            "  --context N     слов во фразе до и после омографа, от 1 до 4 (по умолчанию 3)\n"
+            "  --mode РЕЖИМ    all (по умолчанию), twopass или onepass\n"
+            "  --omo ВЫХОД     сохранить найденные омографы в файл .omo (пустая таблица не сохраняется)\n",
+            runHomographs}};
 
 } // namespace
 } // namespace akc::cli

@@ -24,7 +24,8 @@ int runImport(const Args& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--omo") {
-            if (i + 1 >= args.size()) return usageError(cmd, "после --omo нужно имя файла");
+            if (i + 1 >= args.size())
+                return usageError(cmd, "после --omo нужно имя файла");
             omo = args[++i];
         } else if (!a.empty() && a[0] == '-') {
             return usageError(cmd, "неизвестный параметр " + a);
@@ -34,12 +35,15 @@ int runImport(const Args& args) {
             return usageError(cmd, "лишний аргумент " + a);
         }
     }
-    if (file.empty()) return usageError(cmd, "не указан файл");
+    if (file.empty())
+        return usageError(cmd, "не указан файл");
     FoundTable table;
     auto r = importHomographList(table, file, nullProgress());
-    if (!r.errorMessage.empty()) throw UserError(r.errorMessage);
+    if (!r.errorMessage.empty())
+        throw UserError(r.errorMessage);
     printFullTable(table);
-    if (!omo.empty()) HomographSave(table, omo);
+    if (!omo.empty())
+        HomographSave(table, omo);
     return kOk;
 }
 

@@ -21,20 +21,24 @@ int runReplace(const Args& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& v) {
-            if (i + 1 >= args.size()) return false;
+            if (i + 1 >= args.size())
+                return false;
             v = args[++i];
             return true;
         };
         std::string v;
         if (a == "--dict") {
-            if (!value(dict)) return usageError(cmd, "после --dict нужно имя словаря");
+            if (!value(dict))
+                return usageError(cmd, "после --dict нужно имя словаря");
         } else if (a == "-o") {
-            if (!value(out)) return usageError(cmd, "после -o нужно имя файла");
+            if (!value(out))
+                return usageError(cmd, "после -o нужно имя файла");
         } else if (a == "--context") {
             if (!value(v) || !parseInt(v, context) || context < 1 || context > 4)
                 return usageError(cmd, "--context: число от 1 до 4");
         } else if (a == "--choose") {
-            if (!value(v)) return usageError(cmd, "после --choose нужно ОМОГРАФ=N");
+            if (!value(v))
+                return usageError(cmd, "после --choose нужно ОМОГРАФ=N");
             auto eq = v.rfind('=');
             int n = 0;
             if (eq == std::string::npos || eq == 0 || !parseInt(v.substr(eq + 1), n))
@@ -48,8 +52,10 @@ int runReplace(const Args& args) {
             return usageError(cmd, "лишний аргумент " + a);
         }
     }
-    if (file.empty()) return usageError(cmd, "не указан файл");
-    if (choices.empty()) return usageError(cmd, "не указано ни одного --choose");
+    if (file.empty())
+        return usageError(cmd, "не указан файл");
+    if (choices.empty())
+        return usageError(cmd, "не указано ни одного --choose");
 
     HomographDictionary d = loadDictionary(dict);
     OpenedDocument doc = openDocument(file);
@@ -89,18 +95,18 @@ int runReplace(const Args& args) {
     return kOk;
 }
 
-Register replace{Command{
-    "replace", "поставить выбранные варианты омографов в документ",
-    "Использование: akcentum-cli replace ФАЙЛ --choose ОМОГРАФ=N [--choose ОМОГРАФ=N ...]\n"
-    "                               [--dict СЛОВАРЬ] [--context N] [-o ВЫХОД]\n\n"
-    "Ищет все омографы (как homographs --mode all), затем для каждой пары по порядку\n"
-    "показывает записи омографа и заменяет их все вариантом N (режим замены \"все\"):\n"
-    "N - номер строки в списке вариантов, 0 - сам омограф, 1 - первый вариант.\n"
-    "Выводит документ в UTF-8 (строки через CR LF).\n\n"
-    "  --dict СЛОВАРЬ  словарь омографов (по умолчанию all_omographs.hmg в папке программы)\n"
-    "  --context N     слов во фразе до и после омографа, от 1 до 4 (по умолчанию 3)\n"
-    "  -o ВЫХОД        записать документ в файл, как \"Сохранить как...\" (UTF-8)\n",
-    runReplace}};
+Register replace{
+    Command{"replace", "поставить выбранные варианты омографов в документ",
+            "Использование: akcentum-cli replace ФАЙЛ --choose ОМОГРАФ=N [--choose ОМОГРАФ=N ...]\n"
+            "                               [--dict СЛОВАРЬ] [--context N] [-o ВЫХОД]\n\n"
+            "Ищет все омографы (как homographs --mode all), затем для каждой пары по порядку\n"
+            "показывает записи омографа и заменяет их все вариантом N (режим замены \"все\"):\n"
+            "N - номер строки в списке вариантов, 0 - сам омограф, 1 - первый вариант.\n"
+            "Выводит документ в UTF-8 (строки через CR LF).\n\n"
+            "  --dict СЛОВАРЬ  словарь омографов (по умолчанию all_omographs.hmg в папке программы)\n"
+            "  --context N     слов во фразе до и после омографа, от 1 до 4 (по умолчанию 3)\n"
+            "  -o ВЫХОД        записать документ в файл, как \"Сохранить как...\" (UTF-8)\n",
+            runReplace}};
 
 } // namespace
 } // namespace akc::cli

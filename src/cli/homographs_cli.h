@@ -24,34 +24,50 @@ inline std::string programFolder() {
 // --dict, else all_omographs.hmg in the program folder. Throws UserError with the
 // program's message when the file cannot be read.
 inline HomographDictionary loadDictionary(const std::string& dictPath) {
-    std::string path = dictPath.empty() ? (std::filesystem::path(programFolder()) / "all_omographs.hmg").string()
-                                        : dictPath;
+    std::string path =
+        dictPath.empty() ? (std::filesystem::path(programFolder()) / "all_omographs.hmg").string() : dictPath;
     HomographDictionary dict;
     auto r = LoadHomographsList(dict, path);
-    if (!r.ok) throw UserError(r.errorMessage);
+    if (!r.ok)
+        throw UserError(r.errorMessage);
     return dict;
 }
 
 // DocumentText: the text view's lines joined with CR LF.
-inline std::string documentTextOf(const std::string& file) { return joinLines(openDocument(file).viewLines); }
+inline std::string documentTextOf(const std::string& file) {
+    return joinLines(openDocument(file).viewLines);
+}
 
 inline std::string tsvField(std::string_view s) {
     std::string out;
     out.reserve(s.size());
     for (char c : s) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
-        case '\n': out += "\\n"; break;
-        default: out += c;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
 }
 
-inline std::string tsvCount(const std::optional<std::int32_t>& v) { return v ? std::to_string(*v) : "\\N"; }
-inline std::string tsvCheck(const std::optional<bool>& v) { return v ? (*v ? "true" : "false") : "\\N"; }
+inline std::string tsvCount(const std::optional<std::int32_t>& v) {
+    return v ? std::to_string(*v) : "\\N";
+}
+inline std::string tsvCheck(const std::optional<bool>& v) {
+    return v ? (*v ? "true" : "false") : "\\N";
+}
 
 // check, omograph, Index, phrase, count per record.
 inline void printFullTable(const FoundTable& t) {
@@ -64,9 +80,11 @@ inline void printFullTable(const FoundTable& t) {
 
 // Parses a non-negative integer option value; false when it is not one.
 inline bool parseInt(const std::string& s, int& v) {
-    if (s.empty() || s.size() > 9) return false;
+    if (s.empty() || s.size() > 9)
+        return false;
     for (char c : s)
-        if (c < '0' || c > '9') return false;
+        if (c < '0' || c > '9')
+            return false;
     v = std::stoi(s);
     return true;
 }

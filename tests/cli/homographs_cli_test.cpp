@@ -21,8 +21,10 @@ TEST(CliHomographs, TheThreeSearchCommands) {
     const Case cases[] = {
         {"all", "все\t" + kL3 + "\t1\nзамок\t" + kL1 + "\t3\nзамок\t" + kL2 + "\t3\nзамок\t" + kL2 +
                     "\t3\nключом\t" + kL2 + "\t1\n"},
-        {"twopass", "все\t" + kL3 + "\t1\nзамок\t" + kL2 + "\t2\nзамок\t" + kL2 + "\t2\nключом\t" + kL2 + "\t1\n"},
-        {"onepass", "все\t" + kL3 + "\t1\nзамок\t" + kL2 + "\t2\nзамок\t" + kL2 + "\t2\nключом\t" + kL2 + "\t1\n"},
+        {"twopass",
+         "все\t" + kL3 + "\t1\nзамок\t" + kL2 + "\t2\nзамок\t" + kL2 + "\t2\nключом\t" + kL2 + "\t1\n"},
+        {"onepass",
+         "все\t" + kL3 + "\t1\nзамок\t" + kL2 + "\t2\nзамок\t" + kL2 + "\t2\nключом\t" + kL2 + "\t1\n"},
     };
     for (const auto& c : cases) {
         CliResult r = runCli({"homographs", kBook, "--dict", kDict, "--mode", c.mode});
@@ -31,7 +33,8 @@ TEST(CliHomographs, TheThreeSearchCommands) {
     }
     CliResult narrow = runCli({"homographs", kBook, "--dict", kDict, "--context", "1"});
     ASSERT_EQ(narrow.exitCode, 0) << narrow.err;
-    EXPECT_NE(narrow.out.find("замок\tоткрыл замок ключом, \t3\nзамок\tи замок щёлкнул.\t3\n"), std::string::npos)
+    EXPECT_NE(narrow.out.find("замок\tоткрыл замок ключом, \t3\nзамок\tи замок щёлкнул.\t3\n"),
+              std::string::npos)
         << narrow.out;
     // The shipped dictionary beside the program is the default.
     CliResult shipped = runCli({"homographs", kBook});
@@ -45,7 +48,8 @@ TEST(CliHomographs, TsvEscapesAndOmoRoundTrip) {
     EXPECT_EQ(esc.out, "замок\tx\\\\y\\tзамок\t1\n");
 
     CliTempDir dir;
-    CliResult saved = runCli({"homographs", kBook, "--dict", kDict, "--mode", "onepass", "--omo", dir.path("b.omo")});
+    CliResult saved =
+        runCli({"homographs", kBook, "--dict", kDict, "--mode", "onepass", "--omo", dir.path("b.omo")});
     ASSERT_EQ(saved.exitCode, 0) << saved.err;
     CliResult dump = runCli({"omo", "dump", dir.path("b.omo")});
     ASSERT_EQ(dump.exitCode, 0) << dump.err;
@@ -66,8 +70,8 @@ TEST(CliHomographs, ReplaceWritesTheChosenVariants) {
         "замо́к стоял на горе.\r\nОн открыл замо́к ключом, и замо́к щёлкнул.\r\nвсё равно всё ушли.";
     EXPECT_EQ(r.out, expected);
     CliTempDir dir;
-    CliResult saved = runCli({"replace", kBook, "--dict", kDict, "--choose", "замок=2", "--choose", "все=2", "-o",
-                              dir.path("out.txt")});
+    CliResult saved = runCli({"replace", kBook, "--dict", kDict, "--choose", "замок=2", "--choose", "все=2",
+                              "-o", dir.path("out.txt")});
     ASSERT_EQ(saved.exitCode, 0) << saved.err;
     EXPECT_EQ(readFileBytes(dir.path("out.txt")), expected);
     // A homograph not in the text and a variant the list lacks change nothing.

@@ -9,8 +9,10 @@ namespace akc {
 
 namespace {
 std::string_view trimControls(std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32) s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32) s.remove_suffix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32)
+        s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32)
+        s.remove_suffix(1);
     return s;
 }
 } // namespace
@@ -32,11 +34,13 @@ std::size_t DeleteHomographs(FoundTable& table, Progress& progress) {
     std::size_t seen = 0;
     bool stop = false;
     std::size_t removed = table.removeIf([&](const FoundRecord& r) {
-        if (stop) return false;
+        if (stop)
+            return false;
         if ((++seen & 255) == 0) {
             progress.setPosition(static_cast<std::int64_t>(seen));
             progress.pumpEvents();
-            if (progress.cancelled()) stop = true;
+            if (progress.cancelled())
+                stop = true;
         }
         return isProcessed(r);
     });
@@ -55,7 +59,8 @@ FoundRecord parseImportLine(std::string_view line) {
     } else {
         r.omograph = std::string(trimControls(line.substr(0, eq)));
         auto rest = line.substr(eq + 1);
-        while (!rest.empty() && static_cast<unsigned char>(rest.front()) <= 32) rest.remove_prefix(1);
+        while (!rest.empty() && static_cast<unsigned char>(rest.front()) <= 32)
+            rest.remove_prefix(1);
         r.phrase = std::string(rest);
     }
     fitToCapacity(r);
@@ -67,17 +72,20 @@ ImportResult importHomographBytes(FoundTable& table, std::string_view bytes, Pro
     Lines lines = decodeListFile(bytes);
     // A leading byte-order mark would glue itself to the first homograph and lose
     // that record in the clean-up below.
-    if (!lines.empty() && lines[0].rfind("\xEF\xBB\xBF", 0) == 0) lines[0].erase(0, 3);
+    if (!lines.empty() && lines[0].rfind("\xEF\xBB\xBF", 0) == 0)
+        lines[0].erase(0, 3);
     table.disableControls();
     std::vector<FoundRecord> records = table.allRecords();
     records.reserve(records.size() + lines.size());
-    for (const auto& l : lines) records.push_back(parseImportLine(l));
+    for (const auto& l : lines)
+        records.push_back(parseImportLine(l));
     table.assign(std::move(records));
     progress.status("Импортировано: " + std::to_string(table.totalCount()));
     progress.pumpEvents();
     table.removeIf([](const FoundRecord& r) { return isProcessed(r); });
     table.first();
-    for (const auto& r : table.allRecords()) out.FoundEntries.push_back(r.omograph);
+    for (const auto& r : table.allRecords())
+        out.FoundEntries.push_back(r.omograph);
     table.enableControls();
     out.statusText = "Необработано: " + std::to_string(table.totalCount());
     progress.status(out.statusText);
@@ -100,8 +108,10 @@ ImportResult importHomographList(FoundTable& table, const std::string& path, Pro
 bool moveToNeighbourHomograph(FoundTable& table, bool forward) {
     const bool box = table.filtered() && table.filter().oneHomograph;
     if (!box) {
-        if (forward) table.next();
-        else table.prior();
+        if (forward)
+            table.next();
+        else
+            table.prior();
         return false;
     }
     // From the last (first) record of the shown homograph, one step under the frequency
@@ -134,7 +144,8 @@ bool moveToNeighbourHomograph(FoundTable& table, bool forward) {
 }
 
 std::string homographCountStatus(const FoundTable& table) {
-    if (!table.hasCurrent()) return {};
+    if (!table.hasCurrent())
+        return {};
     const auto& c = table.current().count;
     return "Омографов - " + (c ? std::to_string(*c) : std::string());
 }

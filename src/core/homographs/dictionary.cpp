@@ -11,17 +11,22 @@ namespace akc {
 namespace {
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
-bool isLowControl(char c) { return static_cast<unsigned char>(c) <= 32; }
+bool isLowControl(char c) {
+    return static_cast<unsigned char>(c) <= 32;
+}
 
 std::string_view trimControls(std::string_view s) {
-    while (!s.empty() && isLowControl(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isLowControl(s.back())) s.remove_suffix(1);
+    while (!s.empty() && isLowControl(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && isLowControl(s.back()))
+        s.remove_suffix(1);
     return s;
 }
 } // namespace
 
 Lines decodeListFile(std::string_view bytes) {
-    if (bytes.find(kBom) != std::string_view::npos) return splitLines(bytes);
+    if (bytes.find(kBom) != std::string_view::npos)
+        return splitLines(bytes);
     // Line breaks are the same bytes in both encodings, so converting line by line
     // equals converting the joined text.
     return splitLines(cp1251ToUtf8(bytes));
@@ -38,7 +43,8 @@ std::vector<std::string> homographItems(std::string_view line) {
     for (std::size_t i = 0; i <= line.size(); ++i) {
         if (i == line.size() || line[i] == ',' || line[i] == '=') {
             auto item = trimControls(line.substr(start, i - start));
-            if (!item.empty()) items.emplace_back(item);
+            if (!item.empty())
+                items.emplace_back(item);
             start = i + 1;
         }
     }
@@ -61,23 +67,27 @@ void HomographDictionary::assign(Lines lines) {
     std::vector<Keyed> keyed;
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
         const auto& l = m_lines[i];
-        if (l.find('=') == std::string::npos) continue;
+        if (l.find('=') == std::string::npos)
+            continue;
         keyed.push_back({toLowerUtf8(l), i});
         m_firstLineOfKey.try_emplace(toLowerUtf8(homographKey(l)), i);
     }
     // Sorted by the lower-cased line; a stable sort keeps the first in file order
     // at the front of a run of case-duplicates.
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.lower < b.lower; });
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const Keyed& a, const Keyed& b) { return a.lower < b.lower; });
     m_entries.reserve(keyed.size());
     for (std::size_t k = 0; k < keyed.size(); ++k) {
-        if (k > 0 && keyed[k].lower == keyed[k - 1].lower) continue;
+        if (k > 0 && keyed[k].lower == keyed[k - 1].lower)
+            continue;
         m_entries.push_back(m_lines[keyed[k].line]);
     }
 }
 
 std::vector<std::string> HomographDictionary::variants(std::string_view homograph) const {
     auto it = m_firstLineOfKey.find(toLowerUtf8(homograph));
-    if (it == m_firstLineOfKey.end()) return {};
+    if (it == m_firstLineOfKey.end())
+        return {};
     return homographItems(m_lines[it->second]);
 }
 

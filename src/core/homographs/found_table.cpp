@@ -8,13 +8,17 @@
 namespace akc {
 
 void fitToCapacity(FoundRecord& r) {
-    if (r.omograph.size() > kOmographBytes) r.omograph = std::string(cutToBytes(r.omograph, kOmographBytes));
-    if (r.Index.size() > kIndexBytes) r.Index = std::string(cutToBytes(r.Index, kIndexBytes));
-    if (r.phrase.size() > kPhraseBytes) r.phrase = std::string(cutToBytes(r.phrase, kPhraseBytes));
+    if (r.omograph.size() > kOmographBytes)
+        r.omograph = std::string(cutToBytes(r.omograph, kOmographBytes));
+    if (r.Index.size() > kIndexBytes)
+        r.Index = std::string(cutToBytes(r.Index, kIndexBytes));
+    if (r.phrase.size() > kPhraseBytes)
+        r.phrase = std::string(cutToBytes(r.phrase, kPhraseBytes));
 }
 
 bool FoundFilter::passes(const FoundRecord& r) const {
-    if (oneHomograph) return r.omograph == FilterOmograph;
+    if (oneHomograph)
+        return r.omograph == FilterOmograph;
     switch (rule) {
     case FrequencyRule::LessOrEqual:
         return !r.count || *r.count <= value;
@@ -44,7 +48,8 @@ void FoundTable::notifyCurrent() {
         m_dirty = true;
         return;
     }
-    if (m_listener) m_listener->currentChanged(currentRow());
+    if (m_listener)
+        m_listener->currentChanged(currentRow());
 }
 
 void FoundTable::notifyRow(std::size_t r) {
@@ -52,11 +57,13 @@ void FoundTable::notifyRow(std::size_t r) {
         m_dirty = true;
         return;
     }
-    if (m_listener) m_listener->rowChanged(r);
+    if (m_listener)
+        m_listener->rowChanged(r);
 }
 
 void FoundTable::enableControls() {
-    if (m_suspend == 0) return;
+    if (m_suspend == 0)
+        return;
     if (--m_suspend == 0 && m_dirty) {
         m_dirty = false;
         notifyReset();
@@ -96,14 +103,16 @@ void FoundTable::rebuildRows(std::size_t keepRecord) {
     std::size_t cur = 0;
     bool placed = false;
     for (std::size_t i = 0; i < m_records.size(); ++i) {
-        if (!shows(m_records[i])) continue;
+        if (!shows(m_records[i]))
+            continue;
         if (!placed && i >= keepRecord) {
             cur = m_rows.size();
             placed = true;
         }
         m_rows.push_back(i);
     }
-    if (!placed) cur = m_rows.empty() ? 0 : m_rows.size() - 1;
+    if (!placed)
+        cur = m_rows.empty() ? 0 : m_rows.size() - 1;
     m_cur = cur;
 }
 
@@ -149,7 +158,8 @@ void FoundTable::prior() {
 }
 
 long FoundTable::moveBy(long n) {
-    if (m_rows.empty()) return 0;
+    if (m_rows.empty())
+        return 0;
     long target = static_cast<long>(m_cur) + n;
     long maxRow = static_cast<long>(m_rows.size()) - 1;
     m_bof = target < 0;
@@ -157,12 +167,14 @@ long FoundTable::moveBy(long n) {
     target = std::clamp(target, 0L, maxRow);
     long moved = target - static_cast<long>(m_cur);
     m_cur = static_cast<std::size_t>(target);
-    if (moved != 0) notifyCurrent();
+    if (moved != 0)
+        notifyCurrent();
     return moved;
 }
 
 void FoundTable::setCurrentRow(std::size_t r) {
-    if (r >= m_rows.size()) return;
+    if (r >= m_rows.size())
+        return;
     m_cur = r;
     m_bof = m_eof = false;
     notifyCurrent();
@@ -170,16 +182,21 @@ void FoundTable::setCurrentRow(std::size_t r) {
 
 // --- bookmarks
 
-FoundTable::Bookmark FoundTable::bookmark() const { return m_rows.empty() ? 0 : m_ids[m_rows[m_cur]]; }
+FoundTable::Bookmark FoundTable::bookmark() const {
+    return m_rows.empty() ? 0 : m_ids[m_rows[m_cur]];
+}
 
 bool FoundTable::gotoBookmark(Bookmark b) {
-    if (b == 0) return false;
+    if (b == 0)
+        return false;
     // Ids grow with the record index, so the record is found by binary search.
     auto it = std::lower_bound(m_ids.begin(), m_ids.end(), b);
-    if (it == m_ids.end() || *it != b) return false;
+    if (it == m_ids.end() || *it != b)
+        return false;
     std::size_t rec = static_cast<std::size_t>(it - m_ids.begin());
     auto rit = std::lower_bound(m_rows.begin(), m_rows.end(), rec);
-    if (rit == m_rows.end() || *rit != rec) return false;
+    if (rit == m_rows.end() || *rit != rec)
+        return false;
     setCurrentRow(static_cast<std::size_t>(rit - m_rows.begin()));
     return true;
 }
@@ -203,30 +220,36 @@ bool FoundTable::locateOmograph(std::string_view value, bool caseInsensitive, bo
 // --- editing
 
 void FoundTable::edit() {
-    if (m_rows.empty() || m_editing) return;
+    if (m_rows.empty() || m_editing)
+        return;
     m_buffer = current();
     m_editing = true;
 }
 
 void FoundTable::post() {
-    if (!m_editing) return;
+    if (!m_editing)
+        return;
     m_editing = false;
     fitToCapacity(m_buffer);
     m_records[m_rows[m_cur]] = m_buffer;
     notifyRow(m_cur);
 }
 
-void FoundTable::cancel() { m_editing = false; }
+void FoundTable::cancel() {
+    m_editing = false;
+}
 
 void FoundTable::updateCurrent(const FoundRecord& r) {
-    if (m_rows.empty()) return;
+    if (m_rows.empty())
+        return;
     m_editing = true;
     m_buffer = r;
     post();
 }
 
 void FoundTable::append(FoundRecord r) {
-    if (m_editing) post();
+    if (m_editing)
+        post();
     fitToCapacity(r);
     m_records.push_back(std::move(r));
     m_ids.push_back(m_nextId++);
@@ -242,16 +265,19 @@ void FoundTable::append(FoundRecord r) {
 }
 
 void FoundTable::deleteCurrent() {
-    if (m_rows.empty()) return;
+    if (m_rows.empty())
+        return;
     m_editing = false;
     std::size_t row = m_cur;
     std::size_t rec = m_rows[row];
     m_records.erase(m_records.begin() + static_cast<long>(rec));
     m_ids.erase(m_ids.begin() + static_cast<long>(rec));
     m_rows.erase(m_rows.begin() + static_cast<long>(row));
-    for (std::size_t k = row; k < m_rows.size(); ++k) --m_rows[k];
+    for (std::size_t k = row; k < m_rows.size(); ++k)
+        --m_rows[k];
     bool wasLast = row >= m_rows.size();
-    if (wasLast) m_cur = m_rows.empty() ? 0 : m_rows.size() - 1;
+    if (wasLast)
+        m_cur = m_rows.empty() ? 0 : m_rows.size() - 1;
     m_eof = wasLast;
     m_bof = m_rows.empty();
     if (m_suspend > 0) {
@@ -266,17 +292,20 @@ void FoundTable::deleteCurrent() {
 
 void FoundTable::setFilter(const FoundFilter& f) {
     m_filter = f;
-    if (m_filtered) refresh();
+    if (m_filtered)
+        refresh();
 }
 
 void FoundTable::setFiltered(bool on) {
-    if (m_filtered == on) return;
+    if (m_filtered == on)
+        return;
     m_filtered = on;
     refresh();
 }
 
 void FoundTable::refresh() {
-    if (m_editing) post();
+    if (m_editing)
+        post();
     std::size_t keep = m_rows.empty() ? 0 : m_rows[m_cur];
     rebuildRows(keep);
     m_bof = m_rows.empty();
@@ -288,18 +317,22 @@ void FoundTable::refresh() {
 
 std::vector<std::string> distinctHomographs(const FoundTable& t) {
     std::vector<std::pair<std::string, std::string>> keyed; // lower, original
-    for (const auto& r : t.allRecords()) keyed.emplace_back(toLowerUtf8(r.omograph), r.omograph);
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& r : t.allRecords())
+        keyed.emplace_back(toLowerUtf8(r.omograph), r.omograph);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::string> out;
     for (std::size_t i = 0; i < keyed.size(); ++i)
-        if (i == 0 || keyed[i].first != keyed[i - 1].first) out.push_back(keyed[i].second);
+        if (i == 0 || keyed[i].first != keyed[i - 1].first)
+            out.push_back(keyed[i].second);
     return out;
 }
 
 std::int32_t largestCount(const FoundTable& t) {
     std::int32_t m = 0;
     for (const auto& r : t.allRecords())
-        if (r.count && *r.count > m) m = *r.count;
+        if (r.count && *r.count > m)
+            m = *r.count;
     return m;
 }
 

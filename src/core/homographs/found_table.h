@@ -158,7 +158,8 @@ private:
 template <class Pred> std::size_t FoundTable::removeIf(Pred remove) {
     std::size_t out = 0;
     for (std::size_t i = 0; i < m_records.size(); ++i) {
-        if (remove(static_cast<const FoundRecord&>(m_records[i]))) continue;
+        if (remove(static_cast<const FoundRecord&>(m_records[i])))
+            continue;
         if (out != i) {
             m_records[out] = std::move(m_records[i]);
             m_ids[out] = m_ids[i];
@@ -178,7 +179,8 @@ template <class Pred> std::size_t FoundTable::removeIf(Pred remove) {
 }
 
 template <class F> void FoundTable::updateAll(F f) {
-    if (m_editing) post();
+    if (m_editing)
+        post();
     for (auto& r : m_records) {
         f(r);
         fitToCapacity(r);

@@ -18,17 +18,20 @@ struct FieldDef {
     std::int32_t type;
 };
 // check, omograph, Index, phrase, count: Boolean, text, text, text, 32-bit integer.
-constexpr FieldDef kFields[5] = {{"check", 0, 5}, {"omograph", 40, 1}, {"Index", 2, 1}, {"phrase", 200, 1}, {"count", 0, 3}};
+constexpr FieldDef kFields[5] = {
+    {"check", 0, 5}, {"omograph", 40, 1}, {"Index", 2, 1}, {"phrase", 200, 1}, {"count", 0, 3}};
 
 // Offsets inside a 260-byte record.
-constexpr std::size_t kMaskAt = 0, kCheckAt = 1, kOmographAt = 3, kIndexAt = 44, kPhraseAt = 47, kCountAt = 248;
+constexpr std::size_t kMaskAt = 0, kCheckAt = 1, kOmographAt = 3, kIndexAt = 44, kPhraseAt = 47,
+                      kCountAt = 248;
 
 // More than any real table; keeps a damaged or hostile file from exhausting memory.
 constexpr std::size_t kMaxInflated = std::size_t(1) << 30;
 
 void putInt(std::string& out, std::int32_t v) {
     auto u = static_cast<std::uint32_t>(v);
-    for (int k = 0; k < 4; ++k) out.push_back(static_cast<char>((u >> (8 * k)) & 0xFF));
+    for (int k = 0; k < 4; ++k)
+        out.push_back(static_cast<char>((u >> (8 * k)) & 0xFF));
 }
 
 void putText(char* field, std::string_view text, std::size_t capacity) {
@@ -48,7 +51,8 @@ public:
     std::int32_t readInt() {
         need(4);
         std::uint32_t u = 0;
-        for (int k = 0; k < 4; ++k) u |= static_cast<std::uint32_t>(static_cast<unsigned char>(m_s[m_pos + k])) << (8 * k);
+        for (int k = 0; k < 4; ++k)
+            u |= static_cast<std::uint32_t>(static_cast<unsigned char>(m_s[m_pos + k])) << (8 * k);
         m_pos += 4;
         return static_cast<std::int32_t>(u);
     }
@@ -66,7 +70,8 @@ public:
                             std::to_string(got) + ", expected " + std::to_string(expected));
     }
     void need(std::size_t n) const {
-        if (n > m_s.size() - m_pos) throw UserError(streamError(m_pos));
+        if (n > m_s.size() - m_pos)
+            throw UserError(streamError(m_pos));
     }
 
 private:
@@ -102,7 +107,8 @@ std::string writeTableStream(const std::vector<FoundRecord>& records) {
         unsigned char mask = 0x0E; // the text fields always have a value
         if (r.check) {
             mask |= 0x01;
-            if (*r.check) rec[kCheckAt] = rec[kCheckAt + 1] = static_cast<char>(0xFF);
+            if (*r.check)
+                rec[kCheckAt] = rec[kCheckAt + 1] = static_cast<char>(0xFF);
         }
         putText(rec + kOmographAt, r.omograph, kOmographBytes);
         putText(rec + kIndexAt, r.Index, kIndexBytes);
@@ -110,7 +116,8 @@ std::string writeTableStream(const std::vector<FoundRecord>& records) {
         if (r.count) {
             mask |= 0x10;
             auto u = static_cast<std::uint32_t>(*r.count);
-            for (int k = 0; k < 4; ++k) rec[kCountAt + k] = static_cast<char>((u >> (8 * k)) & 0xFF);
+            for (int k = 0; k < 4; ++k)
+                rec[kCountAt + k] = static_cast<char>((u >> (8 * k)) & 0xFF);
         }
         rec[kMaskAt] = static_cast<char>(mask);
         out.append(rec, kOmoRecordBytes);
@@ -123,22 +130,26 @@ std::vector<FoundRecord> readTableStream(std::string_view stream) {
     Reader in(stream);
     in.marker(1);
     std::size_t at = in.pos();
-    if (in.readInt() != 5) throw UserError(streamError(at));
+    if (in.readInt() != 5)
+        throw UserError(streamError(at));
     for (const auto& f : kFields) {
         at = in.pos();
         std::int32_t len = in.readInt();
-        if (len < 0 || len > 64) throw UserError(streamError(at));
+        if (len < 0 || len > 64)
+            throw UserError(streamError(at));
         auto name = in.readBytes(static_cast<std::size_t>(len));
         std::int32_t size = in.readInt();
         std::int32_t type = in.readInt();
         in.readInt(); // required flag
         // The table has a fixed structure: another one is not a found-homograph file.
-        if (name != f.name || size != f.size || type != f.type) throw UserError(streamError(at));
+        if (name != f.name || size != f.size || type != f.type)
+            throw UserError(streamError(at));
     }
     in.marker(2);
     at = in.pos();
     std::int32_t bytes = in.readInt();
-    if (bytes < 0 || static_cast<std::size_t>(bytes) % kOmoRecordBytes != 0) throw UserError(streamError(at));
+    if (bytes < 0 || static_cast<std::size_t>(bytes) % kOmoRecordBytes != 0)
+        throw UserError(streamError(at));
     in.need(static_cast<std::size_t>(bytes));
     std::vector<FoundRecord> records;
     records.reserve(static_cast<std::size_t>(bytes) / kOmoRecordBytes);
@@ -146,13 +157,15 @@ std::vector<FoundRecord> readTableStream(std::string_view stream) {
         auto rec = in.readBytes(kOmoRecordBytes);
         auto mask = static_cast<unsigned char>(rec[kMaskAt]);
         FoundRecord r;
-        if (mask & 0x01) r.check = rec[kCheckAt] != 0 || rec[kCheckAt + 1] != 0;
+        if (mask & 0x01)
+            r.check = rec[kCheckAt] != 0 || rec[kCheckAt + 1] != 0;
         r.omograph = (mask & 0x02) ? readText(rec.substr(kOmographAt, kOmographBytes)) : std::string();
         r.Index = (mask & 0x04) ? readText(rec.substr(kIndexAt, kIndexBytes)) : std::string();
         r.phrase = (mask & 0x08) ? readText(rec.substr(kPhraseAt, kPhraseBytes)) : std::string();
         if (mask & 0x10) {
             std::uint32_t u = 0;
-            for (int b = 0; b < 4; ++b) u |= static_cast<std::uint32_t>(static_cast<unsigned char>(rec[kCountAt + b])) << (8 * b);
+            for (int b = 0; b < 4; ++b)
+                u |= static_cast<std::uint32_t>(static_cast<unsigned char>(rec[kCountAt + b])) << (8 * b);
             r.count = static_cast<std::int32_t>(u);
         }
         records.push_back(std::move(r));
@@ -164,9 +177,10 @@ std::vector<FoundRecord> readTableStream(std::string_view stream) {
 std::string compressOmo(std::string_view stream) {
     uLongf size = compressBound(static_cast<uLong>(stream.size()));
     std::string out(size, '\0');
-    int rc = compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(stream.data()),
-                       static_cast<uLong>(stream.size()), 9);
-    if (rc != Z_OK) throw UserError("Ошибка сжатия данных (zlib " + std::to_string(rc) + ")");
+    int rc = compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+                       reinterpret_cast<const Bytef*>(stream.data()), static_cast<uLong>(stream.size()), 9);
+    if (rc != Z_OK)
+        throw UserError("Ошибка сжатия данных (zlib " + std::to_string(rc) + ")");
     out.resize(size);
     return out;
 }
@@ -174,14 +188,16 @@ std::string compressOmo(std::string_view stream) {
 std::string inflateOmo(std::string_view fileBytes) {
     constexpr std::size_t kChunk = 16384;
     z_stream zs{};
-    if (inflateInit(&zs) != Z_OK) throw UserError(streamError(0));
+    if (inflateInit(&zs) != Z_OK)
+        throw UserError(streamError(0));
     std::string out;
     unsigned char buf[kChunk];
     std::size_t inPos = 0;
     int rc = Z_OK;
     while (rc != Z_STREAM_END) {
         if (zs.avail_in == 0) {
-            if (inPos >= fileBytes.size()) break; // truncated
+            if (inPos >= fileBytes.size())
+                break; // truncated
             std::size_t n = std::min(kChunk, fileBytes.size() - inPos);
             zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(fileBytes.data() + inPos));
             zs.avail_in = static_cast<uInt>(n);
@@ -190,18 +206,23 @@ std::string inflateOmo(std::string_view fileBytes) {
         zs.next_out = buf;
         zs.avail_out = kChunk;
         rc = inflate(&zs, Z_NO_FLUSH);
-        if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) break;
+        if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
+            break;
         out.append(reinterpret_cast<char*>(buf), kChunk - zs.avail_out);
-        if (out.size() > kMaxInflated) break;
+        if (out.size() > kMaxInflated)
+            break;
     }
     inflateEnd(&zs);
-    if (rc != Z_STREAM_END) throw UserError(streamError(out.size()));
+    if (rc != Z_STREAM_END)
+        throw UserError(streamError(out.size()));
     return out;
 }
 
 bool HomographSave(FoundTable& table, const std::string& path) {
-    if (table.totalCount() == 0) return false;
-    if (table.editing()) table.post();
+    if (table.totalCount() == 0)
+        return false;
+    if (table.editing())
+        table.post();
     writeFileAtomic(path, compressOmo(writeTableStream(table.allRecords())));
     return true;
 }
@@ -227,7 +248,8 @@ OmoLoadResult HomographLoad(FoundTable& table, const std::string& path) {
     OmoLoadResult out;
     const auto& recs = table.allRecords();
     for (std::size_t i = 0; i < recs.size(); ++i)
-        if (i == 0 || recs[i].omograph != recs[i - 1].omograph) out.searchBoxItems.push_back(recs[i].omograph);
+        if (i == 0 || recs[i].omograph != recs[i - 1].omograph)
+            out.searchBoxItems.push_back(recs[i].omograph);
     out.MaxFrequency = largestCount(table);
     return out;
 }

@@ -18,7 +18,7 @@ std::string writeTableStream(const std::vector<FoundRecord>& records);
 // Got %d, expected %d" or "Error in data stream at position %d".
 std::vector<FoundRecord> readTableStream(std::string_view stream);
 
-std::string compressOmo(std::string_view stream);  // zlib, level 9
+std::string compressOmo(std::string_view stream);   // zlib, level 9
 std::string inflateOmo(std::string_view fileBytes); // read in 16384-byte chunks; throws UserError
 
 // HomographSave: nothing is written when the table has no records (returns false).

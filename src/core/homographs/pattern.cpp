@@ -20,7 +20,8 @@ std::string setClass(std::string_view members, bool negated) {
 
 std::string wordBoundary(bool atBoundary) {
     const std::string w = setClass(kWordMembers, false);
-    if (atBoundary) return "(?:(?<=" + w + ")(?!" + w + ")|(?<!" + w + ")(?=" + w + "))";
+    if (atBoundary)
+        return "(?:(?<=" + w + ")(?!" + w + ")|(?<!" + w + ")(?=" + w + "))";
     return "(?:(?<=" + w + ")(?=" + w + ")|(?<!" + w + ")(?!" + w + "))";
 }
 
@@ -49,7 +50,8 @@ std::string rewriteClass(std::string_view p, std::size_t& i) {
     bool firstItem = true;
     while (i < p.size()) {
         char c = p[i];
-        if (c == ']' && !firstItem) break;
+        if (c == ']' && !firstItem)
+            break;
         firstItem = false;
         if (c == '[' && i + 1 < p.size() && p[i + 1] == ':') { // POSIX class
             auto close = p.find(":]", i + 2);
@@ -61,10 +63,14 @@ std::string rewriteClass(std::string_view p, std::size_t& i) {
         }
         if (c == '\\' && i + 1 < p.size()) {
             char e = p[i + 1];
-            if (e == 'w') content.append(kWordMembers);
-            else if (e == 's') content.append(kSpaceMembers);
-            else if (e == 'W') negatedSets.push_back(kWordMembers);
-            else if (e == 'S') negatedSets.push_back(kSpaceMembers);
+            if (e == 'w')
+                content.append(kWordMembers);
+            else if (e == 's')
+                content.append(kSpaceMembers);
+            else if (e == 'W')
+                negatedSets.push_back(kWordMembers);
+            else if (e == 'S')
+                negatedSets.push_back(kSpaceMembers);
             else {
                 content.push_back('\\');
                 content.append(charAt(p, i + 1));
@@ -81,8 +87,10 @@ std::string rewriteClass(std::string_view p, std::size_t& i) {
             std::size_t k = j + 1;
             char32_t hi = decodeUtf8(p, k);
             content.append(p.substr(i, k - i));
-            if (lo <= kLowA && hi >= kLowYa && !(lo <= kLowYo && hi >= kLowYo)) extendLower = true;
-            if (lo <= kUpA && hi >= kUpYa && !(lo <= kUpYo && hi >= kUpYo)) extendUpper = true;
+            if (lo <= kLowA && hi >= kLowYa && !(lo <= kLowYo && hi >= kLowYo))
+                extendLower = true;
+            if (lo <= kUpA && hi >= kUpYa && !(lo <= kUpYo && hi >= kUpYo))
+                extendUpper = true;
             i = k;
             continue;
         }
@@ -93,9 +101,12 @@ std::string rewriteClass(std::string_view p, std::size_t& i) {
         return std::string(p.substr(start));
     }
     ++i; // ']'
-    if (extendLower) content.append("\\x{451}");
-    if (extendUpper) content.append("\\x{401}");
-    if (negatedSets.empty()) return std::string(negated ? "[^" : "[") + content + "]";
+    if (extendLower)
+        content.append("\\x{451}");
+    if (extendUpper)
+        content.append("\\x{401}");
+    if (negatedSets.empty())
+        return std::string(negated ? "[^" : "[") + content + "]";
     std::string out = "(?:";
     if (!negated) {
         bool first = true;
@@ -104,13 +115,16 @@ std::string rewriteClass(std::string_view p, std::size_t& i) {
             first = false;
         }
         for (auto s : negatedSets) {
-            if (!first) out += "|";
+            if (!first)
+                out += "|";
             out += setClass(s, true);
             first = false;
         }
     } else {
-        if (!content.empty()) out += "(?![" + content + "])";
-        for (std::size_t k = 0; k + 1 < negatedSets.size(); ++k) out += "(?=" + setClass(negatedSets[k], false) + ")";
+        if (!content.empty())
+            out += "(?![" + content + "])";
+        for (std::size_t k = 0; k + 1 < negatedSets.size(); ++k)
+            out += "(?=" + setClass(negatedSets[k], false) + ")";
         out += setClass(negatedSets.back(), false);
     }
     return out + ")";
@@ -127,12 +141,24 @@ std::string rewritePattern(std::string_view p) {
         if (c == '\\' && i + 1 < p.size()) {
             char e = p[i + 1];
             switch (e) {
-            case 'w': out += setClass(kWordMembers, false); break;
-            case 'W': out += setClass(kWordMembers, true); break;
-            case 's': out += setClass(kSpaceMembers, false); break;
-            case 'S': out += setClass(kSpaceMembers, true); break;
-            case 'b': out += wordBoundary(true); break;
-            case 'B': out += wordBoundary(false); break;
+            case 'w':
+                out += setClass(kWordMembers, false);
+                break;
+            case 'W':
+                out += setClass(kWordMembers, true);
+                break;
+            case 's':
+                out += setClass(kSpaceMembers, false);
+                break;
+            case 'S':
+                out += setClass(kSpaceMembers, true);
+                break;
+            case 'b':
+                out += wordBoundary(true);
+                break;
+            case 'B':
+                out += wordBoundary(false);
+                break;
             case 'Q': { // literal up to \E
                 auto end = p.find("\\E", i + 2);
                 std::size_t stop = end == std::string_view::npos ? p.size() : end + 2;
@@ -165,8 +191,10 @@ struct HomographRegExpr::Impl {
     pcre2_code* code = nullptr;
     pcre2_match_data* md = nullptr;
     ~Impl() {
-        if (md) pcre2_match_data_free(md);
-        if (code) pcre2_code_free(code);
+        if (md)
+            pcre2_match_data_free(md);
+        if (code)
+            pcre2_code_free(code);
     }
 };
 
@@ -175,7 +203,9 @@ HomographRegExpr::~HomographRegExpr() = default;
 HomographRegExpr::HomographRegExpr(HomographRegExpr&&) noexcept = default;
 HomographRegExpr& HomographRegExpr::operator=(HomographRegExpr&&) noexcept = default;
 
-bool HomographRegExpr::compiled() const { return m_impl && m_impl->code; }
+bool HomographRegExpr::compiled() const {
+    return m_impl && m_impl->code;
+}
 
 void HomographRegExpr::compile(std::string_view pattern) {
     m_impl.reset();
@@ -188,7 +218,8 @@ void HomographRegExpr::compile(std::string_view pattern) {
     if (!code) {
         PCRE2_UCHAR buf[256];
         pcre2_get_error_message(err, buf, sizeof buf);
-        throw UserError("Ошибка в регулярном выражении \"" + m_source + "\": " + reinterpret_cast<const char*>(buf));
+        throw UserError("Ошибка в регулярном выражении \"" + m_source +
+                        "\": " + reinterpret_cast<const char*>(buf));
     }
     auto impl = std::make_unique<Impl>();
     impl->code = code;
@@ -202,17 +233,20 @@ void HomographRegExpr::compileFor(const PatternParts& halves, std::string_view o
 
 std::vector<std::pair<std::size_t, std::size_t>> HomographRegExpr::matches(std::string_view subject) const {
     std::vector<std::pair<std::size_t, std::size_t>> out;
-    if (!compiled()) return out;
+    if (!compiled())
+        return out;
     const auto* s = reinterpret_cast<PCRE2_SPTR>(subject.data());
     std::uint32_t checkFlag = isValidUtf8(subject) ? PCRE2_NO_UTF_CHECK : 0;
     PCRE2_SIZE offset = 0;
     std::uint32_t options = 0;
     while (offset <= subject.size()) {
-        int rc = pcre2_match(m_impl->code, s, subject.size(), offset, options | checkFlag, m_impl->md, nullptr);
+        int rc =
+            pcre2_match(m_impl->code, s, subject.size(), offset, options | checkFlag, m_impl->md, nullptr);
         if (rc < 0) {
             if (rc == PCRE2_ERROR_NOMATCH && options != 0) {
                 // An empty match was refused here: step one character and go on.
-                if (offset >= subject.size()) break;
+                if (offset >= subject.size())
+                    break;
                 offset += utf8SeqLen(static_cast<unsigned char>(subject[offset]));
                 options = 0;
                 continue;

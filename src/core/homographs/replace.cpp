@@ -10,11 +10,14 @@ namespace {
 
 // Characters are counted as lead bytes (every byte but 10xxxxxx), the same rule in
 // both directions, so positions stay consistent; on valid UTF-8 it is the code point count.
-inline bool isLead(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
+inline bool isLead(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+}
 
 std::size_t charCount(std::string_view s) {
     std::size_t n = 0;
-    for (char c : s) n += isLead(c);
+    for (char c : s)
+        n += isLead(c);
     return n;
 }
 
@@ -24,7 +27,8 @@ std::size_t walkChars(std::string_view s, std::size_t from, std::size_t nChars) 
     const std::size_t size = s.size();
     for (std::size_t k = 0; k < nChars && i < size; ++k) {
         ++i;
-        while (i < size && !isLead(s[i])) ++i;
+        while (i < size && !isLead(s[i]))
+            ++i;
     }
     return i;
 }
@@ -41,7 +45,8 @@ public:
     void moveGapTo(std::size_t pos) {
         if (pos >= m_head.size()) {
             // The head grows to the whole text in a forward pass: one allocation.
-            if (m_head.capacity() < size()) m_head.reserve(size() + size() / 8 + 64);
+            if (m_head.capacity() < size())
+                m_head.reserve(size() + size() / 8 + 64);
             std::size_t k = std::min(pos - m_head.size(), m_tail.size() - m_tailPos);
             std::string_view piece = std::string_view(m_tail).substr(m_tailPos, k);
             m_head.append(piece);
@@ -58,19 +63,22 @@ public:
     }
 
     std::size_t byteOfChar(std::size_t charIdx) {
-        if (charIdx < m_headChars) moveGapTo(walkChars(m_head, 0, charIdx));
+        if (charIdx < m_headChars)
+            moveGapTo(walkChars(m_head, 0, charIdx));
         std::string_view tail = std::string_view(m_tail).substr(m_tailPos);
         return m_head.size() + walkChars(tail, 0, charIdx - m_headChars);
     }
 
     std::size_t charOfByte(std::size_t pos) {
-        if (pos < m_head.size()) moveGapTo(pos);
+        if (pos < m_head.size())
+            moveGapTo(pos);
         std::string_view tail = std::string_view(m_tail).substr(m_tailPos);
         return m_headChars + charCount(tail.substr(0, pos - m_head.size()));
     }
 
     std::size_t find(std::string_view needle, std::size_t from) {
-        if (from < m_head.size()) moveGapTo(from);
+        if (from < m_head.size())
+            moveGapTo(from);
         std::size_t at = m_tail.find(needle, m_tailPos + (from - m_head.size()));
         return at == std::string::npos ? std::string::npos : at - m_tailPos + m_head.size();
     }
@@ -110,7 +118,15 @@ bool isKeptDelimiter(char c) {
     // The pattern's white-space class; tab, form feed and line breaks are kept too,
     // so a match never eats a character of the text.
     switch (c) {
-    case ' ': case '"': case '(': case ')': case '-': case '\t': case '\f': case '\r': case '\n':
+    case ' ':
+    case '"':
+    case '(':
+    case ')':
+    case '-':
+    case '\t':
+    case '\f':
+    case '\r':
+    case '\n':
         return true;
     default:
         return false;
@@ -131,13 +147,18 @@ ReplaceSession::ReplaceSession(std::string DocumentText) {
 }
 ReplaceSession::~ReplaceSession() = default;
 
-std::string ReplaceSession::DocumentText() const { return m_impl->doc.str(); }
-std::string ReplaceSession::takeDocumentText() { return m_impl->doc.take(); }
+std::string ReplaceSession::DocumentText() const {
+    return m_impl->doc.str();
+}
+std::string ReplaceSession::takeDocumentText() {
+    return m_impl->doc.take();
+}
 
 std::size_t ReplaceSession::findLower(std::string_view lowerNeedle, std::size_t charStart) {
     std::size_t from = m_impl->lower.byteOfChar(charStart > 0 ? charStart - 1 : 0);
     std::size_t at = m_impl->lower.find(lowerNeedle, from);
-    if (at == std::string::npos) return 0;
+    if (at == std::string::npos)
+        return 0;
     return m_impl->lower.charOfByte(at) + 1;
 }
 
@@ -167,7 +188,8 @@ std::string buildReplacedPhrase(const HomographRegExpr& re, std::string_view sou
         while (i < M.size()) {
             std::size_t j = i;
             decodeUtf8(M, j);
-            for (std::size_t k = i; k < j; ++k) charOfM[k] = c;
+            for (std::size_t k = i; k < j; ++k)
+                charOfM[k] = c;
             i = j;
             ++c;
         }
@@ -189,7 +211,8 @@ std::string buildReplacedPhrase(const HomographRegExpr& re, std::string_view sou
     for (auto [mb, me] : re.matches(M)) {
         std::size_t sb = std::max(sByte(mb), prev), se = std::max(sByte(me), sb);
         Q.append(sourcePhrase.substr(prev, sb - prev));
-        if (me > mb && isKeptDelimiter(M[mb])) Q.push_back(M[mb]);
+        if (me > mb && isKeptDelimiter(M[mb]))
+            Q.push_back(M[mb]);
         Q.append(variant);
         prev = se;
     }
@@ -199,12 +222,15 @@ std::string buildReplacedPhrase(const HomographRegExpr& re, std::string_view sou
 
 std::size_t CurrentOmographRecord(ReplaceSession& session, FoundTable& table, const HomographRegExpr& re,
                                   const std::vector<std::string>& variantList, int v, std::size_t charStart) {
-    if (!table.hasCurrent() || v < 0 || static_cast<std::size_t>(v) >= variantList.size()) return charStart;
+    if (!table.hasCurrent() || v < 0 || static_cast<std::size_t>(v) >= variantList.size())
+        return charStart;
     FoundRecord rec = table.current();
     const std::string L = toLowerUtf8(rec.phrase);
-    if (L.empty()) return charStart; // an empty phrase stands nowhere in the text
+    if (L.empty())
+        return charStart; // an empty phrase stands nowhere in the text
     std::size_t c = session.findLower(L, charStart);
-    if (c == 0) return charStart;
+    if (c == 0)
+        return charStart;
     std::size_t n = charCount(L);
     std::string S = session.documentSlice(c, n);
     std::string Q = buildReplacedPhrase(re, S, L, variantList[static_cast<std::size_t>(v)]);
@@ -219,25 +245,29 @@ bool ReplaceSelect(ReplaceSession& session, FoundTable& table, const HomographRe
                    const std::vector<std::string>& variantList, ReplaceMode mode, int selected,
                    Progress& progress) {
     progress.status("");
-    if (selected < 0) return true;
+    if (selected < 0)
+        return true;
     const int s = selected;
     if (mode == ReplaceMode::UnderCursor) {
         CurrentOmographRecord(session, table, re, variantList, s, 1);
         return true;
     }
-    if (!table.filtered()) return true;
+    if (!table.filtered())
+        return true;
     const int t = s < 2 ? s + 1 : s - 1;
     std::size_t p = 1;
     table.first();
     while (!table.eof()) {
-        if (progress.cancelled()) return false;
+        if (progress.cancelled())
+            return false;
         bool marked = table.current().check.value_or(false);
         switch (mode) {
         case ReplaceMode::Smart:
             p = CurrentOmographRecord(session, table, re, variantList, marked ? s : t, p);
             break;
         case ReplaceMode::Selected:
-            if (marked) CurrentOmographRecord(session, table, re, variantList, s, 1);
+            if (marked)
+                CurrentOmographRecord(session, table, re, variantList, s, 1);
             break;
         default:
             p = CurrentOmographRecord(session, table, re, variantList, s, p);
@@ -250,10 +280,11 @@ bool ReplaceSelect(ReplaceSession& session, FoundTable& table, const HomographRe
 }
 
 ReplaceCommandResult ReplaceCommand(std::string& DocumentText, FoundTable& table, const PatternParts& pattern,
-                                    const std::vector<std::string>& variantList, ReplaceMode mode, int selected,
-                                    bool autoNext, Progress& progress) {
+                                    const std::vector<std::string>& variantList, ReplaceMode mode,
+                                    int selected, bool autoNext, Progress& progress) {
     ReplaceCommandResult result;
-    if (!table.hasCurrent()) return result;
+    if (!table.hasCurrent())
+        return result;
     HomographRegExpr re;
     re.compileFor(pattern, table.current().omograph); // throws before anything changes
     const bool box = table.filtered() && table.filter().oneHomograph;

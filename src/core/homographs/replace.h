@@ -74,7 +74,7 @@ struct ReplaceCommandResult {
     bool cancelled = false;
 };
 ReplaceCommandResult ReplaceCommand(std::string& DocumentText, FoundTable& table, const PatternParts& pattern,
-                                    const std::vector<std::string>& variantList, ReplaceMode mode, int selected,
-                                    bool autoNext, Progress& progress);
+                                    const std::vector<std::string>& variantList, ReplaceMode mode,
+                                    int selected, bool autoNext, Progress& progress);
 
 } // namespace akc

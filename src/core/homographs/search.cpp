@@ -16,8 +16,10 @@ namespace akc {
 namespace {
 
 std::string_view trimControls(std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32) s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32) s.remove_suffix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32)
+        s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32)
+        s.remove_suffix(1);
     return s;
 }
 
@@ -30,13 +32,15 @@ std::vector<std::string_view> lineViews(std::string_view text) {
         char c = text[i];
         if (c == '\r' || c == '\n') {
             out.push_back(text.substr(start, i - start));
-            if (c == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
+            if (c == '\r' && i + 1 < n && text[i + 1] == '\n')
+                ++i;
             start = ++i;
         } else {
             ++i;
         }
     }
-    if (start < n) out.push_back(text.substr(start));
+    if (start < n)
+        out.push_back(text.substr(start));
     return out;
 }
 
@@ -47,19 +51,24 @@ struct LineCut {
 
     LineCut(std::string_view lowerLine, std::string_view line)
         : A(utf8ToCp1251(lowerLine)), B(utf8ToCp1251(line)) {
-        forEachWord(A, WordDelimiters(), [&](std::string_view, std::size_t p0) { wordPos.push_back(p0 + 1); });
+        forEachWord(A, WordDelimiters(),
+                    [&](std::string_view, std::size_t p0) { wordPos.push_back(p0 + 1); });
     }
     std::size_t posOfWord(long n) const {
-        return n >= 1 && static_cast<std::size_t>(n) <= wordPos.size() ? wordPos[static_cast<std::size_t>(n) - 1] : 0;
+        return n >= 1 && static_cast<std::size_t>(n) <= wordPos.size()
+                   ? wordPos[static_cast<std::size_t>(n) - 1]
+                   : 0;
     }
 
     std::string cut(std::size_t w, std::size_t wc, int N) const {
         const long W = 2L * N + 1;
         const long lw = static_cast<long>(w), lwc = static_cast<long>(wc);
         long first = lw - N, last = lw + N + 1;
-        if (first < 1) last = W + 1;
+        if (first < 1)
+            last = W + 1;
         long d = std::labs(lwc - last);
-        if (d <= N) first -= d;
+        if (d <= N)
+            first -= d;
         bool toEnd = false;
         long end = 0;
         if (last > lwc) {
@@ -68,15 +77,19 @@ struct LineCut {
         } else {
             end = static_cast<long>(posOfWord(last));
         }
-        if (first < 1) first = 1;
+        if (first < 1)
+            first = 1;
         long start = static_cast<long>(posOfWord(first));
         // Copy(B, start, count) with the usual clamping of a start before the string.
         long from = start < 1 ? 0 : start - 1;
-        if (from >= static_cast<long>(B.size())) return {};
+        if (from >= static_cast<long>(B.size()))
+            return {};
         long count = toEnd ? static_cast<long>(B.size()) - from : end - start;
-        if (count <= 0) return {};
+        if (count <= 0)
+            return {};
         count = std::min(count, static_cast<long>(B.size()) - from);
-        return cp1251ToUtf8(std::string_view(B).substr(static_cast<std::size_t>(from), static_cast<std::size_t>(count)));
+        return cp1251ToUtf8(
+            std::string_view(B).substr(static_cast<std::size_t>(from), static_cast<std::size_t>(count)));
     }
 };
 
@@ -89,14 +102,15 @@ FoundRecord makeRecord(std::string_view key, std::string phrase) {
 }
 
 std::string foundStatus(const HomographDictionary& dict, std::size_t found) {
-    return "Омографов в словаре: " + std::to_string(dict.entryCount()) + ".  Найдено по словарю : " +
-           std::to_string(found) + ".";
+    return "Омографов в словаре: " + std::to_string(dict.entryCount()) +
+           ".  Найдено по словарю : " + std::to_string(found) + ".";
 }
 
 std::uint64_t hashBytes(std::string_view s) {
     // FNV-1a with a final mix: short keys, no allocation.
     std::uint64_t h = 1469598103934665603ULL;
-    for (unsigned char c : s) h = (h ^ c) * 1099511628211ULL;
+    for (unsigned char c : s)
+        h = (h ^ c) * 1099511628211ULL;
     return h ^ (h >> 29);
 }
 
@@ -108,7 +122,8 @@ public:
 
     explicit KeyIndex(std::size_t expected) {
         std::size_t cap = 16;
-        while (cap < expected * 2 + 1) cap <<= 1;
+        while (cap < expected * 2 + 1)
+            cap <<= 1;
         m_slots.assign(cap, Slot{});
         m_mask = cap - 1;
     }
@@ -134,8 +149,10 @@ public:
         std::uint64_t h = hashBytes(key);
         for (std::size_t i = h & m_mask;; i = (i + 1) & m_mask) {
             const Slot& s = m_slots[i];
-            if (s.index == kNone) return kNone;
-            if (s.hash == h && s.key == key) return s.index;
+            if (s.index == kNone)
+                return kNone;
+            if (s.hash == h && s.key == key)
+                return s.index;
         }
     }
 
@@ -158,17 +175,22 @@ std::size_t ExtractAllWords(std::string_view text, const ByteSet& delims, WordSe
     forEachWord(text, delims, [&](std::string_view w, std::size_t) {
         ++count;
         auto it = textWords.lower_bound(w);
-        if (it == textWords.end() || *it != w) textWords.emplace_hint(it, w);
+        if (it == textWords.end() || *it != w)
+            textWords.emplace_hint(it, w);
     });
     return count;
 }
 
-std::string cutPhrase(std::string_view lowerLine, std::string_view line, std::size_t w, std::size_t wc, int N) {
-    if (static_cast<long>(wc) <= 2L * N + 1) return std::string(trimControls(line));
+std::string cutPhrase(std::string_view lowerLine, std::string_view line, std::size_t w, std::size_t wc,
+                      int N) {
+    if (static_cast<long>(wc) <= 2L * N + 1)
+        return std::string(trimControls(line));
     return LineCut(lowerLine, line).cut(w, wc, N);
 }
 
-bool searchModeIgnoresCase(SearchMode m) { return m != SearchMode::OnePass; }
+bool searchModeIgnoresCase(SearchMode m) {
+    return m != SearchMode::OnePass;
+}
 
 SearchResult SearchHomographs(const HomographDictionary& dict, std::string_view DocumentText, bool IgnoreCase,
                               int N, FoundTable& table, Progress& progress) {
@@ -201,20 +223,25 @@ SearchResult SearchHomographs(const HomographDictionary& dict, std::string_view 
     std::vector<std::uint32_t> wordCounts(lowerLines.size());
     const ByteSet& delims = WordDelimiters();
     for (std::size_t l = 0; l < lowerLines.size(); ++l) {
-        std::string_view src = IgnoreCase ? lowerLines[l] : (l < lines.size() ? lines[l] : std::string_view{});
+        std::string_view src =
+            IgnoreCase ? lowerLines[l] : (l < lines.size() ? lines[l] : std::string_view{});
         std::uint32_t w = 0;
         forEachWord(src, delims, [&](std::string_view word, std::size_t) {
             ++w;
-            if (word.size() < minLen || word.size() > maxLen) return;
+            if (word.size() < minLen || word.size() > maxLen)
+                return;
             auto k = keyIndex.find(word);
-            if (k != KeyIndex::kNone) occ[k].push_back({static_cast<std::uint32_t>(l), w});
+            if (k != KeyIndex::kNone)
+                occ[k].push_back({static_cast<std::uint32_t>(l), w});
         });
         wordCounts[l] = w;
-        if ((l & 1023) == 0) progress.pumpEvents();
+        if ((l & 1023) == 0)
+            progress.pumpEvents();
     }
 
     for (std::size_t e = 0; e < entries.size(); ++e)
-        if (!occ[keyOfEntry[e]].empty()) result.FoundEntries.push_back(entries[e]);
+        if (!occ[keyOfEntry[e]].empty())
+            result.FoundEntries.push_back(entries[e]);
     progress.status(foundStatus(dict, result.FoundEntries.size()));
 
     table.disableControls();
@@ -227,7 +254,8 @@ SearchResult SearchHomographs(const HomographDictionary& dict, std::string_view 
     std::vector<std::optional<LineCut>> cuts(lowerLines.size());
     for (std::size_t e = 0; e < entries.size(); ++e) {
         const auto& list = occ[keyOfEntry[e]];
-        if (list.empty()) continue;
+        if (list.empty())
+            continue;
         if (progress.cancelled()) {
             result.cancelled = true;
             break;
@@ -240,7 +268,8 @@ SearchResult SearchHomographs(const HomographDictionary& dict, std::string_view 
                 phrase = std::string(trimControls(lines[o.line]));
             } else {
                 auto& c = cuts[o.line];
-                if (!c) c.emplace(lowerLines[o.line], lines[o.line]);
+                if (!c)
+                    c.emplace(lowerLines[o.line], lines[o.line]);
                 phrase = c->cut(o.word, wc, N);
             }
             records.push_back(makeRecord(key, std::move(phrase)));
@@ -255,30 +284,34 @@ SearchResult SearchHomographs(const HomographDictionary& dict, std::string_view 
     return result;
 }
 
-std::vector<FoundRecord> SearchHomographsReference(const HomographDictionary& dict, std::string_view DocumentText,
-                                                   bool IgnoreCase, int N) {
+std::vector<FoundRecord> SearchHomographsReference(const HomographDictionary& dict,
+                                                   std::string_view DocumentText, bool IgnoreCase, int N) {
     const ByteSet& delims = WordDelimiters();
     Lines docLines = splitLines(DocumentText);
     Lines LowerLines;
-    for (const auto& l : docLines) LowerLines.push_back(toLowerUtf8(l));
+    for (const auto& l : docLines)
+        LowerLines.push_back(toLowerUtf8(l));
 
     WordSet TextWords;
     ExtractAllWords(IgnoreCase ? toLowerUtf8(DocumentText) : std::string(DocumentText), delims, TextWords);
     std::vector<std::string> FoundEntries;
     for (const auto& e : dict.entries())
-        if (TextWords.count(homographKey(e))) FoundEntries.push_back(e);
+        if (TextWords.count(homographKey(e)))
+            FoundEntries.push_back(e);
 
     std::vector<FoundRecord> records;
     for (const auto& e : FoundEntries) {
         auto K = homographKey(e);
         for (std::size_t l = 0; l < docLines.size(); ++l) {
             const std::string& src = IgnoreCase ? LowerLines[l] : docLines[l];
-            if (src.find(K) == std::string::npos) continue;
+            if (src.find(K) == std::string::npos)
+                continue;
             std::size_t wc = wordCount(LowerLines[l], delims);
             std::size_t w = 0;
             forEachWord(src, delims, [&](std::string_view word, std::size_t) {
                 ++w;
-                if (word != K) return;
+                if (word != K)
+                    return;
                 records.push_back(makeRecord(K, cutPhrase(LowerLines[l], docLines[l], w, wc, N)));
             });
         }
@@ -288,14 +321,17 @@ std::vector<FoundRecord> SearchHomographsReference(const HomographDictionary& di
 
 std::int32_t CalcRange(FoundTable& table) {
     const auto& recs = table.allRecords();
-    if (recs.empty()) return -1;
+    if (recs.empty())
+        return -1;
     std::vector<std::int32_t> counts(recs.size());
     std::int32_t maxFrequency = 0;
     for (std::size_t i = 0; i < recs.size();) {
         std::size_t j = i;
-        while (j < recs.size() && recs[j].omograph == recs[i].omograph) ++j;
+        while (j < recs.size() && recs[j].omograph == recs[i].omograph)
+            ++j;
         auto n = static_cast<std::int32_t>(j - i);
-        for (std::size_t k = i; k < j; ++k) counts[k] = n;
+        for (std::size_t k = i; k < j; ++k)
+            counts[k] = n;
         maxFrequency = std::max(maxFrequency, n);
         i = j;
     }
@@ -307,7 +343,8 @@ std::int32_t CalcRange(FoundTable& table) {
 }
 
 SearchCommandResult runHomographSearch(const HomographDictionary& dict, std::string_view DocumentText,
-                                       SearchMode mode, int ContextWords, FoundTable& table, Progress& progress) {
+                                       SearchMode mode, int ContextWords, FoundTable& table,
+                                       Progress& progress) {
     SearchCommandResult out;
     // BeforeSearch: the one-homograph filter cleared, filtering off.
     FoundFilter f = table.filter();
@@ -316,9 +353,11 @@ SearchCommandResult runHomographSearch(const HomographDictionary& dict, std::str
     table.setFilter(f);
 
     auto start = std::chrono::system_clock::now();
-    auto res = SearchHomographs(dict, DocumentText, searchModeIgnoresCase(mode), ContextWords, table, progress);
+    auto res =
+        SearchHomographs(dict, DocumentText, searchModeIgnoresCase(mode), ContextWords, table, progress);
     out.cancelled = res.cancelled;
-    if (mode == SearchMode::TwoPass && !out.cancelled) DeleteHomographs(table, progress);
+    if (mode == SearchMode::TwoPass && !out.cancelled)
+        DeleteHomographs(table, progress);
     auto finish = std::chrono::system_clock::now();
 
     // AfterSearch.

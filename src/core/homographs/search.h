@@ -25,7 +25,8 @@ std::size_t ExtractAllWords(std::string_view text, const ByteSet& delims, WordSe
 
 // The phrase for word w (1-based) of a line with wc words, N words of context.
 // lowerLine is the line lower-cased; positions are taken on the Windows-1251 form.
-std::string cutPhrase(std::string_view lowerLine, std::string_view line, std::size_t w, std::size_t wc, int N);
+std::string cutPhrase(std::string_view lowerLine, std::string_view line, std::size_t w, std::size_t wc,
+                      int N);
 
 // The three search commands.
 enum class SearchMode {
@@ -49,8 +50,8 @@ SearchResult SearchHomographs(const HomographDictionary& dict, std::string_view 
 
 // The same records by the plain line scan (every found entry against every line);
 // kept as the reference the fast search is checked and measured against.
-std::vector<FoundRecord> SearchHomographsReference(const HomographDictionary& dict, std::string_view DocumentText,
-                                                   bool IgnoreCase, int N);
+std::vector<FoundRecord> SearchHomographsReference(const HomographDictionary& dict,
+                                                   std::string_view DocumentText, bool IgnoreCase, int N);
 
 // Every record gets the size of its group (a run of equal omograph); returns
 // MaxFrequency, or -1 when the table is empty (MaxFrequency then stays as it was).
@@ -66,6 +67,7 @@ struct SearchCommandResult {
     bool cancelled = false;
 };
 SearchCommandResult runHomographSearch(const HomographDictionary& dict, std::string_view DocumentText,
-                                       SearchMode mode, int ContextWords, FoundTable& table, Progress& progress);
+                                       SearchMode mode, int ContextWords, FoundTable& table,
+                                       Progress& progress);
 
 } // namespace akc

@@ -30,8 +30,8 @@ TEST(ParseImportLine, HomographBeforeTheFirstEqualsSign) {
 
 TEST(DeleteHomographs, DropsRecordsWhosePhraseLacksTheExactHomograph) {
     FoundTable t;
-    t.assign({rec("замок", "Он открыл замок.", 2), rec("замок", "Замок стоял.", 2), rec(" ключ ", "ключом", 1),
-              rec("", "пусто", 1), rec("дом", "Он открыл за́мок у дома", 1)});
+    t.assign({rec("замок", "Он открыл замок.", 2), rec("замок", "Замок стоял.", 2),
+              rec(" ключ ", "ключом", 1), rec("", "пусто", 1), rec("дом", "Он открыл за́мок у дома", 1)});
     t.setFilter({true, "замок", FrequencyRule::None, 0});
     t.setFiltered(true);
     EXPECT_EQ(DeleteHomographs(t, nullProgress()), 2u);
@@ -46,8 +46,9 @@ TEST(DeleteHomographs, DropsRecordsWhosePhraseLacksTheExactHomograph) {
 TEST(ImportHomographList, AppendsThenCleansTheWholeTable) {
     akc::test::TempDir dir;
     const std::string list = dir.file("list.txt");
-    writeFileAtomic(list, utf8ToCp1251("замок = Он открыл замок.\r\nзамок=Замок стоял.\r\nстрока без знака\r\n"
-                                       "ключ=\tДай ключ\r\n"));
+    writeFileAtomic(list,
+                    utf8ToCp1251("замок = Он открыл замок.\r\nзамок=Замок стоял.\r\nстрока без знака\r\n"
+                                 "ключ=\tДай ключ\r\n"));
     FoundTable t;
     t.assign({rec("дом", "Мой дом.", 1), rec("дом", "Твой Дом.", 1)});
     akc::test::StatusLog log;

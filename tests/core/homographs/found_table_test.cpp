@@ -21,7 +21,8 @@ struct Log : FoundTableListener {
 
 FoundTable counted() {
     FoundTable t;
-    t.assign({rec("а", "а", std::nullopt), rec("б", "б", 0), rec("в", "в", 1), rec("г", "г", 2), rec("д", "д", 3)});
+    t.assign({rec("а", "а", std::nullopt), rec("б", "б", 0), rec("в", "в", 1), rec("г", "г", 2),
+              rec("д", "д", 3)});
     return t;
 }
 } // namespace
@@ -75,7 +76,8 @@ TEST(FoundTable, CursorBookmarksAndFilterKeepTheCurrentRecord) {
     // Walking to the end sets eof; one more next stays on the last record.
     FoundTable w = counted();
     Strings walked;
-    for (w.first(); !w.eof(); w.next()) walked.push_back(w.current().omograph);
+    for (w.first(); !w.eof(); w.next())
+        walked.push_back(w.current().omograph);
     EXPECT_EQ(walked, (Strings{"а", "б", "в", "г", "д"}));
     EXPECT_EQ(w.current().omograph, "д");
     EXPECT_EQ(w.moveBy(-10), -4);
@@ -89,10 +91,12 @@ TEST(FoundTable, CursorBookmarksAndFilterKeepTheCurrentRecord) {
 TEST(FoundTable, CapacitiesCutWithoutSplittingACharacter) {
     FoundTable t;
     std::string cyr;
-    for (int k = 0; k < 25; ++k) cyr += "ж";             // 50 bytes
-    std::string odd = "a" + cyr;                         // "a" then two-byte letters
+    for (int k = 0; k < 25; ++k)
+        cyr += "ж";              // 50 bytes
+    std::string odd = "a" + cyr; // "a" then two-byte letters
     std::string phrase = "b";
-    for (int k = 0; k < 150; ++k) phrase += "ш";         // 301 bytes
+    for (int k = 0; k < 150; ++k)
+        phrase += "ш"; // 301 bytes
     t.append(rec(odd, phrase, 1, true, "123"));
     const auto& r = t.current();
     EXPECT_EQ(r.omograph.size(), 39u); // 40 would split a letter
@@ -128,7 +132,8 @@ TEST(FoundTable, NotificationsAreHeldWhileSuspended) {
 
 TEST(MoveToNeighbourHomograph, StepsBetweenHomographsAndStaysOnTheLast) {
     FoundTable t;
-    t.assign({rec("а", "1", 2), rec("а", "2", 2), rec("б", "3", std::nullopt), rec("в", "4", 1), rec("г", "5", 1)});
+    t.assign({rec("а", "1", 2), rec("а", "2", 2), rec("б", "3", std::nullopt), rec("в", "4", 1),
+              rec("г", "5", 1)});
     // Filter off: one record forward or back.
     EXPECT_FALSE(moveToNeighbourHomograph(t, true));
     EXPECT_EQ(t.current().phrase, "2");

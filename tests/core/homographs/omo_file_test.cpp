@@ -14,15 +14,17 @@ using akc::test::rec;
 namespace {
 std::int32_t intAt(const std::string& s, std::size_t at) {
     std::uint32_t u = 0;
-    for (int k = 0; k < 4; ++k) u |= static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + k])) << (8 * k);
+    for (int k = 0; k < 4; ++k)
+        u |= static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + k])) << (8 * k);
     return static_cast<std::int32_t>(u);
 }
 
 std::vector<FoundRecord> sample() {
     std::string longPhrase;
-    for (int k = 0; k < 100; ++k) longPhrase += "ф"; // exactly 200 bytes
-    return {rec("замок", "Он открыл замок.", 3, std::nullopt, "0"), rec("замок", longPhrase, std::nullopt, true, "2"),
-            rec("ключ", "", 1, false, "10")};
+    for (int k = 0; k < 100; ++k)
+        longPhrase += "ф"; // exactly 200 bytes
+    return {rec("замок", "Он открыл замок.", 3, std::nullopt, "0"),
+            rec("замок", longPhrase, std::nullopt, true, "2"), rec("ключ", "", 1, false, "10")};
 }
 
 std::string messageOf(const std::string& path) {
@@ -49,8 +51,11 @@ TEST(OmoStream, ThreeRecordsMake909BytesInTheDocumentedLayout) {
         std::string name;
         std::int32_t size, type;
     };
-    const Def defs[] = {{8, "check", 0, 5}, {29, "omograph", 40, 1}, {53, "Index", 2, 1},
-                        {74, "phrase", 200, 1}, {96, "count", 0, 3}};
+    const Def defs[] = {{8, "check", 0, 5},
+                        {29, "omograph", 40, 1},
+                        {53, "Index", 2, 1},
+                        {74, "phrase", 200, 1},
+                        {96, "count", 0, 3}};
     for (const auto& d : defs) {
         EXPECT_EQ(intAt(s, d.at), static_cast<std::int32_t>(d.name.size()));
         EXPECT_EQ(s.substr(d.at + 4, d.name.size()), d.name);
@@ -144,7 +149,8 @@ TEST(OmoFile, BrokenFilesGiveTheStreamMessagesAndAnEmptyTable) {
         {"truncated.omo", good.substr(0, good.size() / 2), "Error in data stream at position "},
         {"text.omo", "это не zlib", "Error in data stream at position 0"},
         {"empty.omo", "", "Error in data stream at position 0"},
-        {"marker.omo", compressOmo(wrongMarker), "Wrong data stream marker at position 117. Got 3, expected 2"},
+        {"marker.omo", compressOmo(wrongMarker),
+         "Wrong data stream marker at position 117. Got 3, expected 2"},
         {"end.omo", compressOmo(wrongEnd), "Wrong data stream marker at position 905. Got 7, expected 0"},
         {"short.omo", compressOmo(shortRecords), "Error in data stream at position 125"},
         {"count.omo", compressOmo(badCount), "Error in data stream at position 121"},

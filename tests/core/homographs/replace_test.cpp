@@ -1,7 +1,7 @@
 #include "core/error.h"
+#include "core/homographs/found_table.h"
 #include "core/homographs/pattern.h"
 #include "core/homographs/replace.h"
-#include "core/homographs/found_table.h"
 #include "core/text/encoding.h"
 #include "test_util.h"
 
@@ -16,7 +16,8 @@ Strings matchesOf(std::string_view pattern, std::string_view subject) {
     HomographRegExpr re;
     re.compile(pattern);
     Strings out;
-    for (auto [b, e] : re.matches(subject)) out.emplace_back(subject.substr(b, e - b));
+    for (auto [b, e] : re.matches(subject))
+        out.emplace_back(subject.substr(b, e - b));
     return out;
 }
 
@@ -45,7 +46,8 @@ TEST(HomographRegExpr, ProgramWordAndSpaceSetsRangesAndCase) {
         {"\\d+", "a12б٣", {"12"}},
         {"x*", "ab", {"", "", ""}},
     };
-    for (const auto& c : cases) EXPECT_EQ(matchesOf(c.pattern, c.subject), c.found) << c.pattern;
+    for (const auto& c : cases)
+        EXPECT_EQ(matchesOf(c.pattern, c.subject), c.found) << c.pattern;
 }
 
 TEST(HomographRegExpr, ABadPatternThrowsTheEngineText) {
@@ -77,7 +79,8 @@ TEST(BuildReplacedPhrase, DelimitersKeptYoAndEveryMatch) {
     for (const auto& c : cases) {
         HomographRegExpr re;
         re.compileFor(splitPatternTemplate(c.templ), c.omograph);
-        EXPECT_EQ(buildReplacedPhrase(re, c.phrase, toLowerUtf8(c.phrase), c.variant), c.expected) << c.phrase;
+        EXPECT_EQ(buildReplacedPhrase(re, c.phrase, toLowerUtf8(c.phrase), c.variant), c.expected)
+            << c.phrase;
     }
 }
 
@@ -128,7 +131,8 @@ Fixture smartFixture() {
 }
 std::string indexes(const FoundTable& t) {
     std::string s;
-    for (const auto& r : t.allRecords()) s += r.Index;
+    for (const auto& r : t.allRecords())
+        s += r.Index;
     return s;
 }
 } // namespace
@@ -206,8 +210,8 @@ TEST(ReplaceCommand, CursorModeBulkModeAndABadTemplate) {
 
     auto h = smartFixture();
     const std::string before = h.text;
-    EXPECT_THROW(ReplaceCommand(h.text, h.table, splitPatternTemplate("($$"), kVariants, ReplaceMode::All, 1, false,
-                                nullProgress()),
+    EXPECT_THROW(ReplaceCommand(h.text, h.table, splitPatternTemplate("($$"), kVariants, ReplaceMode::All, 1,
+                                false, nullProgress()),
                  UserError);
     EXPECT_EQ(h.text, before);
     EXPECT_EQ(indexes(h.table), "0000");

@@ -16,7 +16,8 @@ using namespace akc;
 
 namespace {
 
-std::vector<FoundRecord> fastRecords(const HomographDictionary& d, const std::string& text, bool ignoreCase, int N) {
+std::vector<FoundRecord> fastRecords(const HomographDictionary& d, const std::string& text, bool ignoreCase,
+                                     int N) {
     FoundTable t;
     SearchHomographs(d, text, ignoreCase, N, t, nullProgress());
     return t.allRecords();
@@ -24,7 +25,8 @@ std::vector<FoundRecord> fastRecords(const HomographDictionary& d, const std::st
 
 void expectSameRecords(const std::vector<FoundRecord>& fast, const std::vector<FoundRecord>& ref) {
     ASSERT_EQ(fast.size(), ref.size());
-    for (std::size_t i = 0; i < ref.size(); ++i) ASSERT_EQ(fast[i], ref[i]) << "record " << i;
+    for (std::size_t i = 0; i < ref.size(); ++i)
+        ASSERT_EQ(fast[i], ref[i]) << "record " << i;
 }
 
 } // namespace
@@ -32,31 +34,38 @@ void expectSameRecords(const std::vector<FoundRecord>& fast, const std::vector<F
 TEST(SearchEquivalence, RandomTextsGiveTheReferenceRecords) {
     // Keys, their capitalised and ё forms, longer words holding them, a key with a
     // capital, words outside Windows-1251, punctuation and every kind of line break.
-    const std::vector<std::string> vocab = {
-        "замок", "Замок", "ЗАМОК", "замки", "подзамок", "все", "всё", "Всё", "Ира", "ира", "ключ", "ключом",
-        "бе́лый", "☺", "日本", "a", "word", "«замок»", "кто-то", "все-таки", "İstanbul", "ǅ", "x"};
-    const std::vector<std::string> seps = {" ", " ", " ", ", ", ". ", " — ", "-", "\t", "  ", "(", ")", "\"", "; "};
+    const std::vector<std::string> vocab = {"замок",  "Замок",    "ЗАМОК",    "замки", "подзамок", "все",
+                                            "всё",    "Всё",      "Ира",      "ира",   "ключ",     "ключом",
+                                            "бе́лый",  "☺",        "日本",     "a",     "word",     "«замок»",
+                                            "кто-то", "все-таки", "İstanbul", "ǅ",     "x"};
+    const std::vector<std::string> seps = {" ",  " ",  " ", ", ", ". ", " — ", "-",
+                                           "\t", "  ", "(", ")",  "\"", "; "};
     const std::vector<std::string> breaks = {"\n", "\r\n", "\r", "\n\n"};
-    auto d = akc::test::dictOf({"замок=за́мок,замо́к", "все=все́,всё", "Ира=И́ра", "ключ=клю́ч", "x=y", "кто=кто́",
-                                "замок=второй"});
+    auto d = akc::test::dictOf(
+        {"замок=за́мок,замо́к", "все=все́,всё", "Ира=И́ра", "ключ=клю́ч", "x=y", "кто=кто́", "замок=второй"});
     std::mt19937 rng(12345);
     for (int round = 0; round < 300; ++round) {
         std::string text;
         int lines = 1 + static_cast<int>(rng() % 6);
         for (int l = 0; l < lines; ++l) {
             int words = static_cast<int>(rng() % 25);
-            if (rng() % 5 == 0) text += " ";
+            if (rng() % 5 == 0)
+                text += " ";
             for (int w = 0; w < words; ++w) {
-                if (w) text += seps[rng() % seps.size()];
+                if (w)
+                    text += seps[rng() % seps.size()];
                 text += vocab[rng() % vocab.size()];
             }
-            if (rng() % 3 == 0) text += ".";
-            if (l + 1 < lines || rng() % 2) text += breaks[rng() % breaks.size()];
+            if (rng() % 3 == 0)
+                text += ".";
+            if (l + 1 < lines || rng() % 2)
+                text += breaks[rng() % breaks.size()];
         }
         int N = 1 + static_cast<int>(rng() % 4);
         for (bool ignoreCase : {true, false}) {
             SCOPED_TRACE("round " + std::to_string(round) + (ignoreCase ? " all" : " onepass"));
-            expectSameRecords(fastRecords(d, text, ignoreCase, N), SearchHomographsReference(d, text, ignoreCase, N));
+            expectSameRecords(fastRecords(d, text, ignoreCase, N),
+                              SearchHomographsReference(d, text, ignoreCase, N));
         }
     }
 }
@@ -65,7 +74,8 @@ TEST(SearchEquivalence, CorpusBookGivesTheReferenceRecords) {
     const std::filesystem::path corpus = std::filesystem::path(AKC_SHARED_DIR) / "corpus";
     const auto book = corpus / "txt" / "tolstoy-war-and-peace-vol1-2.utf8bom.txt";
     const auto hmg = corpus / "hmg" / "homographs-russian_g2p.hmg";
-    if (!std::filesystem::exists(book) || !std::filesystem::exists(hmg)) GTEST_SKIP() << "no corpus";
+    if (!std::filesystem::exists(book) || !std::filesystem::exists(hmg))
+        GTEST_SKIP() << "no corpus";
     HomographDictionary d;
     ASSERT_TRUE(LoadHomographsList(d, hmg.string()).ok);
     ASSERT_EQ(d.entryCount(), 10757u);

@@ -21,7 +21,8 @@ Strings phrasesFound(const HomographDictionary& d, const std::string& text, bool
 std::string numberedLine(std::size_t wc, std::size_t w) {
     std::string line;
     for (std::size_t k = 1; k <= wc; ++k) {
-        if (k > 1) line += ", ";
+        if (k > 1)
+            line += ", ";
         line += k == w ? std::string("замок") : (k < 10 ? "x0" : "x") + std::to_string(k);
     }
     return line + ".";
@@ -32,7 +33,8 @@ std::string numberedLine(std::size_t wc, std::size_t w) {
 std::string expectedWindow(std::size_t wc, std::size_t w, std::size_t first, std::size_t last) {
     std::string out;
     for (std::size_t k = first; k <= last; ++k) {
-        if (k > first) out += ", ";
+        if (k > first)
+            out += ", ";
         out += k == w ? std::string("замок") : (k < 10 ? "x0" : "x") + std::to_string(k);
     }
     return out + (last < wc ? ", " : ".");
@@ -54,10 +56,9 @@ TEST(CutPhrase, WindowsAroundTheHomograph) {
         std::size_t wc, w, first, last;
     };
     const Case cases[] = {
-        {3, 20, 10, 7, 13}, {3, 20, 16, 13, 19}, {3, 20, 15, 11, 18}, {3, 20, 14, 9, 17},
-        {3, 20, 13, 7, 16}, {3, 20, 2, 1, 7},    {3, 20, 19, 14, 20}, {3, 20, 20, 14, 20},
-        {3, 20, 1, 1, 7},   {1, 20, 10, 9, 11},  {1, 4, 1, 1, 3},     {4, 10, 5, 1, 9},
-        {2, 6, 6, 2, 6},
+        {3, 20, 10, 7, 13}, {3, 20, 16, 13, 19}, {3, 20, 15, 11, 18}, {3, 20, 14, 9, 17}, {3, 20, 13, 7, 16},
+        {3, 20, 2, 1, 7},   {3, 20, 19, 14, 20}, {3, 20, 20, 14, 20}, {3, 20, 1, 1, 7},   {1, 20, 10, 9, 11},
+        {1, 4, 1, 1, 3},    {4, 10, 5, 1, 9},    {2, 6, 6, 2, 6},
     };
     auto d = dictOf({"замок=за́мок,замо́к"});
     for (const auto& c : cases) {
@@ -100,7 +101,8 @@ TEST(SearchHomographs, LetterCaseAndOccurrences) {
     // A homograph only inside a longer word gives nothing; two in one long line give two
     // records, each cut around its own occurrence.
     EXPECT_TRUE(phrasesFound(d, "замками и подзамок", true, 3).empty());
-    EXPECT_EQ(phrasesFound(d, "замок a b c d e f g h i j k замок", true, 1), (Strings{"замок a b ", "j k замок"}));
+    EXPECT_EQ(phrasesFound(d, "замок a b c d e f g h i j k замок", true, 1),
+              (Strings{"замок a b ", "j k замок"}));
 
     // Groups in dictionary order, text order inside; the status counts found entries only.
     FoundTable t;
@@ -139,7 +141,8 @@ TEST(CalcRange, CountsPerGroupAndMaxFrequency) {
     t.assign({rec("замок", "1"), rec("замок", "2"), rec("замок", "3"), rec("ключ", "4"), rec("ключ", "5")});
     EXPECT_EQ(CalcRange(t), 3);
     std::vector<std::int32_t> counts;
-    for (const auto& r : t.allRecords()) counts.push_back(r.count.value_or(-1));
+    for (const auto& r : t.allRecords())
+        counts.push_back(r.count.value_or(-1));
     EXPECT_EQ(counts, (std::vector<std::int32_t>{3, 3, 3, 2, 2}));
     FoundTable empty;
     EXPECT_EQ(CalcRange(empty), -1);

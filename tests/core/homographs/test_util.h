@@ -17,7 +17,8 @@ inline HomographDictionary dictOf(const std::vector<std::string>& lines) {
     return d;
 }
 
-inline FoundRecord rec(std::string omograph, std::string phrase, std::optional<std::int32_t> count = std::nullopt,
+inline FoundRecord rec(std::string omograph, std::string phrase,
+                       std::optional<std::int32_t> count = std::nullopt,
                        std::optional<bool> check = std::nullopt, std::string Index = "0") {
     FoundRecord r;
     r.omograph = std::move(omograph);
@@ -30,13 +31,15 @@ inline FoundRecord rec(std::string omograph, std::string phrase, std::optional<s
 
 inline std::vector<std::string> omographsOfRows(const FoundTable& t) {
     std::vector<std::string> out;
-    for (std::size_t r = 0; r < t.recordCount(); ++r) out.push_back(t.row(r).omograph);
+    for (std::size_t r = 0; r < t.recordCount(); ++r)
+        out.push_back(t.row(r).omograph);
     return out;
 }
 
 inline std::vector<std::string> phrasesOf(const FoundTable& t) {
     std::vector<std::string> out;
-    for (const auto& r : t.allRecords()) out.push_back(r.phrase);
+    for (const auto& r : t.allRecords())
+        out.push_back(r.phrase);
     return out;
 }
 
@@ -51,7 +54,9 @@ public:
         std::error_code ec;
         std::filesystem::remove_all(m_path, ec);
     }
-    std::string file(const std::string& name) const { return (std::filesystem::path(m_path) / name).string(); }
+    std::string file(const std::string& name) const {
+        return (std::filesystem::path(m_path) / name).string();
+    }
 
 private:
     std::string m_path;
