@@ -5,6 +5,8 @@
 #include "core/error.h"
 #include "core/homographs/dictionary.h"
 #include "core/homographs/found_table.h"
+#include "core/settings/settings_keys.h"
+#include "core/settings/settings_store.h"
 
 #include <filesystem>
 #include <iostream>
@@ -21,11 +23,23 @@ inline std::string programFolder() {
     return ec ? std::string(".") : exe.parent_path().string();
 }
 
-// --dict, else all_omographs.hmg in the program folder. Throws UserError with the
+// The dictionary the program itself would load: the file named in the settings of the
+// desktop program (akcentum.xml), else all_omographs.hmg, in the program folder.
+inline std::string defaultDictionaryPath() {
+    const std::string folder = programFolder();
+    SettingsStore store;
+    std::string name(settings_keys::DefaultDictionaryFile);
+    if (store.loadFromFile(settingsFilePath(folder, "akcentum"))) {
+        auto stored = store.getString(settings_keys::SettingsForm, settings_keys::DictionaryFile);
+        if (stored && !stored->empty()) name = *stored;
+    }
+    return (std::filesystem::path(folder) / name).string();
+}
+
+// --dict, else the program's own dictionary. Throws UserError with the
 // program's message when the file cannot be read.
 inline HomographDictionary loadDictionary(const std::string& dictPath) {
-    std::string path =
-        dictPath.empty() ? (std::filesystem::path(programFolder()) / "all_omographs.hmg").string() : dictPath;
+    std::string path = dictPath.empty() ? defaultDictionaryPath() : dictPath;
     HomographDictionary dict;
     auto r = LoadHomographsList(dict, path);
     if (!r.ok)

@@ -15,10 +15,15 @@ std::string cliPath() {
 }
 
 CliResult runCli(const std::vector<std::string>& args, const std::string& input, const std::string& workDir) {
+    return runProgram(cliPath(), args, input, workDir);
+}
+
+CliResult runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& input,
+                     const std::string& workDir) {
     int inPipe[2], outPipe[2], errPipe[2];
     if (pipe(inPipe) || pipe(outPipe) || pipe(errPipe))
         throw std::runtime_error("pipe failed");
-    std::vector<std::string> argv{cliPath()};
+    std::vector<std::string> argv{program};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargv;
     for (auto& a : argv)

@@ -18,6 +18,9 @@ std::string cliPath();
 // not empty, is its working directory.
 CliResult runCli(const std::vector<std::string>& args, const std::string& input = {},
                  const std::string& workDir = {});
+// The same with another executable (e.g. a copy of akcentum-cli in a folder of its own).
+CliResult runProgram(const std::string& program, const std::vector<std::string>& args,
+                     const std::string& input = {}, const std::string& workDir = {});
 
 // Whole-file helpers for the tests.
 std::string readFileBytes(const std::string& path);

@@ -1,6 +1,11 @@
 // akcentum-cli homographs / omo / replace run as a process.
 #include "cli_runner.h"
 
+#include "core/settings/settings_keys.h"
+#include "core/settings/settings_store.h"
+
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 using namespace akc::test;
@@ -106,4 +111,27 @@ TEST(CliHomographs, ErrorsAndUsage) {
          }) {
         EXPECT_EQ(runCli(args).exitCode, 2) << args.back();
     }
+}
+
+TEST(CliHomographs, DefaultDictionaryFollowsTheProgramSettings) {
+    // A copy of the program in a folder of its own, with the desktop program's settings
+    // naming another dictionary beside it.
+    CliTempDir dir;
+    const std::string exe = dir.path("akcentum-cli");
+    std::filesystem::copy_file(cliPath(), exe);
+    std::filesystem::permissions(exe, std::filesystem::perms::owner_all);
+    writeFileBytes(dir.path("mine.hmg"), "\xef\xbb\xbf; test\r\nключом=ключо\xcc\x81м,клю\xcc\x81чом\r\n");
+    writeFileBytes(dir.path("all_omographs.hmg"), "\xef\xbb\xbf; test\r\nзамок=за\xcc\x81мок,замо\xcc\x81к\r\n");
+
+    CliResult shipped = runProgram(exe, {"homographs", kBook});
+    ASSERT_EQ(shipped.exitCode, 0) << shipped.err;
+    EXPECT_NE(shipped.out.find("замок\t"), std::string::npos) << shipped.out;
+    EXPECT_EQ(shipped.out.find("ключом\t"), std::string::npos) << shipped.out;
+
+    akc::SettingsStore settings;
+    settings.setString(akc::settings_keys::SettingsForm, akc::settings_keys::DictionaryFile, "mine.hmg");
+    settings.saveToFile(dir.path("akcentum.xml"));
+    CliResult chosen = runProgram(exe, {"homographs", kBook});
+    ASSERT_EQ(chosen.exitCode, 0) << chosen.err;
+    EXPECT_EQ(chosen.out, "ключом\t" + kL2 + "\t1\n");
 }
