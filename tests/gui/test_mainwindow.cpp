@@ -141,7 +141,8 @@ void TestMainWindow::startStateOfTheControls() {
     TForm1* w = fx.start();
     QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум"));
     QVERIFY(!w->ComboBox1->isEnabled());
-    QVERIFY(!w->ReplaceButton->isEnabled());
+    // The dictionary loaded at the first showing has enabled the replace button.
+    QVERIFY(w->ReplaceButton->isEnabled());
     QVERIFY(!w->SelectAllFilteredCheckBox->isEnabled());
     QVERIFY(!w->SaveFileMenuItem->isEnabled());
     QVERIFY(!w->FileHistoryMenuItem->isEnabled());

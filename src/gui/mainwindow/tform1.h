@@ -5,10 +5,12 @@
 //   tform1_lifecycle.cpp  start-up, page switch, shut-down
 //   tform1_documents.cpp  open, save, recent files, encoding label, status counts
 //   tform1_find.cpp       FindInMemo, find and replace, clipboard, delete all
-//   tform1_homographs.cpp the homograph page (layout only so far)
+//   tform1_homographs.cpp the homograph page: grid, filters, search box, navigation
+//   tform1_homographs_commands.cpp  dictionary, search, replacement, files, import
 #include "core/document/document.h"
 #include "core/document/recent_files.h"
 #include "core/homographs/dictionary.h"
+#include "core/homographs/found_table.h"
 #include "text_position.h"
 
 #include <QElapsedTimer>
@@ -44,6 +46,10 @@ class QToolButton;
 class TDBNavigator;
 class TFindDialog;
 class TReplaceDialog;
+namespace akc::gui {
+class FoundTableModel;
+class GuiProgress;
+} // namespace akc::gui
 
 namespace akc::gui {
 class FormSettings;
@@ -296,7 +302,7 @@ public:
     void EditUndo1Execute();
     void updateEditActions();
 
-    // ---- homographs (built later) ----
+    // ---- homographs ----
     void HomographPopupMenuItem1Click();
     void FilterMenuItemClick();
     // The homograph dictionary: loaded at start, after each plain-text open and by
@@ -305,6 +311,53 @@ public:
     void LoadHomographsList(const QString& fileName);
     void OpenOmographMenuItemClick();
     QFileDialog* OmographOpenDialog = nullptr;
+    akc::FoundTable Table1;
+    std::string SearchStatusText;
+    int SavedReplaceType = 0;
+    QFileDialog* OmoSaveDialog = nullptr;
+    QFileDialog* OmoLoadDialog = nullptr;
+    QFileDialog* OpenDialog2 = nullptr;
+    QToolButton* StopHomographButton = nullptr; // shown while a long homograph command runs
+    akc::gui::FoundTableModel* table1Model() const { return m_table1Model.get(); }
+    // search
+    void AllHomographSearchMenuItemClick();
+    void HomographSearchType2MenuItemClick();
+    void HomographSearchMenuItemClick();
+    // table, filters, navigation
+    void FillOmographList(const QString& homograph);
+    void fillOmographListForCurrent();
+    void FilterCheckBoxClick();
+    void SelectAllFilteredCheckBoxClick();
+    void FilterTrackBarChange();
+    void ApplyFilterButtonClick();
+    void CancelFilterButtonClick();
+    void ComboBox1Change();
+    void ComboBox1CloseUp(int index);
+    void ComboBox1Exit();
+    void ActionFilterNextExecute();
+    void ActionFilterPriorExecute();
+    void NextButtonClick();
+    void PriorButtonClick();
+    void DBNavigator1Click(int button);
+    void ActionDBGridPageUpExecute();
+    void ActionDBGridPageDownExecute();
+    void DBGrid1CellClick();
+    void DBGrid1DblClick();
+    void SearchPopupMenuItemClick();
+    void CopyPhraseToClipboardMenuItemClick();
+    // replacement
+    void ActionReplaceExecute();
+    void ReplaceButtonClick();
+    void OmographListDblClick();
+    int replaceMode() const;
+    void setReplaceMode(int mode);
+    // files, import, clean-up
+    bool HomographSave(const QString& fileName);
+    bool HomographLoad(const QString& fileName);
+    void HomographLoadMenuItemClick();
+    void HomographSaveMenuItemClick();
+    void OmographImportMenuItemClick();
+    void DeleteHomographsMenuItemClick();
 
     // ---- settings menu ----
     void AutoloadIndexMenuItemClick();
@@ -348,6 +401,23 @@ private:
 
     QAction* makeAction(const char* name, const QString& caption, const QKeySequence& shortcut = {});
     QAction* proxyAction(QAction* source, const char* name);
+    // The homograph page: its dialogs, model and signal wiring.
+    void createHomographParts();
+    void connectHomographSignals();
+    void syncGridToTable(int row);
+    void applyGridColumns();
+    void setFilterBox(bool on);
+    void clearSelectAllBox();
+    void syncTableFilter();
+    void setSearchBoxItems(const std::vector<std::string>& items, bool keepOld = false);
+    void setMaxFrequency(int maxFrequency);
+    void runSearchCommand(int mode);
+    void moveToNeighbour(bool forward);
+    void pageDown();
+    void pageUp();
+    bool homographPageActive() const;
+    bool beginHomographWork(); // false when another homograph command runs
+    void endHomographWork();
 
     std::unique_ptr<akc::gui::FormSettings> m_settings;
 
@@ -367,4 +437,14 @@ private:
     bool m_findPositionAtCaret = false;
     QTextCursor m_findCaret;
     void setViewText(const QString& viewText);
+    // Destroyed before Table1, which it listens to.
+    struct ModelDeleter {
+        void operator()(akc::gui::FoundTableModel* m) const;
+    };
+    std::unique_ptr<akc::gui::FoundTableModel, ModelDeleter> m_table1Model;
+    akc::gui::GuiProgress* m_homographProgress = nullptr; // the running command's, for the stop button
+    bool m_homographBusy = false;
+    bool m_syncingGrid = false;
+    long m_pagingMarker = 0;
+    QString m_searchBoxDone; // the search box text the table was last moved to
 };

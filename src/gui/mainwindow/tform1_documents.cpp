@@ -190,8 +190,8 @@ void TForm1::OpenFileMenuItemClick() {
         setReopenFileName(file);
     if (autoSaveOmo()) {
         OmoFileName = fromPath(akc::changeFileExt(toPath(file), ".omo"));
-        // The found homographs of OmoFileName are loaded here once the homograph
-        // files are built.
+        if (QFileInfo(OmoFileName).isFile())
+            HomographLoad(OmoFileName);
     }
 }
 
@@ -256,8 +256,7 @@ void TForm1::SaveAsFileMenuItemClick() {
         return;
     if (autoSaveOmo()) {
         OmoFileName = fromPath(akc::changeFileExt(toPath(m_saveFileName), ".omo"));
-        // The found homographs are saved to OmoFileName here once the homograph files
-        // are built.
+        HomographSave(OmoFileName);
     }
     SaveFileMenuItem->setEnabled(true);
 }
@@ -269,7 +268,6 @@ void TForm1::SaveFileMenuItemClick() {
         return;
     if (autoSaveOmo()) {
         OmoFileName = fromPath(akc::changeFileExt(toPath(m_saveFileName), ".omo"));
-        // The found homographs are saved to OmoFileName here once the homograph files
-        // are built.
+        HomographSave(OmoFileName);
     }
 }

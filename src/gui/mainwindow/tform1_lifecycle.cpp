@@ -133,8 +133,8 @@ void TForm1::FormActivate() {
         FilePrepare(reopen);
         if (autoSaveOmo()) {
             OmoFileName = QString::fromStdString(akc::changeFileExt(reopen.toStdString(), ".omo"));
-            // The found homographs of OmoFileName are loaded here once the homograph
-            // files are built.
+            if (QFileInfo(OmoFileName).isFile())
+                HomographLoad(OmoFileName);
         }
     }
 }
@@ -160,8 +160,9 @@ bool TForm1::FormCloseQuery() {
     if (QMessageBox::warning(this, QStringLiteral("Акцентум"), QStringLiteral("Завершить работу?"),
                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return false;
-    // 2. Saving the found homographs (AutoSaveOmoCheckBox) happens here once the
-    //    homograph files are built.
+    // 2. The found homographs (written only when the table holds records).
+    if (autoSaveOmo())
+        HomographSave(OmoFileName);
     // 3. Saving the PLS index happens here once the lexicon subsystem exists.
     if (!autoloadLastFile())
         setReopenFileName(QString());
@@ -177,6 +178,7 @@ bool TForm1::FormCloseQuery() {
     ViewText->clear();
     DocumentText.clear();
     PreparedLines.clear();
+    Table1.clear();
     m_positions = akc::gui::TextPositions();
     m_positionsDirty = true;
     return true;
@@ -213,8 +215,8 @@ void TForm1::OmografTabSheetShow() {
     ToolButtonPause->setVisible(false);
     ToolButtonStop->setVisible(false);
     ToolBar2->setVisible(false);
-    // Stopping the reading and filling the variant list happen here once reading
-    // aloud and the found-homograph table are built.
+    // Stopping the reading happens here once reading aloud is built.
+    fillOmographListForCurrent();
 }
 
 bool TForm1::documentPageActive() const {

@@ -300,11 +300,6 @@ void TForm1::disableUnbuiltCommands() {
         AudioMenuItem,
         // Latin look-alikes, spaced-out words
         ReplacenotRussianMenuItem, SearchBadWordsMenuItem,
-        // homograph search, table, replacement, files
-        HomographLoadMenuItem, HomographSaveMenuItem, OmographImportMenuItem, AllHomographsSearchMenuItem,
-        HomographSearchType2MenuItem, HomographSearchMenuItem, DeleteHomographsMenuItem, FilterMenuItem,
-        SearchPopupMenuItem, CopyPhraseToClipboardMenuItem, ActionFilterPrior, ActionFilterNext,
-        ActionReplace, ActionDBGridPageUp, ActionDBGridPageDown,
         // text utilities
         NameListMenuItem, ContentsMenuItem, NotesMenuItem, AbzacMenuItem, NoWrapMenuItem,
         SeperateParagraphMenuItem, RedLinePacketMenuItem, LowerCaseMenuItem,
@@ -322,9 +317,8 @@ void TForm1::disableUnbuiltCommands() {
         // speech and recording
         TTSVoiceComboBox, ReinitTTSSpeedButton, VoiceRateTrackBar, ToolButtonOnTop, ToolButtonStop,
         ToolButtonPlay, ToolButtonPause, SaveAudioButton, MP3CheckBox, ReadWordButton,
-        // the homograph page's controls and the confirmation bar
-        DBNavigator1, FilterGroupBox, FilterCheckBox, SelectAllFilteredCheckBox, ReplaceButton, PriorButton,
-        NextButton, OmographList, ReplaceRadioGroup, BitBtn1, BitBtn2, BitBtn3};
+        // the confirmation bar
+        BitBtn1, BitBtn2, BitBtn3};
     for (QWidget* w : notBuiltControls)
         w->setEnabled(false);
 }
