@@ -1,4 +1,5 @@
 // homographs: the homograph search of one of the three search commands.
+#include "cli/arg_parser.h"
 #include "cli/command.h"
 #include "cli/homographs_cli.h"
 
@@ -29,54 +30,31 @@ private:
 
 int runHomographs(const Args& args) {
     const std::string cmd = "homographs";
-    std::string file, dict, omo;
-    int context = 3;
+    auto parsed = parseArgs(
+        cmd, args,
+        {{"--dict", "имя словаря"}, {"--omo", "имя файла"}, {"--context", "число"}, {"--mode", "режим"}});
+    if (!parsed)
+        return kUsage;
+    const std::string file = parsed->positionals[0];
+    const std::string dict = parsed->value("--dict");
+    const std::string omo = parsed->value("--omo");
+    auto context = parseCount(parsed->value("--context", "3"));
+    if (!context || *context < 1 || *context > 4)
+        return usageError(cmd, "--context: число от 1 до 4");
     SearchMode mode = SearchMode::All;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size())
-                return false;
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--dict") {
-            if (!value(dict))
-                return usageError(cmd, "после --dict нужно имя словаря");
-        } else if (a == "--omo") {
-            if (!value(omo))
-                return usageError(cmd, "после --omo нужно имя файла");
-        } else if (a == "--context") {
-            if (!value(v) || !parseInt(v, context) || context < 1 || context > 4)
-                return usageError(cmd, "--context: число от 1 до 4");
-        } else if (a == "--mode") {
-            if (!value(v))
-                return usageError(cmd, "после --mode нужен режим");
-            if (v == "all")
-                mode = SearchMode::All;
-            else if (v == "twopass")
-                mode = SearchMode::TwoPass;
-            else if (v == "onepass")
-                mode = SearchMode::OnePass;
-            else
-                return usageError(cmd, "--mode: all, twopass или onepass");
-        } else if (!a.empty() && a[0] == '-') {
-            return usageError(cmd, "неизвестный параметр " + a);
-        } else if (file.empty()) {
-            file = a;
-        } else {
-            return usageError(cmd, "лишний аргумент " + a);
-        }
-    }
-    if (file.empty())
-        return usageError(cmd, "не указан файл");
+    const std::string modeName = parsed->value("--mode", "all");
+    if (modeName == "twopass")
+        mode = SearchMode::TwoPass;
+    else if (modeName == "onepass")
+        mode = SearchMode::OnePass;
+    else if (modeName != "all")
+        return usageError(cmd, "--mode: all, twopass или onepass");
 
     HomographDictionary d = loadDictionary(dict);
     std::string text = documentTextOf(file);
     FoundTable table;
     TerminalProgress progress;
-    runHomographSearch(d, text, mode, context, table, progress);
+    runHomographSearch(d, text, mode, *context, table, progress);
     std::string out;
     for (const auto& r : table.allRecords())
         out += tsvField(r.omograph) + "\t" + tsvField(r.phrase) + "\t" + tsvCount(r.count) + "\n";
@@ -94,7 +72,8 @@ Register homographs{
             "\"Омографы\": all - \"Поиск всех омографов\", twopass - \"Поиск необработанных омографов\n"
             "(в 2 прохода)\", onepass - \"Поиск необработанных омографов (в 1 проход)\".\n"
             "Выводит таблицу TSV: омограф, фраза, частота (\\N - нет значения), по записи в строке.\n\n"
-            "  --dict СЛОВАРЬ  словарь омографов (по умолчанию all_omographs.hmg в папке программы)\n"
+            "  --dict СЛОВАРЬ  словарь омографов (по умолчанию тот, что выбран в настройках программы,\n"
+            "                  иначе all_omographs.hmg в папке программы)\n"
             "  --context N     слов во фразе до и после омографа, от 1 до 4 (по умолчанию 3)\n"
             "  --mode РЕЖИМ    all (по умолчанию), twopass или onepass\n"
             "  --omo ВЫХОД     сохранить найденные омографы в файл .omo (пустая таблица не сохраняется)\n",

@@ -1,4 +1,5 @@
 // omo dump, omo import: the found-homograph file and the import of an exported list.
+#include "cli/arg_parser.h"
 #include "cli/command.h"
 #include "cli/homographs_cli.h"
 
@@ -10,33 +11,22 @@ namespace akc::cli {
 namespace {
 
 int runDump(const Args& args) {
-    if (args.size() != 1 || args[0].empty() || args[0][0] == '-')
-        return usageError("omo dump", args.empty() ? "не указан файл" : "ожидается ровно один файл");
+    auto parsed = parseArgs("omo dump", args, {});
+    if (!parsed)
+        return kUsage;
     FoundTable table;
-    HomographLoad(table, args[0]);
+    HomographLoad(table, parsed->positionals[0]);
     printFullTable(table);
     return kOk;
 }
 
 int runImport(const Args& args) {
     const std::string cmd = "omo import";
-    std::string file, omo;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--omo") {
-            if (i + 1 >= args.size())
-                return usageError(cmd, "после --omo нужно имя файла");
-            omo = args[++i];
-        } else if (!a.empty() && a[0] == '-') {
-            return usageError(cmd, "неизвестный параметр " + a);
-        } else if (file.empty()) {
-            file = a;
-        } else {
-            return usageError(cmd, "лишний аргумент " + a);
-        }
-    }
-    if (file.empty())
-        return usageError(cmd, "не указан файл");
+    auto parsed = parseArgs(cmd, args, {{"--omo", "имя файла"}});
+    if (!parsed)
+        return kUsage;
+    const std::string file = parsed->positionals[0];
+    const std::string omo = parsed->value("--omo");
     FoundTable table;
     auto r = importHomographList(table, file, nullProgress());
     if (!r.errorMessage.empty())

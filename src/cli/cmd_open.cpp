@@ -1,4 +1,5 @@
 // open, info, prepared: a document opened as the program opens it.
+#include "cli/arg_parser.h"
 #include "cli/command.h"
 
 #include "core/document/document.h"
@@ -14,26 +15,12 @@ void writeBytes(std::string_view bytes) {
 }
 
 int runOpen(const Args& args) {
-    std::string file, out;
-    bool ansi = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "-o") {
-            if (i + 1 >= args.size())
-                return usageError("open", "после -o нужно имя файла");
-            out = args[++i];
-        } else if (a == "--ansi") {
-            ansi = true;
-        } else if (!a.empty() && a[0] == '-' && a != "-") {
-            return usageError("open", "неизвестный параметр " + a);
-        } else if (file.empty()) {
-            file = a;
-        } else {
-            return usageError("open", "лишний аргумент " + a);
-        }
-    }
-    if (file.empty())
-        return usageError("open", "не указан файл");
+    auto parsed = parseArgs("open", args, {{"-o", "имя файла"}, {"--ansi", ""}});
+    if (!parsed)
+        return kUsage;
+    const std::string file = parsed->positionals[0];
+    const std::string out = parsed->value("-o");
+    const bool ansi = parsed->has("--ansi");
     if (ansi && out.empty())
         return usageError("open", "--ansi действует только вместе с -o");
 
@@ -48,21 +35,11 @@ int runOpen(const Args& args) {
     return kOk;
 }
 
-// The single FILE argument of info and prepared.
-bool oneFile(const std::string& command, const Args& args, std::string& file, int& status) {
-    if (args.size() != 1 || args[0].empty() || (args[0][0] == '-' && args[0] != "-")) {
-        status = usageError(command, args.empty() ? "не указан файл" : "ожидается ровно один файл");
-        return false;
-    }
-    file = args[0];
-    return true;
-}
-
 int runInfo(const Args& args) {
-    std::string file;
-    int status = kOk;
-    if (!oneFile("info", args, file, status))
-        return status;
+    auto parsed = parseArgs("info", args, {});
+    if (!parsed)
+        return kUsage;
+    const std::string& file = parsed->positionals[0];
     OpenedDocument doc = openDocument(file);
     // A .fb2 leaves the encoding item as it was: at start it reads "Неопределена".
     std::string label = doc.fb2 ? "Неопределена" : doc.encodingLabel;
@@ -72,10 +49,10 @@ int runInfo(const Args& args) {
 }
 
 int runPrepared(const Args& args) {
-    std::string file;
-    int status = kOk;
-    if (!oneFile("prepared", args, file, status))
-        return status;
+    auto parsed = parseArgs("prepared", args, {});
+    if (!parsed)
+        return kUsage;
+    const std::string& file = parsed->positionals[0];
     OpenedDocument doc = openDocument(file);
     std::string text;
     for (const auto& line : doc.preparedLines) {

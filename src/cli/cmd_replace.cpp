@@ -1,4 +1,5 @@
 // replace: the search of all homographs, then replacement mode "все" per chosen homograph.
+#include "cli/arg_parser.h"
 #include "cli/command.h"
 #include "cli/homographs_cli.h"
 
@@ -15,45 +16,25 @@ namespace {
 
 int runReplace(const Args& args) {
     const std::string cmd = "replace";
-    std::string file, dict, out;
-    int context = 3;
+    auto parsed = parseArgs(
+        cmd, args,
+        {{"--dict", "имя словаря"}, {"-o", "имя файла"}, {"--context", "число"}, {"--choose", "ОМОГРАФ=N"}});
+    if (!parsed)
+        return kUsage;
+    const std::string file = parsed->positionals[0];
+    const std::string dict = parsed->value("--dict");
+    const std::string out = parsed->value("-o");
+    auto context = parseCount(parsed->value("--context", "3"));
+    if (!context || *context < 1 || *context > 4)
+        return usageError(cmd, "--context: число от 1 до 4");
     std::vector<std::pair<std::string, int>> choices;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string& v) {
-            if (i + 1 >= args.size())
-                return false;
-            v = args[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--dict") {
-            if (!value(dict))
-                return usageError(cmd, "после --dict нужно имя словаря");
-        } else if (a == "-o") {
-            if (!value(out))
-                return usageError(cmd, "после -o нужно имя файла");
-        } else if (a == "--context") {
-            if (!value(v) || !parseInt(v, context) || context < 1 || context > 4)
-                return usageError(cmd, "--context: число от 1 до 4");
-        } else if (a == "--choose") {
-            if (!value(v))
-                return usageError(cmd, "после --choose нужно ОМОГРАФ=N");
-            auto eq = v.rfind('=');
-            int n = 0;
-            if (eq == std::string::npos || eq == 0 || !parseInt(v.substr(eq + 1), n))
-                return usageError(cmd, "--choose " + v + ": ожидается ОМОГРАФ=N, N - номер варианта");
-            choices.emplace_back(v.substr(0, eq), n);
-        } else if (!a.empty() && a[0] == '-') {
-            return usageError(cmd, "неизвестный параметр " + a);
-        } else if (file.empty()) {
-            file = a;
-        } else {
-            return usageError(cmd, "лишний аргумент " + a);
-        }
+    for (const auto& v : parsed->values("--choose")) {
+        auto eq = v.rfind('=');
+        auto n = eq == std::string::npos || eq == 0 ? std::nullopt : parseCount(v.substr(eq + 1));
+        if (!n)
+            return usageError(cmd, "--choose " + v + ": ожидается ОМОГРАФ=N, N - номер варианта");
+        choices.emplace_back(v.substr(0, eq), *n);
     }
-    if (file.empty())
-        return usageError(cmd, "не указан файл");
     if (choices.empty())
         return usageError(cmd, "не указано ни одного --choose");
 
@@ -61,7 +42,7 @@ int runReplace(const Args& args) {
     OpenedDocument doc = openDocument(file);
     std::string text = joinLines(doc.viewLines);
     FoundTable table;
-    runHomographSearch(d, text, SearchMode::All, context, table, nullProgress());
+    runHomographSearch(d, text, SearchMode::All, *context, table, nullProgress());
     const PatternParts pattern = splitPatternTemplate(DefaultPatternTemplate);
 
     for (const auto& [homograph, n] : choices) {
@@ -103,7 +84,8 @@ Register replace{
             "показывает записи омографа и заменяет их все вариантом N (режим замены \"все\"):\n"
             "N - номер строки в списке вариантов, 0 - сам омограф, 1 - первый вариант.\n"
             "Выводит документ в UTF-8 (строки через CR LF).\n\n"
-            "  --dict СЛОВАРЬ  словарь омографов (по умолчанию all_omographs.hmg в папке программы)\n"
+            "  --dict СЛОВАРЬ  словарь омографов (по умолчанию тот, что выбран в настройках программы,\n"
+            "                  иначе all_omographs.hmg в папке программы)\n"
             "  --context N     слов во фразе до и после омографа, от 1 до 4 (по умолчанию 3)\n"
             "  -o ВЫХОД        записать документ в файл, как \"Сохранить как...\" (UTF-8)\n",
             runReplace}};

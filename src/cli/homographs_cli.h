@@ -31,7 +31,8 @@ inline std::string defaultDictionaryPath() {
     std::string name(settings_keys::DefaultDictionaryFile);
     if (store.loadFromFile(settingsFilePath(folder, "akcentum"))) {
         auto stored = store.getString(settings_keys::SettingsForm, settings_keys::DictionaryFile);
-        if (stored && !stored->empty()) name = *stored;
+        if (stored && !stored->empty())
+            name = *stored;
     }
     return (std::filesystem::path(folder) / name).string();
 }
@@ -90,17 +91,6 @@ inline void printFullTable(const FoundTable& t) {
         out += tsvCheck(r.check) + "\t" + tsvField(r.omograph) + "\t" + tsvField(r.Index) + "\t" +
                tsvField(r.phrase) + "\t" + tsvCount(r.count) + "\n";
     std::cout << out;
-}
-
-// Parses a non-negative integer option value; false when it is not one.
-inline bool parseInt(const std::string& s, int& v) {
-    if (s.empty() || s.size() > 9)
-        return false;
-    for (char c : s)
-        if (c < '0' || c > '9')
-            return false;
-    v = std::stoi(s);
-    return true;
 }
 
 } // namespace akc::cli

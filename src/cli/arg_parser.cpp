@@ -1,0 +1,68 @@
+#include "cli/arg_parser.h"
+
+#include <algorithm>
+
+namespace akc::cli {
+
+bool ParsedArgs::has(const std::string& name) const {
+    return std::any_of(options.begin(), options.end(), [&](const auto& o) { return o.first == name; });
+}
+
+std::string ParsedArgs::value(const std::string& name, const std::string& fallback) const {
+    for (auto it = options.rbegin(); it != options.rend(); ++it)
+        if (it->first == name)
+            return it->second;
+    return fallback;
+}
+
+std::vector<std::string> ParsedArgs::values(const std::string& name) const {
+    std::vector<std::string> out;
+    for (const auto& o : options)
+        if (o.first == name)
+            out.push_back(o.second);
+    return out;
+}
+
+std::optional<ParsedArgs> parseArgs(const std::string& command, const Args& args,
+                                    const std::vector<OptionSpec>& options, std::size_t positionals) {
+    ParsedArgs parsed;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a.size() > 1 && a[0] == '-') {
+            auto spec =
+                std::find_if(options.begin(), options.end(), [&](const auto& o) { return o.name == a; });
+            if (spec == options.end()) {
+                usageError(command, "неизвестный параметр " + a);
+                return std::nullopt;
+            }
+            if (spec->valueName.empty()) {
+                parsed.options.emplace_back(a, std::string());
+                continue;
+            }
+            if (i + 1 >= args.size()) {
+                usageError(command, "после " + a + " нужно " + spec->valueName);
+                return std::nullopt;
+            }
+            parsed.options.emplace_back(a, args[++i]);
+        } else if (parsed.positionals.size() < positionals) {
+            parsed.positionals.push_back(a);
+        } else {
+            usageError(command, "лишний аргумент " + a);
+            return std::nullopt;
+        }
+    }
+    if (parsed.positionals.size() < positionals) {
+        usageError(command, "не указан файл");
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+std::optional<int> parseCount(const std::string& s) {
+    if (s.empty() || s.size() > 9 ||
+        !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    return std::stoi(s);
+}
+
+} // namespace akc::cli
