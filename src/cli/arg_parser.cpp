@@ -29,18 +29,18 @@ std::optional<ParsedArgs> parseArgs(const std::string& command, const Args& args
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a.size() > 1 && a[0] == '-') {
-            auto spec =
+            auto option =
                 std::find_if(options.begin(), options.end(), [&](const auto& o) { return o.name == a; });
-            if (spec == options.end()) {
+            if (option == options.end()) {
                 usageError(command, "неизвестный параметр " + a);
                 return std::nullopt;
             }
-            if (spec->valueName.empty()) {
+            if (option->valueName.empty()) {
                 parsed.options.emplace_back(a, std::string());
                 continue;
             }
             if (i + 1 >= args.size()) {
-                usageError(command, "после " + a + " нужно " + spec->valueName);
+                usageError(command, "после " + a + " нужно " + option->valueName);
                 return std::nullopt;
             }
             parsed.options.emplace_back(a, args[++i]);
