@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -161,6 +162,8 @@ void TestMainWindow::startStateOfTheControls() {
     QVERIFY(!w->Panel4->isVisible());
     QVERIFY(w->DBGrid1->isColumnHidden(0));
     QCOMPARE(w->DBGrid1->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Фраза"));
+    // The variants are stressed: the list draws them in the grid's face, which shows U+0301.
+    QCOMPARE(w->OmographList->font().family(), w->DBGrid1->font().family());
 }
 
 void TestMainWindow::checkItemsOfTheSettingsMenuToggle() {

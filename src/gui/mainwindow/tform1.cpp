@@ -327,6 +327,8 @@ void TForm1::createHomographPage() {
     OmographList->setToolTip(QStringLiteral("Двойной щелчок левой клавишей мыши,\n"
                                             "вызывает нажатие кнопки \"заменить\"."));
     OmographList->setMaximumHeight(90);
+    // The variants carry U+0301: the list needs the face that draws it on the vowel.
+    OmographList->setFont(akc::gui::TForm2::defaultTextFont());
     bottom->addWidget(OmographList, 1);
     right->addWidget(Panel3);
 
