@@ -5,20 +5,12 @@
 #include "core/homographs/dictionary.h"
 #include "core/progress.h"
 
+#include "core/text/trim.h"
+
 namespace akc {
 
-namespace {
-std::string_view trimControls(std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32)
-        s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32)
-        s.remove_suffix(1);
-    return s;
-}
-} // namespace
-
 bool isProcessed(const FoundRecord& r) {
-    auto key = trimControls(r.omograph);
+    auto key = trimControlBytes(r.omograph);
     return key.empty() || r.phrase.find(key) == std::string::npos;
 }
 
@@ -57,7 +49,7 @@ FoundRecord parseImportLine(std::string_view line) {
     if (eq == std::string_view::npos) {
         r.phrase = std::string(line);
     } else {
-        r.omograph = std::string(trimControls(line.substr(0, eq)));
+        r.omograph = std::string(trimControlBytes(line.substr(0, eq)));
         auto rest = line.substr(eq + 1);
         while (!rest.empty() && static_cast<unsigned char>(rest.front()) <= 32)
             rest.remove_prefix(1);

@@ -11,17 +11,11 @@
 #include <cstdlib>
 #include <optional>
 
+#include "core/text/trim.h"
+
 namespace akc {
 
 namespace {
-
-std::string_view trimControls(std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32)
-        s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32)
-        s.remove_suffix(1);
-    return s;
-}
 
 // Lines as views, split like splitLines (CR LF, CR or LF; no empty line after a final break).
 std::vector<std::string_view> lineViews(std::string_view text) {
@@ -184,7 +178,7 @@ std::size_t ExtractAllWords(std::string_view text, const ByteSet& delims, WordSe
 std::string cutPhrase(std::string_view lowerLine, std::string_view line, std::size_t w, std::size_t wc,
                       int N) {
     if (static_cast<long>(wc) <= 2L * N + 1)
-        return std::string(trimControls(line));
+        return std::string(trimControlBytes(line));
     return LineCut(lowerLine, line).cut(w, wc, N);
 }
 
@@ -265,7 +259,7 @@ SearchResult SearchHomographs(const HomographDictionary& dict, std::string_view 
             std::size_t wc = wordCounts[o.line];
             std::string phrase;
             if (wc <= W) {
-                phrase = std::string(trimControls(lines[o.line]));
+                phrase = std::string(trimControlBytes(lines[o.line]));
             } else {
                 auto& c = cuts[o.line];
                 if (!c)

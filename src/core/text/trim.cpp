@@ -30,8 +30,10 @@ std::string_view trimLeft(std::string_view s) {
     while (i < s.size()) {
         std::size_t j = i;
         char32_t cp = decodeUtf8(s, j);
-        if (cp == 0xFFFD && j == i + 1 && static_cast<unsigned char>(s[i]) >= 0x80) break; // invalid byte
-        if (!isTrimCharacter(cp)) break;
+        if (cp == 0xFFFD && j == i + 1 && static_cast<unsigned char>(s[i]) >= 0x80)
+            break; // invalid byte
+        if (!isTrimCharacter(cp))
+            break;
         i = j;
     }
     return s.substr(i);
@@ -41,15 +43,27 @@ std::string_view trimRight(std::string_view s) {
     std::size_t end = s.size();
     while (end > 0) {
         std::size_t len = lastCharLen(s, end);
-        if (len == 0) break;
+        if (len == 0)
+            break;
         std::size_t j = end - len;
         char32_t cp = decodeUtf8(s, j);
-        if (j != end || !isTrimCharacter(cp)) break;
+        if (j != end || !isTrimCharacter(cp))
+            break;
         end -= len;
     }
     return s.substr(0, end);
 }
 
-std::string_view trimText(std::string_view s) { return trimRight(trimLeft(s)); }
+std::string_view trimText(std::string_view s) {
+    return trimRight(trimLeft(s));
+}
+
+std::string_view trimControlBytes(std::string_view s) {
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32)
+        s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32)
+        s.remove_suffix(1);
+    return s;
+}
 
 } // namespace akc

@@ -9,6 +9,8 @@ bool isTrimCharacter(char32_t cp);
 std::string_view trimText(std::string_view s);
 std::string_view trimLeft(std::string_view s);
 std::string_view trimRight(std::string_view s);
+// Bytes 0..32 trimmed at both ends: how list files trim their fields.
+std::string_view trimControlBytes(std::string_view s);
 // True when nothing remains of the line after trimming.
 inline bool isBlankLine(std::string_view s) { return trimText(s).empty(); }
 

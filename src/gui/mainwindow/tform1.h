@@ -326,6 +326,7 @@ public:
     // table, filters, navigation
     void FillOmographList(const QString& homograph);
     void fillOmographListForCurrent();
+    void showLocatedHomograph();
     void FilterCheckBoxClick();
     void SelectAllFilteredCheckBoxClick();
     void FilterTrackBarChange();

@@ -409,6 +409,16 @@ void TForm1::setSearchBoxItems(const std::vector<std::string>& items, bool keepO
     m_searchBoxDone.clear();
 }
 
+// The table has just been moved to a homograph with the controls suspended: show
+// that homograph alone, its variants and its count.
+void TForm1::showLocatedHomograph() {
+    setFilterBox(true);
+    Table1.first();
+    Table1.enableControls();
+    fillOmographListForCurrent();
+    setStatusText(qs(akc::homographCountStatus(Table1)));
+}
+
 void TForm1::ComboBox1Change() {
     if (m_homographBusy)
         return;
@@ -417,11 +427,7 @@ void TForm1::ComboBox1Change() {
     const std::string text = ComboBox1->currentText().toStdString();
     if (!text.empty() && Table1.locateOmograph(text)) {
         m_searchBoxDone = ComboBox1->currentText();
-        setFilterBox(true);
-        Table1.first();
-        Table1.enableControls();
-        fillOmographListForCurrent();
-        setStatusText(qs(akc::homographCountStatus(Table1)));
+        showLocatedHomograph();
     } else {
         Table1.enableControls();
     }
@@ -437,17 +443,11 @@ void TForm1::ComboBox1CloseUp(int index) {
     Table1.first();
     if (Table1.locateOmograph(chosen.toStdString())) {
         m_searchBoxDone = chosen;
-        setFilterBox(true);
-        Table1.first();
-        Table1.enableControls();
-        fillOmographListForCurrent();
-        {
-            // No item stays chosen; the box keeps showing the homograph.
-            const QSignalBlocker block(ComboBox1);
-            ComboBox1->setCurrentIndex(-1);
-            ComboBox1->setEditText(chosen);
-        }
-        setStatusText(qs(akc::homographCountStatus(Table1)));
+        showLocatedHomograph();
+        // No item stays chosen; the box keeps showing the homograph.
+        const QSignalBlocker block(ComboBox1);
+        ComboBox1->setCurrentIndex(-1);
+        ComboBox1->setEditText(chosen);
     } else {
         Table1.enableControls();
     }
@@ -469,11 +469,7 @@ void TForm1::ComboBox1Exit() {
     setFilterBox(false);
     Table1.first();
     if (Table1.locateOmograph(text.toStdString(), true, true)) {
-        setFilterBox(true);
-        Table1.first();
-        Table1.enableControls();
-        fillOmographListForCurrent();
-        setStatusText(qs(akc::homographCountStatus(Table1)));
+        showLocatedHomograph();
     } else {
         Table1.enableControls();
     }
