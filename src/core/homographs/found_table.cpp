@@ -89,6 +89,10 @@ void FoundTable::assign(std::vector<FoundRecord> records) {
         fitToCapacity(m_records[i]);
         m_ids[i] = m_nextId++;
     }
+    startOverAfterBulkChange();
+}
+
+void FoundTable::startOverAfterBulkChange() {
     m_editing = false;
     rebuildRows(0);
     m_cur = 0;

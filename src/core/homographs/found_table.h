@@ -136,6 +136,8 @@ private:
     bool shows(const FoundRecord& r) const { return !m_filtered || m_filter.passes(r); }
     void rebuildRows(std::size_t keepRecord);
     void notifyReset();
+    // After the records were replaced or thinned out: rows rebuilt, cursor on the first, views reset.
+    void startOverAfterBulkChange();
     void notifyCurrent();
     void notifyRow(std::size_t r);
 
@@ -169,12 +171,7 @@ template <class Pred> std::size_t FoundTable::removeIf(Pred remove) {
     std::size_t removed = m_records.size() - out;
     m_records.resize(out);
     m_ids.resize(out);
-    m_editing = false;
-    rebuildRows(0);
-    m_cur = 0;
-    m_bof = true;
-    m_eof = m_rows.empty();
-    notifyReset();
+    startOverAfterBulkChange();
     return removed;
 }
 

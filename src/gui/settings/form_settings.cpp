@@ -215,9 +215,10 @@ void FormSettings::addChecked(QAction* item) {
                          }});
 }
 
-void FormSettings::addText(QLineEdit* edit) {
-    QPointer<QLineEdit> p(edit);
-    m_entries.push_back({keyOf(edit, "Text"),
+// A line edit's text and a label's caption are stored alike.
+template <class W> void FormSettings::addTextOf(W* widget, const char* property) {
+    QPointer<W> p(widget);
+    m_entries.push_back({keyOf(widget, property),
                          [p](SettingsStore& s, const std::string& sec, const std::string& k) {
                              if (p)
                                  s.setString(sec, k, utf8(p->text()));
@@ -228,17 +229,12 @@ void FormSettings::addText(QLineEdit* edit) {
                          }});
 }
 
+void FormSettings::addText(QLineEdit* edit) {
+    addTextOf(edit, "Text");
+}
+
 void FormSettings::addCaption(QLabel* label) {
-    QPointer<QLabel> p(label);
-    m_entries.push_back({keyOf(label, "Caption"),
-                         [p](SettingsStore& s, const std::string& sec, const std::string& k) {
-                             if (p)
-                                 s.setString(sec, k, utf8(p->text()));
-                         },
-                         [p](const SettingsStore& s, const std::string& sec, const std::string& k) {
-                             if (const auto v = s.getString(sec, k); v && p)
-                                 p->setText(qs(*v));
-                         }});
+    addTextOf(label, "Caption");
 }
 
 void FormSettings::addValue(QSpinBox* spin) {

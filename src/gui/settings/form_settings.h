@@ -119,6 +119,7 @@ private:
     QString m_section;
     SettingsFile* m_file = nullptr;
     std::vector<Entry> m_entries;
+    template <class W> void addTextOf(W* widget, const char* property);
 };
 
 // The background colour the grid and the text view show (their Base role).
