@@ -4,8 +4,8 @@
 #include "core/homographs/found_table.h"
 #include "core/homographs/replace.h"
 #include "core/homographs/search.h"
-#include "core/progress.h"
-#include "core/settings/pattern_template.h"
+#include "core/text/progress.h"
+#include "core/homographs/pattern_template.h"
 
 #include <benchmark/benchmark.h>
 

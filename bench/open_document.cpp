@@ -1,6 +1,6 @@
 // Opening a document against the floor of reading its bytes and checking their UTF-8.
 #include "core/document/document.h"
-#include "core/fileio.h"
+#include "core/text/fileio.h"
 #include "core/text/encoding.h"
 
 #include <benchmark/benchmark.h>

@@ -5,7 +5,7 @@
 
 #include "core/homographs/omo_file.h"
 #include "core/homographs/search.h"
-#include "core/progress.h"
+#include "core/text/progress.h"
 
 #include <unistd.h>
 

@@ -5,7 +5,7 @@
 
 #include "core/homographs/cleanup.h"
 #include "core/homographs/omo_file.h"
-#include "core/progress.h"
+#include "core/text/progress.h"
 
 namespace akc::cli {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "core/homographs/replace.h"
 #include "core/homographs/search.h"
-#include "core/progress.h"
-#include "core/settings/pattern_template.h"
+#include "core/text/progress.h"
+#include "core/homographs/pattern_template.h"
 
 #include <utility>
 #include <vector>

@@ -2,15 +2,13 @@
 // Helpers shared by the homograph subcommands: the dictionary they use, the
 // document text as the program holds it, and TSV output.
 #include "core/document/document.h"
-#include "core/error.h"
+#include "core/text/error.h"
 #include "core/homographs/dictionary.h"
 #include "core/homographs/found_table.h"
-#include "core/settings/settings_keys.h"
-#include "core/settings/settings_store.h"
+#include "core/settings/program_files.h"
 
 #include <filesystem>
 #include <iostream>
-#include <optional>
 #include <string>
 #include <system_error>
 
@@ -23,24 +21,10 @@ inline std::string programFolder() {
     return ec ? std::string(".") : exe.parent_path().string();
 }
 
-// The dictionary the program itself would load: the file named in the settings of the
-// desktop program (akcentum.xml), else all_omographs.hmg, in the program folder.
-inline std::string defaultDictionaryPath() {
-    const std::string folder = programFolder();
-    SettingsStore store;
-    std::string name(settings_keys::DefaultDictionaryFile);
-    if (store.loadFromFile(settingsFilePath(folder, "akcentum"))) {
-        auto stored = store.getString(settings_keys::SettingsForm, settings_keys::DictionaryFile);
-        if (stored && !stored->empty())
-            name = *stored;
-    }
-    return (std::filesystem::path(folder) / name).string();
-}
-
 // --dict, else the program's own dictionary. Throws UserError with the
 // program's message when the file cannot be read.
 inline HomographDictionary loadDictionary(const std::string& dictPath) {
-    std::string path = dictPath.empty() ? defaultDictionaryPath() : dictPath;
+    std::string path = dictPath.empty() ? defaultDictionaryPath(programFolder(), "akcentum") : dictPath;
     HomographDictionary dict;
     auto r = LoadHomographsList(dict, path);
     if (!r.ok)

@@ -1,6 +1,6 @@
 #include "cli/command.h"
 
-#include "core/error.h"
+#include "core/text/error.h"
 
 #include <algorithm>
 #include <iostream>

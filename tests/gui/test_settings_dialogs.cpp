@@ -1,6 +1,6 @@
 // The settings dialog, the search-pattern dialog and the persistence helper,
 // driven through their widgets with a settings file in a temporary folder.
-#include "core/settings/pattern_template.h"
+#include "core/homographs/pattern_template.h"
 #include "core/settings/settings_keys.h"
 #include "dialogs/about_box.h"
 #include "dialogs/tform2.h"

@@ -1,7 +1,7 @@
 #include "core/document/recent_files.h"
 
-#include "core/error.h"
-#include "core/fileio.h"
+#include "core/text/error.h"
+#include "core/text/fileio.h"
 #include "core/text/encoding.h"
 #include "core/text/lines.h"
 

@@ -1,9 +1,9 @@
 #include "core/homographs/cleanup.h"
 
-#include "core/error.h"
-#include "core/fileio.h"
+#include "core/text/error.h"
+#include "core/text/fileio.h"
 #include "core/homographs/dictionary.h"
-#include "core/progress.h"
+#include "core/text/progress.h"
 
 #include "core/text/trim.h"
 

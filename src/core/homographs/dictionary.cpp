@@ -1,7 +1,7 @@
 #include "core/homographs/dictionary.h"
 
-#include "core/error.h"
-#include "core/fileio.h"
+#include "core/text/error.h"
+#include "core/text/fileio.h"
 #include "core/text/encoding.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "core/homographs/omo_file.h"
 
-#include "core/error.h"
-#include "core/fileio.h"
+#include "core/text/error.h"
+#include "core/text/fileio.h"
 
 #include <zlib.h>
 

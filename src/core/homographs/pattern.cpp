@@ -1,6 +1,6 @@
 #include "core/homographs/pattern.h"
 
-#include "core/error.h"
+#include "core/text/error.h"
 #include "core/text/encoding.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8

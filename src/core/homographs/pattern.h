@@ -1,7 +1,7 @@
 #pragma once
 // The search-pattern template and HomographRegExpr: PCRE2 (UTF, caseless) with the
 // program's word and white-space sets and the Russian-range extension.
-#include "core/settings/pattern_template.h"
+#include "core/homographs/pattern_template.h"
 
 #include <cstddef>
 #include <memory>

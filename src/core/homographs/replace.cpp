@@ -1,7 +1,7 @@
 #include "core/homographs/replace.h"
 
 #include "core/homographs/found_table.h"
-#include "core/progress.h"
+#include "core/text/progress.h"
 #include "core/text/encoding.h"
 
 namespace akc {

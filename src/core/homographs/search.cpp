@@ -2,7 +2,7 @@
 
 #include "core/homographs/cleanup.h"
 #include "core/homographs/dictionary.h"
-#include "core/progress.h"
+#include "core/text/progress.h"
 #include "core/text/encoding.h"
 #include "core/text/times.h"
 #include "core/text/words.h"
@@ -276,41 +276,6 @@ SearchResult SearchHomographs(const HomographDictionary& dict, std::string_view 
     table.first();
     table.enableControls();
     return result;
-}
-
-std::vector<FoundRecord> SearchHomographsReference(const HomographDictionary& dict,
-                                                   std::string_view DocumentText, bool IgnoreCase, int N) {
-    const ByteSet& delims = WordDelimiters();
-    Lines docLines = splitLines(DocumentText);
-    Lines LowerLines;
-    for (const auto& l : docLines)
-        LowerLines.push_back(toLowerUtf8(l));
-
-    WordSet TextWords;
-    ExtractAllWords(IgnoreCase ? toLowerUtf8(DocumentText) : std::string(DocumentText), delims, TextWords);
-    std::vector<std::string> FoundEntries;
-    for (const auto& e : dict.entries())
-        if (TextWords.count(homographKey(e)))
-            FoundEntries.push_back(e);
-
-    std::vector<FoundRecord> records;
-    for (const auto& e : FoundEntries) {
-        auto K = homographKey(e);
-        for (std::size_t l = 0; l < docLines.size(); ++l) {
-            const std::string& src = IgnoreCase ? LowerLines[l] : docLines[l];
-            if (src.find(K) == std::string::npos)
-                continue;
-            std::size_t wc = wordCount(LowerLines[l], delims);
-            std::size_t w = 0;
-            forEachWord(src, delims, [&](std::string_view word, std::size_t) {
-                ++w;
-                if (word != K)
-                    return;
-                records.push_back(makeRecord(K, cutPhrase(LowerLines[l], docLines[l], w, wc, N)));
-            });
-        }
-    }
-    return records;
 }
 
 std::int32_t CalcRange(FoundTable& table) {

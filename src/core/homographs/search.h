@@ -48,11 +48,6 @@ struct SearchResult {
 SearchResult SearchHomographs(const HomographDictionary& dict, std::string_view DocumentText, bool IgnoreCase,
                               int N, FoundTable& table, Progress& progress);
 
-// The same records by the plain line scan (every found entry against every line);
-// kept as the reference the fast search is checked and measured against.
-std::vector<FoundRecord> SearchHomographsReference(const HomographDictionary& dict,
-                                                   std::string_view DocumentText, bool IgnoreCase, int N);
-
 // Every record gets the size of its group (a run of equal omograph); returns
 // MaxFrequency, or -1 when the table is empty (MaxFrequency then stays as it was).
 std::int32_t CalcRange(FoundTable& table);

@@ -1,7 +1,7 @@
 #include "core/settings/settings_store.h"
 
-#include "core/error.h"
-#include "core/fileio.h"
+#include "core/text/error.h"
+#include "core/text/fileio.h"
 
 #include <pugixml.hpp>
 

@@ -1,6 +1,6 @@
 #include "dialogs/tform4.h"
 
-#include "core/settings/pattern_template.h"
+#include "core/homographs/pattern_template.h"
 #include "core/settings/settings_keys.h"
 
 #include <QHBoxLayout>

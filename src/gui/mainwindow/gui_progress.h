@@ -1,7 +1,7 @@
 #pragma once
 // The progress interface of the core over the main window's status bar and
 // progress bar. pumpEvents lets window events run at most every ~16 ms.
-#include "core/progress.h"
+#include "core/text/progress.h"
 
 class TForm1;
 

@@ -2,8 +2,8 @@
 // caption and status counts.
 #include "tform1.h"
 
-#include "core/error.h"
-#include "core/fileio.h"
+#include "core/text/error.h"
+#include "core/text/fileio.h"
 #include "mainwindow/gui_progress.h"
 #include "mainwindow/program_folder.h"
 

@@ -3,8 +3,8 @@
 // itself is the homograph core's; here the window asks, shows and reports.
 #include "tform1.h"
 
-#include "core/error.h"
-#include "core/fileio.h"
+#include "core/text/error.h"
+#include "core/text/fileio.h"
 #include "core/homographs/cleanup.h"
 #include "core/homographs/omo_file.h"
 #include "core/homographs/replace.h"

@@ -1,6 +1,6 @@
 #include "settings/form_settings.h"
 
-#include "core/error.h"
+#include "core/text/error.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>

@@ -1,5 +1,5 @@
 #include "core/document/document.h"
-#include "core/error.h"
+#include "core/text/error.h"
 #include "core/text/delimiters.h"
 #include "core/text/encoding.h"
 #include "temp_dir.h"

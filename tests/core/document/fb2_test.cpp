@@ -1,6 +1,6 @@
 #include "core/document/document.h"
 #include "core/document/fb2.h"
-#include "core/error.h"
+#include "core/text/error.h"
 #include "core/text/encoding.h"
 #include "temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "core/fileio.h"
+#include "core/text/fileio.h"
 #include "core/homographs/dictionary.h"
 #include "core/text/encoding.h"
 #include "test_util.h"

@@ -1,5 +1,5 @@
-#include "core/error.h"
-#include "core/fileio.h"
+#include "core/text/error.h"
+#include "core/text/fileio.h"
 #include "core/homographs/omo_file.h"
 #include "test_util.h"
 

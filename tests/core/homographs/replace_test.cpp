@@ -1,4 +1,4 @@
-#include "core/error.h"
+#include "core/text/error.h"
 #include "core/homographs/found_table.h"
 #include "core/homographs/pattern.h"
 #include "core/homographs/replace.h"

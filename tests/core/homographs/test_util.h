@@ -2,7 +2,7 @@
 // Small helpers shared by the homograph tests.
 #include "core/homographs/dictionary.h"
 #include "core/homographs/found_table.h"
-#include "core/progress.h"
+#include "core/text/progress.h"
 
 #include <cstdlib>
 #include <filesystem>

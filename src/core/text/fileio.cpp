@@ -1,6 +1,6 @@
-#include "core/fileio.h"
+#include "core/text/fileio.h"
 
-#include "core/error.h"
+#include "core/text/error.h"
 #include "core/text/encoding.h"
 
 #include <cerrno>

@@ -1,5 +1,5 @@
-#include "core/error.h"
-#include "core/fileio.h"
+#include "core/text/error.h"
+#include "core/text/fileio.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/settings/pattern_template.h"
+#include "core/homographs/pattern_template.h"
 
 namespace akc {
 
