@@ -2,10 +2,10 @@
 // must grow linearly with the text.
 #include "core/homographs/dictionary.h"
 #include "core/homographs/found_table.h"
+#include "core/homographs/pattern_template.h"
 #include "core/homographs/replace.h"
 #include "core/homographs/search.h"
 #include "core/text/progress.h"
-#include "core/homographs/pattern_template.h"
 
 #include <benchmark/benchmark.h>
 

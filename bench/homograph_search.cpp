@@ -3,11 +3,11 @@
 #include "core/document/document.h"
 #include "core/homographs/dictionary.h"
 #include "core/homographs/search.h"
-#include "search_reference.h"
-#include "core/text/progress.h"
 #include "core/text/delimiters.h"
 #include "core/text/encoding.h"
+#include "core/text/progress.h"
 #include "core/text/words.h"
+#include "search_reference.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Opening a document against the floor of reading its bytes and checking their UTF-8.
 #include "core/document/document.h"
-#include "core/text/fileio.h"
 #include "core/text/encoding.h"
+#include "core/text/fileio.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,10 +3,10 @@
 #include "cli/command.h"
 #include "cli/homographs_cli.h"
 
+#include "core/homographs/pattern_template.h"
 #include "core/homographs/replace.h"
 #include "core/homographs/search.h"
 #include "core/text/progress.h"
-#include "core/homographs/pattern_template.h"
 
 #include <utility>
 #include <vector>

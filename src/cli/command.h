@@ -9,9 +9,9 @@ namespace akc::cli {
 using Args = std::vector<std::string>;
 
 struct Command {
-    std::string name;    // "open", "omo dump", ...
-    std::string summary; // one line for the list
-    std::string help;    // full text of "SUB --help"
+    std::string name;                    // "open", "omo dump", ...
+    std::string summary;                 // one line for the list
+    std::string help;                    // full text of "SUB --help"
     std::function<int(const Args&)> run; // the arguments after the name; returns the exit status
 };
 

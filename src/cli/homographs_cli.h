@@ -2,10 +2,10 @@
 // Helpers shared by the homograph subcommands: the dictionary they use, the
 // document text as the program holds it, and TSV output.
 #include "core/document/document.h"
-#include "core/text/error.h"
 #include "core/homographs/dictionary.h"
 #include "core/homographs/found_table.h"
 #include "core/settings/program_files.h"
+#include "core/text/error.h"
 
 #include <filesystem>
 #include <iostream>

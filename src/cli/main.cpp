@@ -27,7 +27,9 @@ static void printList() {
               << "Использование: akcentum-cli КОМАНДА [ПАРАМЕТРЫ]\n\nКоманды:\n";
     auto list = commands();
     std::sort(list.begin(), list.end(), [](const Command& a, const Command& b) { return a.name < b.name; });
-    for (const auto& c : list) std::cout << "  " << c.name << std::string(c.name.size() < 14 ? 14 - c.name.size() : 1, ' ') << c.summary << "\n";
+    for (const auto& c : list)
+        std::cout << "  " << c.name << std::string(c.name.size() < 14 ? 14 - c.name.size() : 1, ' ')
+                  << c.summary << "\n";
     std::cout << "\nakcentum-cli КОМАНДА --help: справка по команде.\n";
 }
 
@@ -49,7 +51,8 @@ int main(int argc, char** argv) {
         std::size_t start = 0;
         while (start <= c.name.size()) {
             auto sp = c.name.find(' ', start);
-            if (sp == std::string::npos) sp = c.name.size();
+            if (sp == std::string::npos)
+                sp = c.name.size();
             words.push_back(c.name.substr(start, sp - start));
             start = sp + 1;
         }

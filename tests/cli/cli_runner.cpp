@@ -18,8 +18,8 @@ CliResult runCli(const std::vector<std::string>& args, const std::string& input,
     return runProgram(cliPath(), args, input, workDir);
 }
 
-CliResult runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& input,
-                     const std::string& workDir) {
+CliResult runProgram(const std::string& program, const std::vector<std::string>& args,
+                     const std::string& input, const std::string& workDir) {
     int inPipe[2], outPipe[2], errPipe[2];
     if (pipe(inPipe) || pipe(outPipe) || pipe(errPipe))
         throw std::runtime_error("pipe failed");

@@ -121,7 +121,8 @@ TEST(CliHomographs, DefaultDictionaryFollowsTheProgramSettings) {
     std::filesystem::copy_file(cliPath(), exe);
     std::filesystem::permissions(exe, std::filesystem::perms::owner_all);
     writeFileBytes(dir.path("mine.hmg"), "\xef\xbb\xbf; test\r\nключом=ключо\xcc\x81м,клю\xcc\x81чом\r\n");
-    writeFileBytes(dir.path("all_omographs.hmg"), "\xef\xbb\xbf; test\r\nзамок=за\xcc\x81мок,замо\xcc\x81к\r\n");
+    writeFileBytes(dir.path("all_omographs.hmg"),
+                   "\xef\xbb\xbf; test\r\nзамок=за\xcc\x81мок,замо\xcc\x81к\r\n");
 
     CliResult shipped = runProgram(exe, {"homographs", kBook});
     ASSERT_EQ(shipped.exitCode, 0) << shipped.err;

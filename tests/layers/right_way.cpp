@@ -1,4 +1,6 @@
 // The text layer includes its own headers: compiles.
 #include "core/text/encoding.h"
 
-int layerCheckRightWay() { return 0; }
+int layerCheckRightWay() {
+    return 0;
+}

@@ -16,7 +16,8 @@
 namespace akc {
 
 inline std::vector<FoundRecord> SearchHomographsReference(const HomographDictionary& dict,
-                                                   std::string_view DocumentText, bool IgnoreCase, int N) {
+                                                          std::string_view DocumentText, bool IgnoreCase,
+                                                          int N) {
     const ByteSet& delims = WordDelimiters();
     Lines docLines = splitLines(DocumentText);
     Lines LowerLines;

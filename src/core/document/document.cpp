@@ -1,11 +1,11 @@
 #include "core/document/document.h"
 
 #include "core/document/fb2.h"
+#include "core/text/delimiters.h"
+#include "core/text/encoding.h"
 #include "core/text/error.h"
 #include "core/text/fileio.h"
 #include "core/text/progress.h"
-#include "core/text/delimiters.h"
-#include "core/text/encoding.h"
 #include "core/text/trim.h"
 
 #include <cstring>

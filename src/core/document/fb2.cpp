@@ -1,8 +1,8 @@
 #include "core/document/fb2.h"
 
+#include "core/text/encoding.h"
 #include "core/text/error.h"
 #include "core/text/fileio.h"
-#include "core/text/encoding.h"
 #include "core/text/trim.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8

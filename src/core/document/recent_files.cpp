@@ -1,8 +1,8 @@
 #include "core/document/recent_files.h"
 
+#include "core/text/encoding.h"
 #include "core/text/error.h"
 #include "core/text/fileio.h"
-#include "core/text/encoding.h"
 #include "core/text/lines.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "core/homographs/cleanup.h"
 
+#include "core/homographs/dictionary.h"
 #include "core/text/error.h"
 #include "core/text/fileio.h"
-#include "core/homographs/dictionary.h"
 #include "core/text/progress.h"
 
 #include "core/text/trim.h"

@@ -1,8 +1,8 @@
 #include "core/homographs/dictionary.h"
 
+#include "core/text/encoding.h"
 #include "core/text/error.h"
 #include "core/text/fileio.h"
-#include "core/text/encoding.h"
 
 #include <algorithm>
 

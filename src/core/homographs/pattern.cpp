@@ -1,7 +1,7 @@
 #include "core/homographs/pattern.h"
 
-#include "core/text/error.h"
 #include "core/text/encoding.h"
+#include "core/text/error.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>

@@ -1,8 +1,8 @@
 #include "core/homographs/replace.h"
 
 #include "core/homographs/found_table.h"
-#include "core/text/progress.h"
 #include "core/text/encoding.h"
+#include "core/text/progress.h"
 
 namespace akc {
 

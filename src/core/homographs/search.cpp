@@ -2,8 +2,8 @@
 
 #include "core/homographs/cleanup.h"
 #include "core/homographs/dictionary.h"
-#include "core/text/progress.h"
 #include "core/text/encoding.h"
+#include "core/text/progress.h"
 #include "core/text/times.h"
 #include "core/text/words.h"
 

@@ -29,7 +29,8 @@ std::string dataFolder(const std::string& executableFolder) {
 }
 
 std::string dictionaryPath(const std::string& executableFolder, const std::string& dictionaryName) {
-    const std::string name = dictionaryName.empty() ? std::string(settings_keys::DefaultDictionaryFile) : dictionaryName;
+    const std::string name =
+        dictionaryName.empty() ? std::string(settings_keys::DefaultDictionaryFile) : dictionaryName;
     if (fs::path(name).is_absolute())
         return name;
     return dataFolder(executableFolder) + name;

@@ -6,15 +6,16 @@ namespace {
 ByteSet makeWordDelimiters() {
     ByteSet s;
     s.addRange(0x00, 0x20);
-    for (unsigned char c : {'!', '"', '\'', '(', ')', ',', '-', '.', '/', ':', ';', '?', '[', ']', '\\', '`',
-                            '{', '}'})
+    for (unsigned char c :
+         {'!', '"', '\'', '(', ')', ',', '-', '.', '/', ':', ';', '?', '[', ']', '\\', '`', '{', '}'})
         s.add(c);
     return s;
 }
 ByteSet makeStatusDelimiters() {
     ByteSet s;
     s.addRange(0x00, 0x20);
-    for (unsigned char c : {',', '.', ';', '/', '\\', ':', '\'', '"', '`', '(', ')', '[', ']', '{', '}'}) s.add(c);
+    for (unsigned char c : {',', '.', ';', '/', '\\', ':', '\'', '"', '`', '(', ')', '[', ']', '{', '}'})
+        s.add(c);
     return s;
 }
 } // namespace

@@ -12,14 +12,16 @@ class ByteSet {
 public:
     constexpr ByteSet() = default;
     constexpr ByteSet(std::initializer_list<unsigned char> bytes) {
-        for (auto b : bytes) m_in[b] = true;
+        for (auto b : bytes)
+            m_in[b] = true;
     }
     constexpr bool contains(unsigned char b) const { return m_in[b]; }
     constexpr bool contains(char c) const { return m_in[static_cast<unsigned char>(c)]; }
     constexpr void add(unsigned char b) { m_in[b] = true; }
     constexpr void remove(unsigned char b) { m_in[b] = false; }
     constexpr void addRange(unsigned char from, unsigned char to) {
-        for (unsigned v = from; v <= to; ++v) m_in[v] = true;
+        for (unsigned v = from; v <= to; ++v)
+            m_in[v] = true;
     }
     constexpr ByteSet without(unsigned char b) const {
         ByteSet s = *this;

@@ -6,10 +6,14 @@
 namespace akc {
 
 std::size_t utf8SeqLen(unsigned char b) {
-    if (b < 0x80) return 1;
-    if (b >= 0xC2 && b <= 0xDF) return 2;
-    if (b >= 0xE0 && b <= 0xEF) return 3;
-    if (b >= 0xF0 && b <= 0xF4) return 4;
+    if (b < 0x80)
+        return 1;
+    if (b >= 0xC2 && b <= 0xDF)
+        return 2;
+    if (b >= 0xE0 && b <= 0xEF)
+        return 3;
+    if (b >= 0xF0 && b <= 0xF4)
+        return 4;
     return 1;
 }
 
@@ -36,7 +40,8 @@ char32_t decodeUtf8(std::string_view s, std::size_t& i) {
         cp = (cp << 6) | (c & 0x3F);
     }
     // Overlong forms, surrogates and values past U+10FFFF are invalid.
-    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+        (cp >= 0xD800 && cp <= 0xDFFF)) {
         ++i;
         return 0xFFFD;
     }
@@ -52,17 +57,20 @@ bool isValidUtf8(std::string_view s) {
         while (i + 8 <= n) {
             unsigned long long w;
             __builtin_memcpy(&w, s.data() + i, 8);
-            if (w & 0x8080808080808080ULL) break;
+            if (w & 0x8080808080808080ULL)
+                break;
             i += 8;
         }
-        if (i >= n) break;
+        if (i >= n)
+            break;
         if (static_cast<unsigned char>(s[i]) < 0x80) {
             ++i;
             continue;
         }
         std::size_t j = i;
         char32_t cp = decodeUtf8(s, j);
-        if (cp == 0xFFFD && j == i + 1) return false;
+        if (cp == 0xFFFD && j == i + 1)
+            return false;
         i = j;
     }
     return true;
@@ -105,12 +113,14 @@ std::size_t byteOffsetOfChar(std::string_view s, std::size_t charIndex) {
 }
 
 std::string_view cutToBytes(std::string_view s, std::size_t maxBytes) {
-    if (s.size() <= maxBytes) return s;
+    if (s.size() <= maxBytes)
+        return s;
     std::size_t i = 0;
     while (i < s.size()) {
         std::size_t j = i;
         decodeUtf8(s, j);
-        if (j > maxBytes) break;
+        if (j > maxBytes)
+            break;
         i = j;
     }
     return s.substr(0, i);
@@ -126,16 +136,21 @@ constexpr std::array<char16_t, 64> kCp1251High = {
     0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457};
 
 char32_t cp1251Decode(unsigned char b) {
-    if (b < 0x80) return b;
-    if (b >= 0xC0) return 0x0410 + (b - 0xC0);
+    if (b < 0x80)
+        return b;
+    if (b >= 0xC0)
+        return 0x0410 + (b - 0xC0);
     return kCp1251High[b - 0x80];
 }
 
 int cp1251Encode(char32_t cp) {
-    if (cp < 0x80) return static_cast<int>(cp);
-    if (cp >= 0x0410 && cp <= 0x044F) return static_cast<int>(0xC0 + (cp - 0x0410));
+    if (cp < 0x80)
+        return static_cast<int>(cp);
+    if (cp >= 0x0410 && cp <= 0x044F)
+        return static_cast<int>(0xC0 + (cp - 0x0410));
     for (int k = 0; k < 64; ++k)
-        if (kCp1251High[k] != 0 && kCp1251High[k] == cp) return 0x80 + k;
+        if (kCp1251High[k] != 0 && kCp1251High[k] == cp)
+            return 0x80 + k;
     return -1;
 }
 } // namespace
@@ -150,7 +165,8 @@ std::string cp1251ToUtf8(std::string_view bytes) {
             continue;
         }
         char32_t cp = cp1251Decode(b);
-        if (cp) appendUtf8(out, cp);
+        if (cp)
+            appendUtf8(out, cp);
     }
     return out;
 }
@@ -168,9 +184,11 @@ std::string utf8ToCp1251(std::string_view utf8) {
         }
         std::size_t before = i;
         char32_t cp = decodeUtf8(utf8, i);
-        if (cp == 0xFFFD && i == before + 1) continue; // invalid byte: dropped
+        if (cp == 0xFFFD && i == before + 1)
+            continue; // invalid byte: dropped
         int e = cp1251Encode(cp);
-        if (e >= 0) out.push_back(static_cast<char>(e));
+        if (e >= 0)
+            out.push_back(static_cast<char>(e));
     }
     return out;
 }
@@ -192,31 +210,39 @@ std::string utf16leToUtf8(std::string_view bytes) {
                 continue;
             }
         }
-        if (u >= 0xD800 && u <= 0xDFFF) u = 0xFFFD;
+        if (u >= 0xD800 && u <= 0xDFFF)
+            u = 0xFFFD;
         appendUtf8(out, u);
     }
     return out;
 }
 
 char32_t toLowerCp(char32_t cp) {
-    if (cp < 0x80) return (cp >= 'A' && cp <= 'Z') ? cp + 32 : cp;
-    if (cp >= 0x0410 && cp <= 0x042F) return cp + 0x20;
-    if (cp >= 0x0430 && cp <= 0x044F) return cp;
-    if (cp == 0x0401) return 0x0451;
+    if (cp < 0x80)
+        return (cp >= 'A' && cp <= 'Z') ? cp + 32 : cp;
+    if (cp >= 0x0410 && cp <= 0x042F)
+        return cp + 0x20;
+    if (cp >= 0x0430 && cp <= 0x044F)
+        return cp;
+    if (cp == 0x0401)
+        return 0x0451;
     return static_cast<char32_t>(u_tolower(static_cast<UChar32>(cp)));
 }
 
 char32_t toUpperCp(char32_t cp) {
-    if (cp < 0x80) return (cp >= 'a' && cp <= 'z') ? cp - 32 : cp;
-    if (cp >= 0x0430 && cp <= 0x044F) return cp - 0x20;
-    if (cp >= 0x0410 && cp <= 0x042F) return cp;
-    if (cp == 0x0451) return 0x0401;
+    if (cp < 0x80)
+        return (cp >= 'a' && cp <= 'z') ? cp - 32 : cp;
+    if (cp >= 0x0430 && cp <= 0x044F)
+        return cp - 0x20;
+    if (cp >= 0x0410 && cp <= 0x042F)
+        return cp;
+    if (cp == 0x0451)
+        return 0x0401;
     return static_cast<char32_t>(u_toupper(static_cast<UChar32>(cp)));
 }
 
 namespace {
-template <class Map>
-std::string mapCase(std::string_view s, Map map) {
+template <class Map> std::string mapCase(std::string_view s, Map map) {
     std::string out;
     out.reserve(s.size());
     std::size_t i = 0;
@@ -239,7 +265,11 @@ std::string mapCase(std::string_view s, Map map) {
 }
 } // namespace
 
-std::string toLowerUtf8(std::string_view s) { return mapCase(s, toLowerCp); }
-std::string toUpperUtf8(std::string_view s) { return mapCase(s, toUpperCp); }
+std::string toLowerUtf8(std::string_view s) {
+    return mapCase(s, toLowerCp);
+}
+std::string toUpperUtf8(std::string_view s) {
+    return mapCase(s, toUpperCp);
+}
 
 } // namespace akc

@@ -1,7 +1,7 @@
 #include "core/text/fileio.h"
 
-#include "core/text/error.h"
 #include "core/text/encoding.h"
+#include "core/text/error.h"
 
 #include <cerrno>
 #include <climits>

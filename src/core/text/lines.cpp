@@ -37,11 +37,13 @@ Lines splitLines(std::string_view text) {
 
 std::string joinLines(const Lines& lines, std::string_view sep) {
     std::size_t total = 0;
-    for (const auto& l : lines) total += l.size() + sep.size();
+    for (const auto& l : lines)
+        total += l.size() + sep.size();
     std::string out;
     out.reserve(total);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i) out.append(sep);
+        if (i)
+            out.append(sep);
         out.append(lines[i]);
     }
     return out;

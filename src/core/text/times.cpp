@@ -5,7 +5,8 @@
 namespace akc {
 
 std::string formatElapsedMs(long long ms) {
-    if (ms < 0) ms = -ms;
+    if (ms < 0)
+        ms = -ms;
     ms %= 24LL * 3600 * 1000; // days are dropped
     int h = static_cast<int>(ms / 3600000);
     int m = static_cast<int>(ms / 60000 % 60);

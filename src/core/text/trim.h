@@ -12,6 +12,8 @@ std::string_view trimRight(std::string_view s);
 // Bytes 0..32 trimmed at both ends: how list files trim their fields.
 std::string_view trimControlBytes(std::string_view s);
 // True when nothing remains of the line after trimming.
-inline bool isBlankLine(std::string_view s) { return trimText(s).empty(); }
+inline bool isBlankLine(std::string_view s) {
+    return trimText(s).empty();
+}
 
 } // namespace akc

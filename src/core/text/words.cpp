@@ -4,15 +4,20 @@ namespace akc {
 
 namespace {
 // Finds word n; returns false when there is none.
-bool findWord(std::string_view text, std::size_t n, const ByteSet& delims, std::size_t& start, std::size_t& len) {
-    if (n == 0) return false;
+bool findWord(std::string_view text, std::size_t n, const ByteSet& delims, std::size_t& start,
+              std::size_t& len) {
+    if (n == 0)
+        return false;
     std::size_t i = 0, seen = 0;
     const std::size_t size = text.size();
     while (i < size) {
-        while (i < size && delims.contains(text[i])) ++i;
-        if (i >= size) break;
+        while (i < size && delims.contains(text[i]))
+            ++i;
+        if (i >= size)
+            break;
         std::size_t s = i;
-        while (i < size && !delims.contains(text[i])) ++i;
+        while (i < size && !delims.contains(text[i]))
+            ++i;
         if (++seen == n) {
             start = s;
             len = i - s;
@@ -28,7 +33,8 @@ std::size_t wordCount(std::string_view text, const ByteSet& delims) {
     bool inWord = false;
     for (char c : text) {
         bool d = delims.contains(c);
-        if (!d && !inWord) ++count;
+        if (!d && !inWord)
+            ++count;
         inWord = !d;
     }
     return count;

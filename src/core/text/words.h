@@ -15,15 +15,17 @@ std::string_view wordAt(std::string_view text, std::size_t n, const ByteSet& del
 std::size_t wordBytePos(std::string_view text, std::size_t n, const ByteSet& delims);
 
 // Calls f(word, bytePos0) for every word in order (bytePos0 is 0-based).
-template <class F>
-void forEachWord(std::string_view text, const ByteSet& delims, F&& f) {
+template <class F> void forEachWord(std::string_view text, const ByteSet& delims, F&& f) {
     std::size_t i = 0;
     const std::size_t n = text.size();
     while (i < n) {
-        while (i < n && delims.contains(text[i])) ++i;
-        if (i >= n) break;
+        while (i < n && delims.contains(text[i]))
+            ++i;
+        if (i >= n)
+            break;
         std::size_t start = i;
-        while (i < n && !delims.contains(text[i])) ++i;
+        while (i < n && !delims.contains(text[i]))
+            ++i;
         f(text.substr(start, i - start), start);
     }
 }

@@ -3,12 +3,12 @@
 // itself is the homograph core's; here the window asks, shows and reports.
 #include "tform1.h"
 
-#include "core/text/error.h"
-#include "core/text/fileio.h"
 #include "core/homographs/cleanup.h"
 #include "core/homographs/omo_file.h"
 #include "core/homographs/replace.h"
 #include "core/homographs/search.h"
+#include "core/text/error.h"
+#include "core/text/fileio.h"
 #include "mainwindow/gui_progress.h"
 #include "mainwindow/program_folder.h"
 #include "models/found_table_model.h"

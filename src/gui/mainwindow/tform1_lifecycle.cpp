@@ -1,9 +1,9 @@
 // TForm1: start-up, the page switch and shut-down.
 #include "tform1.h"
 
+#include "core/homographs/pattern_template.h"
 #include "core/text/error.h"
 #include "core/text/fileio.h"
-#include "core/homographs/pattern_template.h"
 #include "dialogs/tform2.h"
 #include "dialogs/tform4.h"
 #include "mainwindow/program_folder.h"

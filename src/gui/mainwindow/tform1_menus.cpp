@@ -313,12 +313,12 @@ void TForm1::disableUnbuiltCommands() {
     for (QAction* a : notBuilt)
         a->setEnabled(false);
 
-    const QList<QWidget*> notBuiltControls = {
-        // speech and recording
-        TTSVoiceComboBox, ReinitTTSSpeedButton, VoiceRateTrackBar, ToolButtonOnTop, ToolButtonStop,
-        ToolButtonPlay, ToolButtonPause, SaveAudioButton, MP3CheckBox, ReadWordButton,
-        // the confirmation bar
-        BitBtn1, BitBtn2, BitBtn3};
+    const QList<QWidget*> notBuiltControls = {// speech and recording
+                                              TTSVoiceComboBox, ReinitTTSSpeedButton, VoiceRateTrackBar,
+                                              ToolButtonOnTop, ToolButtonStop, ToolButtonPlay,
+                                              ToolButtonPause, SaveAudioButton, MP3CheckBox, ReadWordButton,
+                                              // the confirmation bar
+                                              BitBtn1, BitBtn2, BitBtn3};
     for (QWidget* w : notBuiltControls)
         w->setEnabled(false);
 }

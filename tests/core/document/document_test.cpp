@@ -1,7 +1,7 @@
 #include "core/document/document.h"
-#include "core/text/error.h"
 #include "core/text/delimiters.h"
 #include "core/text/encoding.h"
+#include "core/text/error.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -31,7 +31,8 @@ bool isRussianVowel(char32_t c) {
 
 std::u32string toU32(std::string_view s) {
     std::u32string out;
-    for (std::size_t i = 0; i < s.size();) out.push_back(decodeUtf8(s, i));
+    for (std::size_t i = 0; i < s.size();)
+        out.push_back(decodeUtf8(s, i));
     return out;
 }
 
@@ -41,7 +42,8 @@ std::vector<std::string_view> splitAt(std::string_view s, char sep) {
     for (;;) {
         const std::size_t p = s.find(sep, start);
         parts.push_back(s.substr(start, p == std::string_view::npos ? std::string_view::npos : p - start));
-        if (p == std::string_view::npos) return parts;
+        if (p == std::string_view::npos)
+            return parts;
         start = p + 1;
     }
 }
@@ -54,21 +56,25 @@ std::string variantFault(const std::u32string& key, std::string_view variant) {
     std::u32string bare;
     for (std::size_t i = 0; i < v.size(); ++i) {
         if (v[i] == kAcute) {
-            if (i == 0 || !isRussianVowel(v[i - 1])) return "stress mark not after a vowel";
+            if (i == 0 || !isRussianVowel(v[i - 1]))
+                return "stress mark not after a vowel";
             ++acutes;
             continue;
         }
-        if (v[i] == kYo) ++yo;
+        if (v[i] == kYo)
+            ++yo;
         bare.push_back(v[i]);
     }
-    if (bare.size() != key.size()) return "does not spell the homograph";
+    if (bare.size() != key.size())
+        return "does not spell the homograph";
     for (std::size_t i = 0; i < key.size(); ++i) {
         // ё of the variant may stand for the е of the key; nothing else may differ.
         if (bare[i] != key[i] && !(bare[i] == kYo && key[i] == kYe))
             return "does not spell the homograph";
     }
     // ё carries its own stress, so a variant has exactly one acute or exactly one ё.
-    if (acutes + yo != 1) return "not exactly one stressed vowel";
+    if (acutes + yo != 1)
+        return "not exactly one stressed vowel";
     return {};
 }
 
@@ -76,8 +82,10 @@ std::string variantFault(const std::u32string& key, std::string_view variant) {
 std::vector<std::string> dictionaryFaults(std::string_view bytes, std::size_t& entries) {
     std::vector<std::string> faults;
     entries = 0;
-    if (bytes.substr(0, kBom.size()) != kBom) faults.push_back("no byte-order mark");
-    else bytes.remove_prefix(kBom.size());
+    if (bytes.substr(0, kBom.size()) != kBom)
+        faults.push_back("no byte-order mark");
+    else
+        bytes.remove_prefix(kBom.size());
     if (!isValidUtf8(bytes)) {
         faults.push_back("not valid UTF-8");
         return faults;
@@ -94,9 +102,11 @@ std::vector<std::string> dictionaryFaults(std::string_view bytes, std::size_t& e
         faults.push_back("last line not ended by CR LF");
 
     std::vector<std::string_view> lines = splitAt(bytes, '\n');
-    if (!lines.empty() && lines.back().empty()) lines.pop_back();
+    if (!lines.empty() && lines.back().empty())
+        lines.pop_back();
     for (auto& l : lines)
-        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+        if (!l.empty() && l.back() == '\r')
+            l.remove_suffix(1);
     if (lines.empty() || lines.front().find('=') != std::string_view::npos || lines.front().empty())
         faults.push_back("first line is not a comment without '='");
 
@@ -105,7 +115,8 @@ std::vector<std::string> dictionaryFaults(std::string_view bytes, std::size_t& e
     for (std::size_t n = 1; n < lines.size(); ++n) {
         const std::string_view line = lines[n];
         const std::string where = "line " + std::to_string(n + 1) + " '" + std::string(line) + "': ";
-        if (line.empty() || line.front() == ';') continue;
+        if (line.empty() || line.front() == ';')
+            continue;
         const std::size_t eq = line.find('=');
         if (eq == std::string_view::npos) {
             faults.push_back(where + "neither an entry nor a comment");
@@ -117,11 +128,15 @@ std::vector<std::string> dictionaryFaults(std::string_view bytes, std::size_t& e
         // The search matches keys against single lower-cased words of the text.
         if (wordCount(keyText, WordDelimiters()) != 1 || wordAt(keyText, 1, WordDelimiters()) != keyText)
             faults.push_back(where + "homograph is not one word");
-        if (toLowerUtf8(keyText) != keyText) faults.push_back(where + "homograph not lower case");
+        if (toLowerUtf8(keyText) != keyText)
+            faults.push_back(where + "homograph not lower case");
         const std::u32string key32 = toU32(keyText);
-        if (key32.find(kAcute) != std::u32string::npos) faults.push_back(where + "stress mark in the homograph");
-        if (!keysSeen.insert(key).second) faults.push_back(where + "duplicate homograph");
-        if (!previousKey.empty() && key <= previousKey) faults.push_back(where + "out of order");
+        if (key32.find(kAcute) != std::u32string::npos)
+            faults.push_back(where + "stress mark in the homograph");
+        if (!keysSeen.insert(key).second)
+            faults.push_back(where + "duplicate homograph");
+        if (!previousKey.empty() && key <= previousKey)
+            faults.push_back(where + "out of order");
         previousKey = key;
 
         const std::vector<std::string_view> variants = splitAt(line.substr(eq + 1), ',');
@@ -131,11 +146,14 @@ std::vector<std::string> dictionaryFaults(std::string_view bytes, std::size_t& e
                 faults.push_back(where + "empty variant or stray '='");
                 continue;
             }
-            if (!distinct.insert(v).second) faults.push_back(where + "repeated variant");
+            if (!distinct.insert(v).second)
+                faults.push_back(where + "repeated variant");
             const std::string fault = variantFault(key32, v);
-            if (!fault.empty()) faults.push_back(where + "variant '" + std::string(v) + "' " + fault);
+            if (!fault.empty())
+                faults.push_back(where + "variant '" + std::string(v) + "' " + fault);
         }
-        if (distinct.size() < 2) faults.push_back(where + "fewer than two variants");
+        if (distinct.size() < 2)
+            faults.push_back(where + "fewer than two variants");
     }
     return faults;
 }
@@ -155,14 +173,15 @@ TEST(DefaultDictionary, ShippedFileIsSound) {
     // The source file, and the copy the build puts beside the program. The repository
     // root is taken lexically: tests/data need not exist.
     const std::filesystem::path root = std::filesystem::path(AKC_TEST_DATA_DIR).parent_path().parent_path();
-    for (const std::string& path : {(root / "data" / "all_omographs.hmg").string(),
-                                    std::string(AKC_BIN_DIR "/all_omographs.hmg")}) {
+    for (const std::string& path :
+         {(root / "data" / "all_omographs.hmg").string(), std::string(AKC_BIN_DIR "/all_omographs.hmg")}) {
         SCOPED_TRACE(path);
         const std::string bytes = readFile(path);
         ASSERT_FALSE(bytes.empty()) << "cannot read the dictionary";
         std::size_t entries = 0;
         const std::vector<std::string> faults = dictionaryFaults(bytes, entries);
-        for (const auto& f : faults) ADD_FAILURE() << f;
+        for (const auto& f : faults)
+            ADD_FAILURE() << f;
         EXPECT_GE(entries, kMinEntries);
     }
 }
@@ -202,6 +221,8 @@ TEST(DefaultDictionary, CheckerCatchesFaults) {
     std::size_t entries = 0;
     EXPECT_TRUE(dictionaryFaults(withHeader(good), entries).empty());
     EXPECT_EQ(entries, 2u);
-    EXPECT_TRUE(dictionaryFaults(withHeader("все=все́,всё\r\n"), entries).empty()) << "ё stands for the key's е";
-    for (const auto& c : cases) EXPECT_FALSE(dictionaryFaults(c.file, entries).empty()) << c.what;
+    EXPECT_TRUE(dictionaryFaults(withHeader("все=все́,всё\r\n"), entries).empty())
+        << "ё stands for the key's е";
+    for (const auto& c : cases)
+        EXPECT_FALSE(dictionaryFaults(c.file, entries).empty()) << c.what;
 }

@@ -1,6 +1,6 @@
-#include "core/text/fileio.h"
 #include "core/homographs/dictionary.h"
 #include "core/text/encoding.h"
+#include "core/text/fileio.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
+#include "core/homographs/omo_file.h"
 #include "core/text/error.h"
 #include "core/text/fileio.h"
-#include "core/homographs/omo_file.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "core/text/error.h"
 #include "core/homographs/found_table.h"
 #include "core/homographs/pattern.h"
 #include "core/homographs/replace.h"
 #include "core/text/encoding.h"
+#include "core/text/error.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The search against the plain line scan it replaces: the same records, on the
 // corpus book and on random texts built to hit the awkward cases.
 #include "core/document/document.h"
-#include "core/text/fileio.h"
 #include "core/homographs/dictionary.h"
 #include "core/homographs/search.h"
+#include "core/text/fileio.h"
 #include "core/text/lines.h"
 #include "search_reference.h"
 #include "test_util.h"

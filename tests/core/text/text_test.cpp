@@ -42,7 +42,9 @@ TEST(Words, StatusSetKeepsExclamationAndDash) {
 
 TEST(Trim, TrimsOnlyTheListedCharacters) {
     EXPECT_EQ(trimText("\xef\xbb\xbf \xc2\xa0 слово\xe2\x80\xa6\t"), "слово");
-    EXPECT_EQ(trimText("\xe2\x80\x87\xe2\x80\x8e" "a\xe2\x80\x8f"), "a");
+    EXPECT_EQ(trimText("\xe2\x80\x87\xe2\x80\x8e"
+                       "a\xe2\x80\x8f"),
+              "a");
     EXPECT_EQ(trimText("—слово—"), "—слово—");
     EXPECT_EQ(trimLeft("  a  "), "a  ");
     EXPECT_EQ(trimRight("  a  "), "  a");
@@ -64,10 +66,14 @@ TEST(Encoding, Utf8ValidityAndCounting) {
 TEST(Encoding, Cp1251RoundTripAndDroppedCharacters) {
     std::string all;
     for (int b = 0; b < 256; ++b)
-        if (b != 0x98) all.push_back(static_cast<char>(b));
+        if (b != 0x98)
+            all.push_back(static_cast<char>(b));
     EXPECT_EQ(utf8ToCp1251(cp1251ToUtf8(all)), all);
     EXPECT_EQ(cp1251ToUtf8("\xcf\xf0\xe8\xe2\xe5\xf2 \xa8\xb8 \xb9"), "Привет Ёё №");
-    EXPECT_EQ(utf8ToCp1251("a\xef\xbb\xbf" "b—c😀d"), "ab\x97" "cd");
+    EXPECT_EQ(utf8ToCp1251("a\xef\xbb\xbf"
+                           "b—c😀d"),
+              "ab\x97"
+              "cd");
 }
 
 TEST(Encoding, Utf16LeDecoding) {
