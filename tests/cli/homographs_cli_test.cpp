@@ -72,7 +72,7 @@ TEST(CliHomographs, ReplaceWritesTheChosenVariants) {
     CliResult r = runCli({"replace", kBook, "--dict", kDict, "--choose", "замок=2", "--choose", "все=2"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::string expected =
-        "замо́к стоял на горе.\r\nОн открыл замо́к ключом, и замо́к щёлкнул.\r\nвсё равно всё ушли.";
+        "Замо́к стоял на горе.\r\nОн открыл замо́к ключом, и замо́к щёлкнул.\r\nВсё равно всё ушли.";
     EXPECT_EQ(r.out, expected);
     CliTempDir dir;
     CliResult saved = runCli({"replace", kBook, "--dict", kDict, "--choose", "замок=2", "--choose", "все=2",

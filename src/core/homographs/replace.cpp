@@ -172,6 +172,38 @@ void ReplaceSession::replace(std::size_t charPos, std::size_t nChars, std::strin
     m_impl->lower.replace(m_impl->lower.byteOfChar(charPos - 1), nChars, toLowerUtf8(q));
 }
 
+std::string matchLetterCase(std::string_view original, std::string_view variant) {
+    std::size_t letters = 0, capitals = 0;
+    bool firstCapital = false;
+    for (std::size_t i = 0; i < original.size();) {
+        const char32_t cp = decodeUtf8(original, i);
+        const bool capital = toLowerCp(cp) != cp, small = toUpperCp(cp) != cp;
+        if (!capital && !small)
+            continue;
+        if (letters++ == 0)
+            firstCapital = capital;
+        capitals += capital;
+    }
+    if (letters >= 2 && capitals == letters)
+        return toUpperUtf8(variant);
+    std::string out(variant);
+    if (!firstCapital)
+        return out;
+    for (std::size_t i = 0; i < variant.size();) {
+        const std::size_t at = i;
+        const char32_t cp = decodeUtf8(variant, i);
+        if (toUpperCp(cp) == cp && toLowerCp(cp) == cp)
+            continue; // not a letter: the stress mark, a hyphen
+        if (toUpperCp(cp) != cp) {
+            std::string capital;
+            appendUtf8(capital, toUpperCp(cp));
+            out.replace(at, i - at, capital);
+        }
+        break;
+    }
+    return out;
+}
+
 std::string buildReplacedPhrase(const HomographRegExpr& re, std::string_view sourcePhrase,
                                 std::string_view lowerPhrase, std::string_view variant) {
     // M: ё read as е (both two bytes, so M keeps the byte layout of the lower phrase).
@@ -213,7 +245,7 @@ std::string buildReplacedPhrase(const HomographRegExpr& re, std::string_view sou
         Q.append(sourcePhrase.substr(prev, sb - prev));
         if (me > mb && isKeptDelimiter(M[mb]))
             Q.push_back(M[mb]);
-        Q.append(variant);
+        Q.append(matchLetterCase(sourcePhrase.substr(sb, se - sb), variant));
         prev = se;
     }
     Q.append(sourcePhrase.substr(prev));

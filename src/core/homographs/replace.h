@@ -45,9 +45,15 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
+// The variant in the letter case of the word it replaces (original): a capital first
+// letter makes the variant's first letter a capital, a word of capitals (two letters
+// or more) puts the whole variant in capitals; otherwise the variant as it is written.
+std::string matchLetterCase(std::string_view original, std::string_view variant);
+
 // The new phrase: every match of re in the lower-cased phrase (ё read as е) is
-// replaced in sourcePhrase by variant; a kept delimiter that begins a match is
-// put back in front of it. sourcePhrase and lowerPhrase have equal character counts.
+// replaced in sourcePhrase by variant, in the letter case of the word it replaces;
+// a kept delimiter that begins a match is put back in front of it. sourcePhrase and lowerPhrase have equal
+// character counts.
 std::string buildReplacedPhrase(const HomographRegExpr& re, std::string_view sourcePhrase,
                                 std::string_view lowerPhrase, std::string_view variant);
 

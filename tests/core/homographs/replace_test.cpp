@@ -69,8 +69,10 @@ TEST(BuildReplacedPhrase, DelimitersKeptYoAndEveryMatch) {
     const Case cases[] = {
         {"((^)|(\\s))($$)", "замок", "Он открыл замок.", "замо́к", "Он открыл замо́к."},
         {"((^)|(\\s))($$)", "замок", "Замок стоял (замок) -замок \"замок", "за́мок",
-         "за́мок стоял (за́мок) -за́мок \"за́мок"},
-        {"((^)|(\\s))($$)", "все", "Всё равно все", "всё", "всё равно всё"},
+         "За́мок стоял (за́мок) -за́мок \"за́мок"},
+        {"((^)|(\\s))($$)", "все", "Всё равно все", "всё", "Всё равно всё"},
+        {"((^)|(\\s))($$)", "замок", "ЗАМОК и (Замок)", "замо́к", "ЗАМО́К и (Замо́к)"},
+        {"((^)|(\\s))($$)", "бега", "Бега, бега", "бега́", "Бега́, бега́"},
         {"((^)|(\\s))($$)", "замок", "Без слова", "x", "Без слова"},
         {"((^)|(\\s))($$)", "замок", "тут\tзамок", "за́мок", "тут\tза́мок"},
         {"(^|\\s)($$)(\\b|$)", "замок", "замок, замокх замок", "З", "З, замокх З"},
@@ -82,6 +84,22 @@ TEST(BuildReplacedPhrase, DelimitersKeptYoAndEveryMatch) {
         EXPECT_EQ(buildReplacedPhrase(re, c.phrase, toLowerUtf8(c.phrase), c.variant), c.expected)
             << c.phrase;
     }
+}
+
+TEST(MatchLetterCase, CapitalFirstLetterAllCapitalsOrAsWritten) {
+    struct Case {
+        const char* original;
+        const char* variant;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"замок", "за́мок", "за́мок"},   {"Замок", "за́мок", "За́мок"}, {"ЗАМОК", "замо́к", "ЗАМО́К"},
+        {"\"Замок", "за́мок", "За́мок"}, {" ЕЩЁ", "ещё", "ЕЩЁ"},      {"В", "в", "В"},
+        {"зАмок", "за́мок", "за́мок"},   {"Замок", "ЗА́МОК", "ЗА́МОК"}, {"Ёлки", "ёлки́", "Ёлки́"},
+        {"Замок", "́а", "́А"},           {"Замок", "-1", "-1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(matchLetterCase(c.original, c.variant), c.expected) << c.original << " " << c.variant;
 }
 
 TEST(CurrentOmographRecord, FirstOccurrenceFromTheStartAndMissingPhrases) {
