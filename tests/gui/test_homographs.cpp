@@ -137,16 +137,17 @@ void TestHomographs::searchFilterChooseReplaceSaveAndReopen() {
     QCOMPARE(w->ReplaceRadioButtons->checkedId(), 3);
     pressInGrid(w, Qt::Key_F3);
 
+    // The sentence starts with a capital, and so does the chosen variant written there.
     // The first phrase held both occurrences; the second record found nothing left.
-    QCOMPARE(gridColumn(w, 3).value(0), QStringLiteral("мука́ была в мешке, и мука́ эта "));
+    QCOMPARE(gridColumn(w, 3).value(0), QStringLiteral("Мука́ была в мешке, и мука́ эта "));
     w->PageControl1->setCurrentWidget(w->FileTabSheet);
-    QVERIFY(w->ViewText->toPlainText().contains(QStringLiteral("мука́ была в мешке, и мука́ эта была белая.")));
+    QVERIFY(w->ViewText->toPlainText().contains(QStringLiteral("Мука́ была в мешке, и мука́ эта была белая.")));
     QVERIFY(w->ViewText->toPlainText().contains(QStringLiteral("Старый замок стоял")));
 
     const QString saved = fx.path(QStringLiteral("book2.txt"));
     answerFileDialog(saved, 3);
     w->SaveAsFileMenuItem->trigger();
-    QVERIFY(fx.read(QStringLiteral("book2.txt")).contains("мука́ была в мешке, и мука́ эта была белая."));
+    QVERIFY(fx.read(QStringLiteral("book2.txt")).contains("Мука́ была в мешке, и мука́ эта была белая."));
 
     // The found homographs through "Сохранить/Загрузить найденные омографы".
     const QString omo = fx.path(QStringLiteral("work.omo"));
@@ -157,7 +158,7 @@ void TestHomographs::searchFilterChooseReplaceSaveAndReopen() {
 
     w = startWithFixtureDictionary(fx);
     openBook(w, saved);
-    QVERIFY(w->ViewText->toPlainText().contains(QStringLiteral("мука́ была")));
+    QVERIFY(w->ViewText->toPlainText().contains(QStringLiteral("Мука́ была")));
     answerFileDialog(omo);
     w->HomographLoadMenuItem->trigger();
     QCOMPARE(w->PageControl1->currentWidget(), w->OmografTabSheet);
