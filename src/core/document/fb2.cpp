@@ -152,30 +152,28 @@ void ReadAnnotation(const pugi::xml_node& node, std::string& BookAnnotation) {
     }
 }
 
-Lines OpenFb2Bytes(std::string_view bytes) {
-    Lines XmlLines = splitLines(bytes);
-    std::string text;
+namespace {
+
+// A Windows-1251 book becomes UTF-8 with its declaration changed; XmlLines are the
+// file's lines as the body pass reads them.
+std::string toUtf8Xml(std::string_view bytes, Lines& XmlLines) {
+    XmlLines = splitLines(bytes);
     constexpr std::string_view cp1251Declaration = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>";
     const std::size_t declarationAt =
         XmlLines.empty() ? std::string::npos : XmlLines[0].find(cp1251Declaration);
-    if (declarationAt != std::string::npos) {
-        // Only the declaration is replaced, so that markup sharing its line survives.
-        XmlLines[0].replace(declarationAt, cp1251Declaration.size(),
-                            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-        for (auto& line : XmlLines)
-            line = cp1251ToUtf8(line);
-        text = joinLines(XmlLines, "\n");
-    } else {
-        text.assign(bytes);
-    }
+    if (declarationAt == std::string::npos)
+        return std::string(bytes);
+    // Only the declaration is replaced, so that markup sharing its line survives.
+    XmlLines[0].replace(declarationAt, cp1251Declaration.size(),
+                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    for (auto& line : XmlLines)
+        line = cp1251ToUtf8(line);
+    return joinLines(XmlLines, "\n");
+}
 
-    pugi::xml_document doc;
-    pugi::xml_parse_result parsed =
-        doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
-    if (!parsed)
-        throw UserError(std::string(kNotFb2Message));
-
-    // Header.
+// The header lines: authors, title and annotation, each followed by two blank lines;
+// none at all for a book without an annotation.
+Lines readHeader(const pugi::xml_document& doc) {
     std::string BookAuthors, BookTitle, BookAnnotation;
     pugi::xml_node titleInfo =
         firstChildElement(firstChildElement(doc.document_element(), "description"), "title-info");
@@ -198,8 +196,70 @@ Lines OpenFb2Bytes(std::string_view bytes) {
                 BookAnnotation += child.value();
         }
     }
-    Lines WorkLines{"    " + BookAuthors,    "", "", "    " + BookTitle, "", "",
-                    "    " + BookAnnotation, "", ""};
+    if (trimText(BookAnnotation).empty())
+        return {};
+    return {"    " + BookAuthors, "", "", "    " + BookTitle, "", "", "    " + BookAnnotation, "", ""};
+}
+
+// The line holding "<body>", cut to start there; the last line when there is none.
+std::size_t findBodyLine(Lines& XmlLines) {
+    const std::size_t last = XmlLines.empty() ? 0 : XmlLines.size() - 1;
+    for (std::size_t i = 0; i < last; ++i) {
+        auto at = XmlLines[i].find("<body>");
+        if (at != std::string::npos) {
+            XmlLines[i].erase(0, at);
+            return i;
+        }
+    }
+    return last;
+}
+
+// One line of the body: block tags become blank lines and indents, other tags go.
+void convertBodyLine(std::string line, Substitution& tags, Lines& WorkLines) {
+    replaceAll(line, "<p>", "    <p>");
+    replaceAll(line, "</epigraph>", "\r\n</epigraph>");
+    replaceAll(line, "title>", "title>\r\n\r\n");
+    replaceAll(line, "</subtitle>", "\r\n</subtitle>");
+    replaceAll(line, "<v>", "     <v>");
+    replaceAll(line, "</v>", "</v>\r\n");
+    replaceAll(line, "<poem>", "\r\n<poem>");
+    replaceAll(line, "poem>", "poem>\r\n");
+    replaceAll(line, "<stanza>", "\r\n<stanza>");
+    replaceAll(line, "stanza>", "stanza>\r\n");
+    const bool opensSubtitle = contains(line, "<subtitle>");
+    const bool closesSubtitle = contains(line, "</subtitle>");
+    std::string_view bare = trimText(line);
+    if (bare == "<title>" || bare == "<subtitle>") {
+        WorkLines.insert(WorkLines.end(), 2, std::string());
+    } else if (bare == "<stanza>" || bare == "<poem>" || bare.empty()) {
+        // nothing
+    } else if (bare == "<epigraph>" || bare == "<empty-line/>" || bare == "<cite>" || bare == "</epigraph>" ||
+               bare == "</cite>") {
+        WorkLines.insert(WorkLines.end(), 2, std::string());
+    } else if (bare == "<body name=\"notes\">") {
+        WorkLines.emplace_back("notes");
+    } else {
+        if (opensSubtitle)
+            WorkLines.emplace_back();
+        tags.replaceAll(line);
+        WorkLines.push_back(std::move(line));
+        if (closesSubtitle)
+            WorkLines.emplace_back();
+    }
+}
+
+} // namespace
+
+Lines OpenFb2Bytes(std::string_view bytes) {
+    Lines XmlLines;
+    std::string text = toUtf8Xml(bytes, XmlLines);
+
+    pugi::xml_document doc;
+    pugi::xml_parse_result parsed =
+        doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+    if (!parsed)
+        throw UserError(std::string(kNotFb2Message));
+    Lines WorkLines = readHeader(doc);
 
     // Note numbers: the digits before a closing link tag go into square brackets.
     Substitution noteNumbers("(\\d+)</a>", "[$1]</a>");
@@ -208,55 +268,11 @@ Lines OpenFb2Bytes(std::string_view bytes) {
 
     // The file's last line is never converted.
     const std::size_t last = XmlLines.empty() ? 0 : XmlLines.size() - 1;
-    std::size_t bodyLine = last;
-    for (std::size_t i = 0; i < last; ++i) {
-        auto at = XmlLines[i].find("<body>");
-        if (at != std::string::npos) {
-            XmlLines[i].erase(0, at);
-            bodyLine = i;
-            break;
-        }
-    }
-
-    // A book without an annotation gets no header at all.
-    if (trimText(BookAnnotation).empty())
-        WorkLines.clear();
-
     Substitution tags("<.*?>", "", PCRE2_DOTALL);
-    for (std::size_t i = bodyLine; i < last; ++i) {
-        std::string line = XmlLines[i];
-        if (contains(line, "<binary"))
+    for (std::size_t i = findBodyLine(XmlLines); i < last; ++i) {
+        if (contains(XmlLines[i], "<binary"))
             break;
-        replaceAll(line, "<p>", "    <p>");
-        replaceAll(line, "</epigraph>", "\r\n</epigraph>");
-        replaceAll(line, "title>", "title>\r\n\r\n");
-        replaceAll(line, "</subtitle>", "\r\n</subtitle>");
-        replaceAll(line, "<v>", "     <v>");
-        replaceAll(line, "</v>", "</v>\r\n");
-        replaceAll(line, "<poem>", "\r\n<poem>");
-        replaceAll(line, "poem>", "poem>\r\n");
-        replaceAll(line, "<stanza>", "\r\n<stanza>");
-        replaceAll(line, "stanza>", "stanza>\r\n");
-        const bool opensSubtitle = contains(line, "<subtitle>");
-        const bool closesSubtitle = contains(line, "</subtitle>");
-        std::string_view bare = trimText(line);
-        if (bare == "<title>" || bare == "<subtitle>") {
-            WorkLines.insert(WorkLines.end(), 2, std::string());
-        } else if (bare == "<stanza>" || bare == "<poem>" || bare.empty()) {
-            // nothing
-        } else if (bare == "<epigraph>" || bare == "<empty-line/>" || bare == "<cite>" ||
-                   bare == "</epigraph>" || bare == "</cite>") {
-            WorkLines.insert(WorkLines.end(), 2, std::string());
-        } else if (bare == "<body name=\"notes\">") {
-            WorkLines.emplace_back("notes");
-        } else {
-            if (opensSubtitle)
-                WorkLines.emplace_back();
-            tags.replaceAll(line);
-            WorkLines.push_back(std::move(line));
-            if (closesSubtitle)
-                WorkLines.emplace_back();
-        }
+        convertBodyLine(XmlLines[i], tags, WorkLines);
     }
     return WorkLines;
 }
