@@ -2,11 +2,15 @@
 // Shared by the main-window tests: a temporary program folder and working
 // directory per test, the window created as the program creates it, and answers
 // to modal dialogs given from a timer.
-#include "mainwindow/app_forms.h"
+#include "app/app_forms.h"
+#include "app/program_folder.h"
+#include "dialogs/find_dialog.h"
+#include "dialogs/replace_dialog.h"
 #include "mainwindow/tform1.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -21,7 +25,20 @@
 #include <functional>
 #include <memory>
 
+using akc::gui::TForm1;
+
 namespace akc::test {
+
+// A widget or action of a window by its object name; a missing one ends the test run.
+template <class T> T* ui(const QObject* root, const char* name) {
+    T* found = root->findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no child %s", name);
+    return found;
+}
+inline QAction* action(const QObject* root, const char* name) {
+    return ui<QAction>(root, name);
+}
 
 // Runs f on the next modal dialog of type D as soon as it is shown.
 template <class D> void onNextModal(std::function<void(D*)> f, int timeoutMs = 10000) {
