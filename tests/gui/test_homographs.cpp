@@ -109,6 +109,7 @@ private slots:
     void f3OnTheDocumentPageChangesNothing();
     void brokenOmoFileLeavesAnEmptyTable();
     void missingDictionaryIsReportedAndKeepsReplaceDisabled();
+    void replacementIsAnUnsavedChange();
 };
 
 // The main road: open, search, one homograph, a variant, F3 in mode "все", the text
@@ -343,6 +344,28 @@ void TestHomographs::missingDictionaryIsReportedAndKeepsReplaceDisabled() {
     QVERIFY2(text.startsWith(QStringLiteral("Ошибка загрузки списка омографов: ")), qPrintable(text));
     QVERIFY(!ui<QPushButton>(ui<QWidget>(w, "Panel3"), "ReplaceButton")->isEnabled());
     QCOMPARE(w->statusText(), QStringLiteral("Омографы загружены. Всего: 0. Файл all_omographs.hmg"));
+}
+
+// A replacement on the homograph page changes the document: the caption shows it
+// at once, and closing asks whether to save it.
+void TestHomographs::replacementIsAnUnsavedChange() {
+    WindowFixture fx;
+    TForm1* w = searchedBook(fx);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (book.txt)"));
+    pressInGrid(w, Qt::Key_F3);
+    QVERIFY(w->document()->view().DocumentText.find("за́мок") != std::string::npos);
+    QCOMPARE(ui<QTabWidget>(w, "PageControl1")->currentWidget(), ui<QWidget>(w, "OmografTabSheet"));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (*book.txt)"));
+
+    QString question;
+    akc::test::onNextModal<QMessageBox>([&](QMessageBox* box) {
+        answerMessageBox(QMessageBox::Cancel, nullptr, &question);
+        box->button(QMessageBox::Yes)->click();
+    });
+    QVERIFY(!w->close());
+    QCOMPARE(question, QStringLiteral("Текст «book.txt» изменён. Сохранить изменения?"));
+    QVERIFY(w->isVisible());
+    QVERIFY(w->document()->view().DocumentText.find("за́мок") != std::string::npos);
 }
 
 QTEST_MAIN(TestHomographs)

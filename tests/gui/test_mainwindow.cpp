@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,6 +18,7 @@
 #include <QSettings>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -38,6 +41,9 @@ private slots:
     void historyIsWrittenAtCloseAndReadAtTheNextStart();
     void standardButtonsSpeakRussian();
     void deleteAllAsksAndDisablesSave();
+    void historyLivesBesideTheSettingsWhateverTheStartFolder();
+    void readingButtonsAreDisabledUntilSpeechIsBuilt();
+    void installedProgramFindsItsDictionaryInTheDataFolder();
 };
 
 void TestMainWindow::everyCommandExistsWithItsCaptionAndShortcut() {
@@ -348,6 +354,72 @@ void TestMainWindow::deleteAllAsksAndDisablesSave() {
     QVERIFY(ui<QPlainTextEdit>(w, "ViewText")->toPlainText().isEmpty());
     QVERIFY(w->document()->view().DocumentText.empty());
     QVERIFY(!action(w, "SaveFileMenuItem")->isEnabled());
+}
+
+// Started from another folder each time, the program keeps one list.
+void TestMainWindow::historyLivesBesideTheSettingsWhateverTheStartFolder() {
+    WindowFixture fx;
+    const QString book = fx.write(QStringLiteral("book.txt"), "Книга.");
+    QTemporaryDir elsewhere;
+    QDir::setCurrent(elsewhere.path());
+    {
+        TForm1* w = fx.start();
+        akc::test::answerFileDialog(book);
+        action(w, "OpenFileMenuItem")->trigger();
+        fx.finish();
+    }
+    QCOMPARE(QFileInfo(akc::gui::historyFilePath()).absolutePath(),
+             QFileInfo(akc::gui::settingsFilePath()).absolutePath());
+    QVERIFY(QFile::exists(fx.path(QStringLiteral("History.ini"))));
+    QVERIFY(!QFile::exists(QDir(elsewhere.path()).filePath(QStringLiteral("History.ini"))));
+
+    QTemporaryDir another;
+    QDir::setCurrent(another.path());
+    TForm1* w = fx.start();
+    QVERIFY(action(w, "FileHistoryMenuItem")->isEnabled());
+    const QList<QAction*> items = ui<QMenu>(w, "FileHistoryMenu")->actions();
+    QCOMPARE(items.size(), 1);
+    QCOMPARE(items[0]->text(), book);
+}
+
+// Reading aloud is not built: its buttons, and the tool-bar actions that carry them
+// (the bar's overflow menu shows those), stay disabled on both pages.
+void TestMainWindow::readingButtonsAreDisabledUntilSpeechIsBuilt() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    auto* pages = ui<QTabWidget>(w, "PageControl1");
+    pages->setCurrentIndex(1);
+    pages->setCurrentIndex(0);
+    for (const char* name : {"ToolButtonOnTop", "ToolButtonStop", "ToolButtonPlay", "ToolButtonPause"}) {
+        auto* button = ui<QToolButton>(w, name);
+        QVERIFY2(!button->isEnabled(), name);
+        auto* bar = qobject_cast<QToolBar*>(button->parentWidget());
+        QVERIFY(bar);
+        for (QAction* a : bar->actions())
+            QVERIFY2(!a->isEnabled(), name);
+    }
+    QVERIFY(ui<QToolButton>(w, "ToolButtonPlay")->isVisible());
+}
+
+// An installed program: the executable in <prefix>/bin, its data in
+// <prefix>/share/akcentum. The dictionary and the settings dialog's list come from there.
+void TestMainWindow::installedProgramFindsItsDictionaryInTheDataFolder() {
+    WindowFixture fx;
+    QDir prefix(fx.path(QStringLiteral("prefix")));
+    QVERIFY(prefix.mkpath(QStringLiteral("bin")));
+    QVERIFY(prefix.mkpath(QStringLiteral("share/akcentum")));
+    QVERIFY(QFile::copy(QStringLiteral(AKC_BIN_DIR "/all_omographs.hmg"),
+                        prefix.filePath(QStringLiteral("share/akcentum/all_omographs.hmg"))));
+    qputenv("AKCENTUM_PROGRAM_DIR", prefix.filePath(QStringLiteral("bin")).toUtf8());
+    QCOMPARE(akc::gui::dataFolder(), prefix.filePath(QStringLiteral("share/akcentum/")));
+
+    TForm1* w = fx.start();
+    QVERIFY(w->homographs()->Homographs.entryCount() > 500);
+    QVERIFY(ui<QPushButton>(ui<QWidget>(w, "Panel3"), "ReplaceButton")->isEnabled());
+    w->Form2->show();
+    QVERIFY(
+        !w->Form2->FileListBox1->findItems(QStringLiteral("all_omographs.hmg"), Qt::MatchExactly).isEmpty());
+    w->Form2->hide();
 }
 
 QTEST_MAIN(TestMainWindow)

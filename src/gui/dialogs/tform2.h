@@ -96,7 +96,7 @@ public:
     void CBoxSampleRateClick();
     void CBoxBitrateClick();
     void CBoxBitrateMaxClick();
-    // Lists the "*.hmg" files of the program folder in FileListBox1.
+    // Lists the "*.hmg" files of the data folder in FileListBox1.
     void fillDictionaryFiles();
 
     // Controls, named as the rest of the program refers to them.
