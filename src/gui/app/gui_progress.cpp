@@ -1,6 +1,7 @@
 #include "app/gui_progress.h"
 
 #include "app/window_services.h"
+#include "common/qt_text.h"
 
 #include <QProgressBar>
 #include <QToolButton>
@@ -17,7 +18,7 @@ GuiProgress::~GuiProgress() {
 }
 
 void GuiProgress::status(const std::string& text) {
-    m_window.setStatusText(QString::fromStdString(text));
+    m_window.setStatusText(qs(text));
     m_window.pumpEvents();
 }
 
