@@ -382,8 +382,22 @@ void TestMainWindow::historyLivesBesideTheSettingsWhateverTheStartFolder() {
     QCOMPARE(items[0]->text(), book);
 }
 
+namespace {
+// How much an icon covers and darkens, its transparent parts aside.
+double inkOf(const QIcon& icon, QIcon::Mode mode) {
+    const QImage image = icon.pixmap(32, mode).toImage();
+    double ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            ink += c.alphaF() * (1 - c.lightnessF());
+        }
+    return ink;
+}
+} // namespace
+
 // Reading aloud is not built: its buttons, and the tool-bar actions that carry them
-// (the bar's overflow menu shows those), stay disabled on both pages.
+// (the bar's overflow menu shows those), stay disabled on both pages, and look it.
 void TestMainWindow::readingButtonsAreDisabledUntilSpeechIsBuilt() {
     WindowFixture fx;
     TForm1* w = fx.start();
@@ -397,6 +411,7 @@ void TestMainWindow::readingButtonsAreDisabledUntilSpeechIsBuilt() {
         QVERIFY(bar);
         for (QAction* a : bar->actions())
             QVERIFY2(!a->isEnabled(), name);
+        QVERIFY2(inkOf(button->icon(), QIcon::Disabled) < 0.5 * inkOf(button->icon(), QIcon::Normal), name);
     }
     QVERIFY(ui<QToolButton>(w, "ToolButtonPlay")->isVisible());
 }

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QSlider>
 #include <QStyle>
@@ -19,11 +20,30 @@ namespace akc::gui {
 
 namespace {
 
+// The style's media icons are grey already and its disabled form is hardly lighter:
+// a disabled button is drawn with the icon faded, so that it does not look usable.
+QIcon withFadedDisabled(const QIcon& icon) {
+    QIcon out;
+    for (const QSize& size : icon.availableSizes()) {
+        const QPixmap normal = icon.pixmap(size);
+        QPixmap faded(normal.size());
+        faded.setDevicePixelRatio(normal.devicePixelRatio());
+        faded.fill(Qt::transparent);
+        QPainter p(&faded);
+        p.setOpacity(0.3);
+        p.drawPixmap(0, 0, normal);
+        p.end();
+        out.addPixmap(normal, QIcon::Normal);
+        out.addPixmap(faded, QIcon::Disabled);
+    }
+    return out;
+}
+
 // A button of a tool bar; its tool-bar action carries its enabled and visible state.
 QToolButton* addToolButton(QToolBar* bar, const char* name, QStyle::StandardPixmap icon,
                            const QString& hint) {
     auto* b = named(new QToolButton(bar), name);
-    b->setIcon(bar->style()->standardIcon(icon));
+    b->setIcon(withFadedDisabled(bar->style()->standardIcon(icon)));
     b->setIconSize(QSize(32, 32));
     b->setToolTip(hint);
     bar->addWidget(b);
