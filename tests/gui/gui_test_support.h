@@ -114,11 +114,21 @@ public:
         }
         return w;
     }
-    // Closes with "Да" and destroys, as the end of a run does.
+    // Closes with "Да" and destroys, as the end of a run does; changes not saved
+    // are dropped ("Нет" to the question whether to save them).
     void finish() {
         if (!m_forms)
             return;
-        answerMessageBox(QMessageBox::Yes);
+        QTimer answers;
+        QObject::connect(&answers, &QTimer::timeout, [] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            QAbstractButton* b =
+                box->button(box->button(QMessageBox::Cancel) ? QMessageBox::No : QMessageBox::Yes);
+            (b ? b : box->buttons().value(0))->click();
+        });
+        answers.start(10);
         m_forms->Form1->close();
         m_forms.reset();
     }

@@ -1,6 +1,6 @@
 // Find and replace in the text view, and the position adapter under them.
+#include "common/text_position.h"
 #include "gui_test_support.h"
-#include "text_position.h"
 
 #include "dialogs/find_dialog.h"
 #include "dialogs/replace_dialog.h"

@@ -1,8 +1,8 @@
 #pragma once
 // The document page: the text view with its position map, the document text the
 // homograph page works on while the view is behind, and the "Заменить?" bar.
+#include "common/text_position.h"
 #include "core/document/document.h"
-#include "text_position.h"
 
 #include <QObject>
 #include <QString>
