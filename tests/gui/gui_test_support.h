@@ -2,11 +2,15 @@
 // Shared by the main-window tests: a temporary program folder and working
 // directory per test, the window created as the program creates it, and answers
 // to modal dialogs given from a timer.
-#include "mainwindow/app_forms.h"
+#include "app/app_forms.h"
+#include "app/program_folder.h"
+#include "dialogs/find_dialog.h"
+#include "dialogs/replace_dialog.h"
 #include "mainwindow/tform1.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -21,7 +25,20 @@
 #include <functional>
 #include <memory>
 
+using akc::gui::TForm1;
+
 namespace akc::test {
+
+// A widget or action of a window by its object name; a missing one ends the test run.
+template <class T> T* ui(const QObject* root, const char* name) {
+    T* found = root->findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no child %s", name);
+    return found;
+}
+inline QAction* action(const QObject* root, const char* name) {
+    return ui<QAction>(root, name);
+}
 
 // Runs f on the next modal dialog of type D as soon as it is shown.
 template <class D> void onNextModal(std::function<void(D*)> f, int timeoutMs = 10000) {
@@ -97,11 +114,21 @@ public:
         }
         return w;
     }
-    // Closes with "Да" and destroys, as the end of a run does.
+    // Closes with "Да" and destroys, as the end of a run does; changes not saved
+    // are dropped ("Нет" to the question whether to save them).
     void finish() {
         if (!m_forms)
             return;
-        answerMessageBox(QMessageBox::Yes);
+        QTimer answers;
+        QObject::connect(&answers, &QTimer::timeout, [] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            QAbstractButton* b =
+                box->button(box->button(QMessageBox::Cancel) ? QMessageBox::No : QMessageBox::Yes);
+            (b ? b : box->buttons().value(0))->click();
+        });
+        answers.start(10);
         m_forms->Form1->close();
         m_forms.reset();
     }

@@ -7,8 +7,10 @@
 #include <QTabWidget>
 #include <QTest>
 
+using akc::test::action;
 using akc::test::answerFileDialog;
 using akc::test::answerMessageBox;
+using akc::test::ui;
 using akc::test::WindowFixture;
 
 class TestDocuments : public QObject {
@@ -55,17 +57,17 @@ void TestDocuments::openShowsLabelTextAndCounts() {
     TForm1* w = fx.start();
     const QString file = fx.write(QStringLiteral("книга.txt"), bytes);
     answerFileDialog(file);
-    w->OpenFileMenuItem->trigger();
-    QCOMPARE(w->ViewText->toPlainText(), text);
-    QCOMPARE(w->CodingMenuItem->text(), label);
-    QVERIFY(!w->CodingMenuItem->isEnabled());
+    action(w, "OpenFileMenuItem")->trigger();
+    QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->toPlainText(), text);
+    QCOMPARE(action(w, "CodingMenuItem")->text(), label);
+    QVERIFY(!action(w, "CodingMenuItem")->isEnabled());
     QCOMPARE(w->statusText(), file + counts);
     QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (книга.txt)"));
-    QCOMPARE(QByteArray::fromStdString(w->DocumentText),
+    QCOMPARE(QByteArray::fromStdString(w->document()->view().DocumentText),
              QString(text).replace(u'\n', QStringLiteral("\r\n")).toUtf8());
-    QVERIFY(!w->SaveFileMenuItem->isEnabled());
-    QCOMPARE(w->RecentFiles.items().front(), file.toStdString());
-    QVERIFY(w->FileHistoryMenuItem->isEnabled());
+    QVERIFY(!action(w, "SaveFileMenuItem")->isEnabled());
+    QCOMPARE(w->document()->RecentFiles.items().front(), file.toStdString());
+    QVERIFY(action(w, "FileHistoryMenuItem")->isEnabled());
 }
 
 void TestDocuments::saveAsWritesTheChosenEncodingAndEnablesSave_data() {
@@ -90,39 +92,39 @@ void TestDocuments::saveAsWritesTheChosenEncodingAndEnablesSave() {
     TForm1* w = fx.start();
     const QString in = fx.write(QStringLiteral("in.txt"), source);
     w->FilePrepare(in);
-    QVERIFY(!w->SaveFileMenuItem->isEnabled());
+    QVERIFY(!action(w, "SaveFileMenuItem")->isEnabled());
 
     const QString out = fx.path(QStringLiteral("out.txt"));
     answerFileDialog(out, filter);
-    w->SaveAsFileMenuItem->trigger();
-    QCOMPARE(w->saveFileName(), out);
-    QCOMPARE(w->saveFilterIndex(), filter);
+    action(w, "SaveAsFileMenuItem")->trigger();
+    QCOMPARE(w->document()->saveFileName(), out);
+    QCOMPARE(w->document()->saveFilterIndex(), filter);
     QCOMPARE(fx.read(QStringLiteral("out.txt")), saved);
     QCOMPARE(w->statusText(), QStringLiteral("Файл ") + out + QStringLiteral(" сохранен."));
-    QVERIFY(w->SaveFileMenuItem->isEnabled());
-    QCOMPARE(w->RecentFiles.items().front(), out.toStdString());
+    QVERIFY(action(w, "SaveFileMenuItem")->isEnabled());
+    QCOMPARE(w->document()->RecentFiles.items().front(), out.toStdString());
     // The caption keeps naming the opened file.
     QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (in.txt)"));
 
     // "Сохранить" writes the edited text to the same name in the same encoding.
-    w->ViewText->moveCursor(QTextCursor::End);
-    w->ViewText->insertPlainText(QStringLiteral("!"));
-    w->SaveFileMenuItem->trigger();
+    ui<QPlainTextEdit>(w, "ViewText")->moveCursor(QTextCursor::End);
+    ui<QPlainTextEdit>(w, "ViewText")->insertPlainText(QStringLiteral("!"));
+    action(w, "SaveFileMenuItem")->trigger();
     QCOMPARE(fx.read(QStringLiteral("out.txt")), saved + "!");
     // Opening again disables it.
     w->FilePrepare(in);
-    QVERIFY(!w->SaveFileMenuItem->isEnabled());
+    QVERIFY(!action(w, "SaveFileMenuItem")->isEnabled());
 }
 
 void TestDocuments::openFromTheHomographPageShowsTheDocumentPage() {
     WindowFixture fx;
     TForm1* w = fx.start();
-    w->PageControl1->setCurrentWidget(w->OmografTabSheet);
+    ui<QTabWidget>(w, "PageControl1")->setCurrentWidget(ui<QWidget>(w, "OmografTabSheet"));
     const QString file = fx.write(QStringLiteral("a.txt"), "один два");
     w->FilePrepare(file);
-    QCOMPARE(w->PageControl1->currentWidget(), w->FileTabSheet);
-    QCOMPARE(w->ViewText->toPlainText(), QStringLiteral("один два"));
-    QCOMPARE(w->DocumentText, std::string("один два"));
+    QCOMPARE(ui<QTabWidget>(w, "PageControl1")->currentWidget(), ui<QWidget>(w, "FileTabSheet"));
+    QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->toPlainText(), QStringLiteral("один два"));
+    QCOMPARE(w->document()->view().DocumentText, std::string("один два"));
 }
 
 void TestDocuments::missingOrUnreadableFileKeepsTheDocument() {
@@ -146,8 +148,8 @@ void TestDocuments::missingOrUnreadableFileKeepsTheDocument() {
     QVERIFY(!text.isEmpty());
     QCOMPARE(title, QStringLiteral("Акцентум"));
 
-    QVERIFY(w->ViewText->isVisible());
-    QCOMPARE(w->ViewText->toPlainText(), QStringLiteral("Хороший текст."));
+    QVERIFY(ui<QPlainTextEdit>(w, "ViewText")->isVisible());
+    QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->toPlainText(), QStringLiteral("Хороший текст."));
     QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (good.txt)"));
     QCOMPARE(w->statusText(), status);
 }

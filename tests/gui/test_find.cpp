@@ -1,6 +1,6 @@
 // Find and replace in the text view, and the position adapter under them.
+#include "common/text_position.h"
 #include "gui_test_support.h"
-#include "text_position.h"
 
 #include "dialogs/find_dialog.h"
 #include "dialogs/replace_dialog.h"
@@ -15,7 +15,9 @@
 #include <QTest>
 
 using akc::gui::TextPositions;
+using akc::test::action;
 using akc::test::answerMessageBox;
+using akc::test::ui;
 using akc::test::WindowFixture;
 
 namespace {
@@ -23,7 +25,7 @@ namespace {
 const QString kSmile = QString::fromUcs4(U"\U0001F600");
 
 QString selection(TForm1* w) {
-    return w->ViewText->textCursor().selectedText();
+    return ui<QPlainTextEdit>(w, "ViewText")->textCursor().selectedText();
 }
 } // namespace
 
@@ -115,157 +117,164 @@ void TestFind::findInMemoContract() {
     QFETCH(int, result);
     WindowFixture fx;
     TForm1* w = fx.start();
-    w->setViewWholeText(("ab" + kSmile + "ab\r\nab").toStdString());
-    QTextCursor c = w->ViewText->textCursor();
+    w->document()->view().setViewWholeText(("ab" + kSmile + "ab\r\nab").toStdString());
+    QTextCursor c = ui<QPlainTextEdit>(w, "ViewText")->textCursor();
     c.setPosition(1);
-    w->ViewText->setTextCursor(c);
-    QCOMPARE(w->FindInMemo(needle, w->ViewText, forward, start), result);
+    ui<QPlainTextEdit>(w, "ViewText")->setTextCursor(c);
+    QCOMPARE(w->FindInMemo(needle, ui<QPlainTextEdit>(w, "ViewText"), forward, start), result);
     if (result > 0) {
         QCOMPARE(selection(w),
                  QString(needle).replace(QStringLiteral("\r\n"), QString(QChar::ParagraphSeparator)));
-        QCOMPARE(w->viewPositions().toCharPos(w->ViewText->textCursor().selectionStart()), result - 1);
+        QCOMPARE(w->document()->view().viewPositions().toCharPos(
+                     ui<QPlainTextEdit>(w, "ViewText")->textCursor().selectionStart()),
+                 result - 1);
     } else {
-        QCOMPARE(w->ViewText->textCursor().position(), 1);
-        QVERIFY(!w->ViewText->textCursor().hasSelection());
+        QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->textCursor().position(), 1);
+        QVERIFY(!ui<QPlainTextEdit>(w, "ViewText")->textCursor().hasSelection());
     }
 }
 
 void TestFind::findInMemoOnTheHomographPageShowsTheDocument() {
     WindowFixture fx;
     TForm1* w = fx.start();
-    w->setViewWholeText("старый текст");
-    w->PageControl1->setCurrentWidget(w->OmografTabSheet);
-    w->DocumentText = "новый\r\nтекст, где за́мок";
-    QCOMPARE(w->FindInMemo(QStringLiteral("за́мок"), w->ViewText, true, 1), 19);
-    QCOMPARE(w->PageControl1->currentWidget(), w->FileTabSheet);
+    w->document()->view().setViewWholeText("старый текст");
+    ui<QTabWidget>(w, "PageControl1")->setCurrentWidget(ui<QWidget>(w, "OmografTabSheet"));
+    w->document()->view().DocumentText = "новый\r\nтекст, где за́мок";
+    QCOMPARE(w->FindInMemo(QStringLiteral("за́мок"), ui<QPlainTextEdit>(w, "ViewText"), true, 1), 19);
+    QCOMPARE(ui<QTabWidget>(w, "PageControl1")->currentWidget(), ui<QWidget>(w, "FileTabSheet"));
     QCOMPARE(selection(w), QStringLiteral("за́мок"));
-    QVERIFY(w->ViewText->hasFocus());
+    QVERIFY(ui<QPlainTextEdit>(w, "ViewText")->hasFocus());
 }
 
 void TestFind::findNextSelectsAdjacentOccurrencesInTurn() {
     WindowFixture fx;
     TForm1* w = fx.start();
-    w->setViewWholeText("тата " + kSmile.toStdString() + "та\r\nта");
-    w->ViewText->setFocus();
+    w->document()->view().setViewWholeText("тата " + kSmile.toStdString() + "та\r\nта");
+    ui<QPlainTextEdit>(w, "ViewText")->setFocus();
     QTest::keyClick(w, Qt::Key_F, Qt::ControlModifier);
-    QVERIFY(w->SearchFindDialog->isVisible());
-    QVERIFY(!w->SearchFindDialog->MatchCaseCheckBox->isEnabled());
-    QVERIFY(w->SearchFindDialog->matchCase());
-    w->SearchFindDialog->FindEdit->clear();
-    akc::test::typeText(w->SearchFindDialog->FindEdit, QStringLiteral("та"));
+    QVERIFY(ui<akc::gui::TFindDialog>(w, "SearchFindDialog")->isVisible());
+    QVERIFY(!ui<akc::gui::TFindDialog>(w, "SearchFindDialog")->MatchCaseCheckBox->isEnabled());
+    QVERIFY(ui<akc::gui::TFindDialog>(w, "SearchFindDialog")->matchCase());
+    ui<akc::gui::TFindDialog>(w, "SearchFindDialog")->FindEdit->clear();
+    akc::test::typeText(ui<akc::gui::TFindDialog>(w, "SearchFindDialog")->FindEdit, QStringLiteral("та"));
 
     const int expected[] = {0, 2, 6, 10}; // characters before each occurrence
     for (int before : expected) {
-        w->SearchFindDialog->FindButton->click();
+        ui<akc::gui::TFindDialog>(w, "SearchFindDialog")->FindButton->click();
         QCOMPARE(selection(w), QStringLiteral("та"));
-        QCOMPARE(w->viewPositions().toCharPos(w->ViewText->textCursor().selectionStart()), before);
+        QCOMPARE(w->document()->view().viewPositions().toCharPos(
+                     ui<QPlainTextEdit>(w, "ViewText")->textCursor().selectionStart()),
+                 before);
     }
     QString text;
     answerMessageBox(QMessageBox::Ok, nullptr, &text);
-    w->SearchFindDialog->FindButton->click();
+    ui<akc::gui::TFindDialog>(w, "SearchFindDialog")->FindButton->click();
     QCOMPARE(text, QStringLiteral("Не найдено."));
-    QVERIFY(!w->SearchFindDialog->isVisible());
-    QCOMPARE(w->findPosition(), 0);
+    QVERIFY(!ui<akc::gui::TFindDialog>(w, "SearchFindDialog")->isVisible());
+    QCOMPARE(w->find()->findPosition(), 0);
 }
 
 void TestFind::findUpStepsBackOverAdjacentOccurrences() {
     WindowFixture fx;
     TForm1* w = fx.start();
-    w->setViewWholeText("тата та");
-    w->ViewText->setFocus();
-    QTest::keyClick(w->ViewText, Qt::Key_End); // the caret at the end, taken on key release
-    w->SearchFindDialog->show();
-    w->SearchFindDialog->setFindText(QStringLiteral("та"));
-    w->SearchFindDialog->setSearchDown(false);
+    w->document()->view().setViewWholeText("тата та");
+    ui<QPlainTextEdit>(w, "ViewText")->setFocus();
+    QTest::keyClick(ui<QPlainTextEdit>(w, "ViewText"),
+                    Qt::Key_End); // the caret at the end, taken on key release
+    ui<akc::gui::TFindDialog>(w, "SearchFindDialog")->show();
+    ui<akc::gui::TFindDialog>(w, "SearchFindDialog")->setFindText(QStringLiteral("та"));
+    ui<akc::gui::TFindDialog>(w, "SearchFindDialog")->setSearchDown(false);
     for (int before : {5, 2, 0}) {
-        w->SearchFindDialog->FindButton->click();
-        QCOMPARE(w->viewPositions().toCharPos(w->ViewText->textCursor().selectionStart()), before);
+        ui<akc::gui::TFindDialog>(w, "SearchFindDialog")->FindButton->click();
+        QCOMPARE(w->document()->view().viewPositions().toCharPos(
+                     ui<QPlainTextEdit>(w, "ViewText")->textCursor().selectionStart()),
+                 before);
     }
     answerMessageBox(QMessageBox::Ok);
-    w->SearchFindDialog->FindButton->click();
-    QVERIFY(!w->SearchFindDialog->isVisible());
+    ui<akc::gui::TFindDialog>(w, "SearchFindDialog")->FindButton->click();
+    QVERIFY(!ui<akc::gui::TFindDialog>(w, "SearchFindDialog")->isVisible());
 }
 
 void TestFind::findNothingCloses() {
     WindowFixture fx;
     TForm1* w = fx.start();
-    w->setViewWholeText("текст");
-    w->ReplaceMenuItem->trigger();
-    w->ReplaceDialog1->setFindText(QStringLiteral("нет"));
+    w->document()->view().setViewWholeText("текст");
+    action(w, "ReplaceMenuItem")->trigger();
+    ui<akc::gui::TReplaceDialog>(w, "ReplaceDialog1")->setFindText(QStringLiteral("нет"));
     QString title, text;
     answerMessageBox(QMessageBox::Ok, &title, &text);
-    w->ReplaceDialog1->FindButton->click();
+    ui<akc::gui::TReplaceDialog>(w, "ReplaceDialog1")->FindButton->click();
     QCOMPARE(title, QStringLiteral("Акцентум. Замена"));
     QCOMPARE(text, QStringLiteral("Текст не найден."));
-    QVERIFY(w->ReplaceDialog1->isVisible()); // the replace dialog stays
+    QVERIFY(ui<akc::gui::TReplaceDialog>(w, "ReplaceDialog1")->isVisible()); // the replace dialog stays
 }
 
 void TestFind::replaceAllKeepsWhatIsBeforeTheCaret() {
     WindowFixture fx;
     TForm1* w = fx.start();
-    w->setViewWholeText("кот " + kSmile.toStdString() + "кот кот\r\nкот\r\nкот кот");
-    w->ViewText->setFocus();
+    w->document()->view().setViewWholeText("кот " + kSmile.toStdString() + "кот кот\r\nкот\r\nкот кот");
+    ui<QPlainTextEdit>(w, "ViewText")->setFocus();
     // The caret on line 2 between the two cats, by keys as a user moves it.
-    QTest::keyClick(w->ViewText, Qt::Key_Down);
-    QTest::keyClick(w->ViewText, Qt::Key_Home);
-    QTest::keyClick(w->ViewText, Qt::Key_Up);
-    QTest::keyClick(w->ViewText, Qt::Key_Home);
+    QTest::keyClick(ui<QPlainTextEdit>(w, "ViewText"), Qt::Key_Down);
+    QTest::keyClick(ui<QPlainTextEdit>(w, "ViewText"), Qt::Key_Home);
+    QTest::keyClick(ui<QPlainTextEdit>(w, "ViewText"), Qt::Key_Up);
+    QTest::keyClick(ui<QPlainTextEdit>(w, "ViewText"), Qt::Key_Home);
     for (int i = 0; i < 5; ++i)
-        QTest::keyClick(w->ViewText, Qt::Key_Right); // past "кот 😀"
-    w->ReplaceMenuItem->trigger();
-    w->ReplaceDialog1->setFindText(QStringLiteral("кот"));
-    w->ReplaceDialog1->setReplaceText(QStringLiteral("пёс"));
-    w->ReplaceDialog1->setMatchCase(true);
+        QTest::keyClick(ui<QPlainTextEdit>(w, "ViewText"), Qt::Key_Right); // past "кот 😀"
+    action(w, "ReplaceMenuItem")->trigger();
+    ui<akc::gui::TReplaceDialog>(w, "ReplaceDialog1")->setFindText(QStringLiteral("кот"));
+    ui<akc::gui::TReplaceDialog>(w, "ReplaceDialog1")->setReplaceText(QStringLiteral("пёс"));
+    ui<akc::gui::TReplaceDialog>(w, "ReplaceDialog1")->setMatchCase(true);
     QString text;
     answerMessageBox(QMessageBox::Ok, nullptr, &text);
-    w->ReplaceDialog1->ReplaceAllButton->click();
+    ui<akc::gui::TReplaceDialog>(w, "ReplaceDialog1")->ReplaceAllButton->click();
     QCOMPARE(text, QStringLiteral("Замены завершены."));
-    QVERIFY(!w->ReplaceDialog1->isVisible());
-    QCOMPARE(w->ViewText->toPlainText(), "кот " + kSmile + "пёс пёс\nпёс\nпёс пёс");
-    QCOMPARE(w->ViewText->textCursor().position(), 0);
+    QVERIFY(!ui<akc::gui::TReplaceDialog>(w, "ReplaceDialog1")->isVisible());
+    QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->toPlainText(), "кот " + kSmile + "пёс пёс\nпёс\nпёс пёс");
+    QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->textCursor().position(), 0);
     QVERIFY(w->statusText().isEmpty());
 }
 
 void TestFind::replaceAllIgnoresCaseWholeText() {
     WindowFixture fx;
     TForm1* w = fx.start();
-    w->setViewWholeText("Кот кот\r\nКОТ");
-    QTextCursor c = w->ViewText->textCursor();
+    w->document()->view().setViewWholeText("Кот кот\r\nКОТ");
+    QTextCursor c = ui<QPlainTextEdit>(w, "ViewText")->textCursor();
     c.movePosition(QTextCursor::End);
-    w->ViewText->setTextCursor(c);
-    w->ReplaceMenuItem->trigger();
-    w->ReplaceDialog1->setFindText(QStringLiteral("кот"));
-    w->ReplaceDialog1->setReplaceText(QStringLiteral("пёс"));
-    w->ReplaceDialog1->setMatchCase(false);
-    w->ReplaceDialog1->setEntireScope(true);
+    ui<QPlainTextEdit>(w, "ViewText")->setTextCursor(c);
+    action(w, "ReplaceMenuItem")->trigger();
+    ui<akc::gui::TReplaceDialog>(w, "ReplaceDialog1")->setFindText(QStringLiteral("кот"));
+    ui<akc::gui::TReplaceDialog>(w, "ReplaceDialog1")->setReplaceText(QStringLiteral("пёс"));
+    ui<akc::gui::TReplaceDialog>(w, "ReplaceDialog1")->setMatchCase(false);
+    ui<akc::gui::TReplaceDialog>(w, "ReplaceDialog1")->setEntireScope(true);
     answerMessageBox(QMessageBox::Ok);
-    w->ReplaceDialog1->ReplaceAllButton->click();
-    QCOMPARE(w->ViewText->toPlainText(), QStringLiteral("пёс пёс\nпёс"));
+    ui<akc::gui::TReplaceDialog>(w, "ReplaceDialog1")->ReplaceAllButton->click();
+    QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->toPlainText(), QStringLiteral("пёс пёс\nпёс"));
 }
 
 void TestFind::singleReplaceThenFindsTheNext() {
     WindowFixture fx;
     TForm1* w = fx.start();
-    w->setViewWholeText("а ааа а");
-    w->ReplaceMenuItem->trigger();
-    w->ReplaceDialog1->setEntireScope(true);
-    w->ReplaceDialog1->show(); // shown with the whole text: from the start
-    w->ReplaceDialog1->setFindText(QStringLiteral("а"));
-    w->ReplaceDialog1->setReplaceText(QStringLiteral("аа"));
-    w->ReplaceDialog1->setMatchCase(true);
-    w->ReplaceDialog1->FindButton->click();
-    QCOMPARE(w->ViewText->textCursor().selectionStart(), 0);
+    w->document()->view().setViewWholeText("а ааа а");
+    action(w, "ReplaceMenuItem")->trigger();
+    ui<akc::gui::TReplaceDialog>(w, "ReplaceDialog1")->setEntireScope(true);
+    ui<akc::gui::TReplaceDialog>(w, "ReplaceDialog1")->show(); // shown with the whole text: from the start
+    ui<akc::gui::TReplaceDialog>(w, "ReplaceDialog1")->setFindText(QStringLiteral("а"));
+    ui<akc::gui::TReplaceDialog>(w, "ReplaceDialog1")->setReplaceText(QStringLiteral("аа"));
+    ui<akc::gui::TReplaceDialog>(w, "ReplaceDialog1")->setMatchCase(true);
+    ui<akc::gui::TReplaceDialog>(w, "ReplaceDialog1")->FindButton->click();
+    QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->textCursor().selectionStart(), 0);
     // Replacing by a text that holds the search text never finds inside the replacement.
-    w->ReplaceDialog1->ReplaceButton->click();
-    QCOMPARE(w->ViewText->toPlainText(), QStringLiteral("аа ааа а"));
-    QCOMPARE(w->ViewText->textCursor().selectionStart(), 3);
+    ui<akc::gui::TReplaceDialog>(w, "ReplaceDialog1")->ReplaceButton->click();
+    QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->toPlainText(), QStringLiteral("аа ааа а"));
+    QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->textCursor().selectionStart(), 3);
     // A selection that is not a match is still replaced.
-    QTextCursor c = w->ViewText->textCursor();
+    QTextCursor c = ui<QPlainTextEdit>(w, "ViewText")->textCursor();
     c.setPosition(2);
     c.setPosition(3, QTextCursor::KeepAnchor);
-    w->ViewText->setTextCursor(c);
-    w->ReplaceDialog1->ReplaceButton->click();
-    QCOMPARE(w->ViewText->toPlainText(), QStringLiteral("ааааааа а"));
+    ui<QPlainTextEdit>(w, "ViewText")->setTextCursor(c);
+    ui<akc::gui::TReplaceDialog>(w, "ReplaceDialog1")->ReplaceButton->click();
+    QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->toPlainText(), QStringLiteral("ааааааа а"));
 }
 
 QTEST_MAIN(TestFind)

@@ -21,9 +21,11 @@
 #include <QTest>
 #include <QToolButton>
 
+using akc::test::action;
 using akc::test::answerFileDialog;
 using akc::test::answerMessageBox;
 using akc::test::typeText;
+using akc::test::ui;
 using akc::test::WindowFixture;
 
 namespace {
@@ -50,8 +52,8 @@ void activate(TForm1* w) {
 // A key of the action list, pressed in the grid.
 void pressInGrid(TForm1* w, Qt::Key key) {
     activate(w);
-    w->DBGrid1->setFocus();
-    QTest::keyClick(w->DBGrid1, key);
+    ui<QTableView>(w, "DBGrid1")->setFocus();
+    QTest::keyClick(ui<QTableView>(w, "DBGrid1"), key);
 }
 
 // Starts the window with the fixture dictionary named in the settings.
@@ -67,29 +69,29 @@ TForm1* startWithFixtureDictionary(WindowFixture& fx, bool autoSaveOmo = false) 
 
 void openBook(TForm1* w, const QString& path) {
     answerFileDialog(path);
-    w->OpenFileMenuItem->trigger();
+    action(w, "OpenFileMenuItem")->trigger();
     activate(w);
 }
 
 QStringList gridColumn(TForm1* w, int column) {
     QStringList out;
-    auto* m = w->DBGrid1->model();
+    auto* m = ui<QTableView>(w, "DBGrid1")->model();
     for (int r = 0; r < m->rowCount(); ++r)
         out << m->index(r, column).data().toString();
     return out;
 }
 
 void typeInSearchBox(TForm1* w, const QString& text) {
-    w->ComboBox1->setFocus();
-    w->ComboBox1->lineEdit()->clear();
-    typeText(w->ComboBox1->lineEdit(), text);
+    ui<QComboBox>(w, "ComboBox1")->setFocus();
+    ui<QComboBox>(w, "ComboBox1")->lineEdit()->clear();
+    typeText(ui<QComboBox>(w, "ComboBox1")->lineEdit(), text);
 }
 
 // Opens the fixture book and runs "Поиск всех омографов".
 TForm1* searchedBook(WindowFixture& fx, bool autoSaveOmo = false) {
     TForm1* w = startWithFixtureDictionary(fx, autoSaveOmo);
     openBook(w, fx.write(QStringLiteral("book.txt"), fixture("book.txt")));
-    w->AllHomographsSearchMenuItem->trigger();
+    action(w, "AllHomographsSearchMenuItem")->trigger();
     return w;
 }
 
@@ -107,6 +109,7 @@ private slots:
     void f3OnTheDocumentPageChangesNothing();
     void brokenOmoFileLeavesAnEmptyTable();
     void missingDictionaryIsReportedAndKeepsReplaceDisabled();
+    void replacementIsAnUnsavedChange();
 };
 
 // The main road: open, search, one homograph, a variant, F3 in mode "все", the text
@@ -114,59 +117,61 @@ private slots:
 void TestHomographs::searchFilterChooseReplaceSaveAndReopen() {
     WindowFixture fx;
     TForm1* w = searchedBook(fx);
-    QCOMPARE(w->PageControl1->currentWidget(), w->OmografTabSheet);
+    QCOMPARE(ui<QTabWidget>(w, "PageControl1")->currentWidget(), ui<QWidget>(w, "OmografTabSheet"));
     QVERIFY(w->statusText().startsWith(
         QStringLiteral("Необработанных омографов в тексте: 5. Время обработки: ")));
     QCOMPARE(gridColumn(w, 2), QStringList({"замок", "замок", "мука", "мука", "стоит"}));
-    QVERIFY(w->ComboBox1->isEnabled());
-    QCOMPARE(w->ComboBox1->count(), 3);
+    QVERIFY(ui<QComboBox>(w, "ComboBox1")->isEnabled());
+    QCOMPARE(ui<QComboBox>(w, "ComboBox1")->count(), 3);
     // The variants of the current record, the first variant chosen.
-    QCOMPARE(w->OmographList->count(), 3);
-    QCOMPARE(w->OmographList->currentItem()->text(), QStringLiteral("за́мок"));
+    QCOMPARE(ui<QListWidget>(w, "OmographList")->count(), 3);
+    QCOMPARE(ui<QListWidget>(w, "OmographList")->currentItem()->text(), QStringLiteral("за́мок"));
 
     typeInSearchBox(w, QStringLiteral("мука"));
-    QVERIFY(w->FilterCheckBox->isChecked());
+    QVERIFY(ui<QCheckBox>(w, "FilterCheckBox")->isChecked());
     QCOMPARE(gridColumn(w, 2), QStringList({"мука", "мука"}));
     QCOMPARE(w->statusText(), QStringLiteral("Омографов - 2"));
-    QCOMPARE(w->OmographList->item(0)->text(), QStringLiteral("мука"));
+    QCOMPARE(ui<QListWidget>(w, "OmographList")->item(0)->text(), QStringLiteral("мука"));
 
-    w->OmographList->setFocus();
-    QTest::keyClick(w->OmographList, Qt::Key_Down);
-    QCOMPARE(w->OmographList->currentItem()->text(), QStringLiteral("мука́"));
-    QTest::mouseClick(w->ReplaceRadioButtons->button(3), Qt::LeftButton);
-    QCOMPARE(w->ReplaceRadioButtons->checkedId(), 3);
+    ui<QListWidget>(w, "OmographList")->setFocus();
+    QTest::keyClick(ui<QListWidget>(w, "OmographList"), Qt::Key_Down);
+    QCOMPARE(ui<QListWidget>(w, "OmographList")->currentItem()->text(), QStringLiteral("мука́"));
+    QTest::mouseClick(ui<QButtonGroup>(w, "ReplaceRadioButtons")->button(3), Qt::LeftButton);
+    QCOMPARE(ui<QButtonGroup>(w, "ReplaceRadioButtons")->checkedId(), 3);
     pressInGrid(w, Qt::Key_F3);
 
     // The sentence starts with a capital, and so does the chosen variant written there.
     // The first phrase held both occurrences; the second record found nothing left.
     QCOMPARE(gridColumn(w, 3).value(0), QStringLiteral("Мука́ была в мешке, и мука́ эта "));
-    w->PageControl1->setCurrentWidget(w->FileTabSheet);
-    QVERIFY(w->ViewText->toPlainText().contains(QStringLiteral("Мука́ была в мешке, и мука́ эта была белая.")));
-    QVERIFY(w->ViewText->toPlainText().contains(QStringLiteral("Старый замок стоял")));
+    ui<QTabWidget>(w, "PageControl1")->setCurrentWidget(ui<QWidget>(w, "FileTabSheet"));
+    QVERIFY(ui<QPlainTextEdit>(w, "ViewText")
+                ->toPlainText()
+                .contains(QStringLiteral("Мука́ была в мешке, и мука́ эта была белая.")));
+    QVERIFY(ui<QPlainTextEdit>(w, "ViewText")->toPlainText().contains(QStringLiteral("Старый замок стоял")));
 
     const QString saved = fx.path(QStringLiteral("book2.txt"));
     answerFileDialog(saved, 3);
-    w->SaveAsFileMenuItem->trigger();
+    action(w, "SaveAsFileMenuItem")->trigger();
     QVERIFY(fx.read(QStringLiteral("book2.txt")).contains("Мука́ была в мешке, и мука́ эта была белая."));
 
     // The found homographs through "Сохранить/Загрузить найденные омографы".
     const QString omo = fx.path(QStringLiteral("work.omo"));
     answerFileDialog(omo);
-    w->HomographSaveMenuItem->trigger();
+    action(w, "HomographSaveMenuItem")->trigger();
     QVERIFY(QFile::exists(omo));
     fx.finish();
 
     w = startWithFixtureDictionary(fx);
     openBook(w, saved);
-    QVERIFY(w->ViewText->toPlainText().contains(QStringLiteral("Мука́ была")));
+    QVERIFY(ui<QPlainTextEdit>(w, "ViewText")->toPlainText().contains(QStringLiteral("Мука́ была")));
     answerFileDialog(omo);
-    w->HomographLoadMenuItem->trigger();
-    QCOMPARE(w->PageControl1->currentWidget(), w->OmografTabSheet);
+    action(w, "HomographLoadMenuItem")->trigger();
+    QCOMPARE(ui<QTabWidget>(w, "PageControl1")->currentWidget(), ui<QWidget>(w, "OmografTabSheet"));
     QCOMPARE(gridColumn(w, 2), QStringList({"замок", "замок", "мука", "мука", "стоит"}));
-    QCOMPARE(w->Table1.allRecords()[2].Index, std::string("2"));
-    QCOMPARE(w->Table1.allRecords()[2].count, std::optional<std::int32_t>(2));
-    QCOMPARE(w->ComboBox1->count(), 3);
-    QCOMPARE(w->FilterSpinEdit->maximum(), 2);
+    QCOMPARE(w->homographs()->Table1.allRecords()[2].Index, std::string("2"));
+    QCOMPARE(w->homographs()->Table1.allRecords()[2].count, std::optional<std::int32_t>(2));
+    QCOMPARE(ui<QComboBox>(w, "ComboBox1")->count(), 3);
+    QCOMPARE(ui<QSpinBox>(w, "FilterSpinEdit")->maximum(), 2);
 }
 
 // With "Автозагрузка/автосохранение файлов omo" on, saving the book writes its .omo
@@ -177,15 +182,15 @@ void TestHomographs::omoFileFollowsTheBookWhenAutoSaveIsOn() {
     typeInSearchBox(w, QStringLiteral("замок"));
     pressInGrid(w, Qt::Key_F3); // mode "под курсором": the first замок
     answerFileDialog(fx.path(QStringLiteral("book2.txt")), 3);
-    w->SaveAsFileMenuItem->trigger();
+    action(w, "SaveAsFileMenuItem")->trigger();
     QVERIFY(QFile::exists(fx.path(QStringLiteral("book2.omo"))));
     fx.finish();
 
     w = startWithFixtureDictionary(fx, true);
     openBook(w, fx.path(QStringLiteral("book2.txt")));
-    QCOMPARE(int(w->Table1.totalCount()), 5);
-    QCOMPARE(w->Table1.allRecords()[0].phrase, std::string("Старый за́мок стоял на холме."));
-    QCOMPARE(w->Table1.allRecords()[0].Index, std::string("1"));
+    QCOMPARE(int(w->homographs()->Table1.totalCount()), 5);
+    QCOMPARE(w->homographs()->Table1.allRecords()[0].phrase, std::string("Старый за́мок стоял на холме."));
+    QCOMPARE(w->homographs()->Table1.allRecords()[0].Index, std::string("1"));
 }
 
 void TestHomographs::f4AndF2StopAtTheEnds() {
@@ -196,42 +201,42 @@ void TestHomographs::f4AndF2StopAtTheEnds() {
     pressInGrid(w, Qt::Key_F4);
     QCOMPARE(gridColumn(w, 2), QStringList({"стоит"}));
     QCOMPARE(w->statusText(), QStringLiteral("Омографов - 1"));
-    QCOMPARE(w->ReplaceRadioButtons->checkedId(), 3);
+    QCOMPARE(ui<QButtonGroup>(w, "ReplaceRadioButtons")->checkedId(), 3);
 
     pressInGrid(w, Qt::Key_F2);
     QCOMPARE(gridColumn(w, 2), QStringList({"мука", "мука"}));
-    QCOMPARE(w->OmographList->item(0)->text(), QStringLiteral("мука"));
+    QCOMPARE(ui<QListWidget>(w, "OmographList")->item(0)->text(), QStringLiteral("мука"));
     pressInGrid(w, Qt::Key_F2);
     pressInGrid(w, Qt::Key_F2);
     QCOMPARE(gridColumn(w, 2), QStringList({"замок", "замок"}));
 
     // With the one-homograph box off F4 steps one record and shows the search status.
-    QTest::mouseClick(w->FilterCheckBox, Qt::LeftButton);
-    QVERIFY(!w->FilterCheckBox->isChecked());
+    QTest::mouseClick(ui<QCheckBox>(w, "FilterCheckBox"), Qt::LeftButton);
+    QVERIFY(!ui<QCheckBox>(w, "FilterCheckBox")->isChecked());
     pressInGrid(w, Qt::Key_F4);
-    QCOMPARE(w->Table1.RecNo(), std::size_t(2));
-    QCOMPARE(w->statusText().toStdString(), w->SearchStatusText);
+    QCOMPARE(w->homographs()->Table1.RecNo(), std::size_t(2));
+    QCOMPARE(w->statusText().toStdString(), w->homographs()->SearchStatusText);
 }
 
 void TestHomographs::buttonsKeepTheReplacementModeWhenAsked() {
     WindowFixture fx;
     TForm1* w = searchedBook(fx);
     typeInSearchBox(w, QStringLiteral("замок"));
-    w->HomographSaveReplaceTypeMenuItem->setChecked(true);
-    QTest::mouseClick(w->ReplaceRadioButtons->button(0), Qt::LeftButton);
+    action(w, "HomographSaveReplaceTypeMenuItem")->setChecked(true);
+    QTest::mouseClick(ui<QButtonGroup>(w, "ReplaceRadioButtons")->button(0), Qt::LeftButton);
 
-    QTest::mouseClick(w->NextButton, Qt::LeftButton);
+    QTest::mouseClick(ui<QToolButton>(ui<QWidget>(w, "Panel3"), "NextButton"), Qt::LeftButton);
     QCOMPARE(gridColumn(w, 2), QStringList({"мука", "мука"}));
-    QCOMPARE(w->ReplaceRadioButtons->checkedId(), 0);
+    QCOMPARE(ui<QButtonGroup>(w, "ReplaceRadioButtons")->checkedId(), 0);
     pressInGrid(w, Qt::Key_F4);
     QCOMPARE(gridColumn(w, 2), QStringList({"стоит"}));
-    QCOMPARE(w->ReplaceRadioButtons->checkedId(), 3);
+    QCOMPARE(ui<QButtonGroup>(w, "ReplaceRadioButtons")->checkedId(), 3);
 
-    w->HomographSaveReplaceTypeMenuItem->setChecked(false);
-    QTest::mouseClick(w->ReplaceRadioButtons->button(0), Qt::LeftButton);
-    QTest::mouseClick(w->PriorButton, Qt::LeftButton);
+    action(w, "HomographSaveReplaceTypeMenuItem")->setChecked(false);
+    QTest::mouseClick(ui<QButtonGroup>(w, "ReplaceRadioButtons")->button(0), Qt::LeftButton);
+    QTest::mouseClick(ui<QToolButton>(ui<QWidget>(w, "Panel3"), "PriorButton"), Qt::LeftButton);
     QCOMPARE(gridColumn(w, 2), QStringList({"мука", "мука"}));
-    QCOMPARE(w->ReplaceRadioButtons->checkedId(), 3);
+    QCOMPARE(ui<QButtonGroup>(w, "ReplaceRadioButtons")->checkedId(), 3);
 }
 
 // An imported list has no counts: "Без фильтра" hides it, "Меньше или равно" shows it.
@@ -244,72 +249,73 @@ void TestHomographs::importedRecordsWithoutCountsUnderTheFilters() {
                                                               "мука = Мука была в мешке.\r\n"
                                                               "стоит = Сколько это стоит?\r\n");
     answerFileDialog(list);
-    w->OmographImportMenuItem->trigger();
+    action(w, "OmographImportMenuItem")->trigger();
     activate(w);
-    QCOMPARE(w->PageControl1->currentWidget(), w->OmografTabSheet);
+    QCOMPARE(ui<QTabWidget>(w, "PageControl1")->currentWidget(), ui<QWidget>(w, "OmografTabSheet"));
     QCOMPARE(w->statusText(), QStringLiteral("Необработано: 3"));
     QCOMPARE(gridColumn(w, 2), QStringList({"замок", "замок", "стоит"}));
     QCOMPARE(gridColumn(w, 0), QStringList({"", "", ""}));
-    QCOMPARE(w->ComboBox1->count(), 2);
+    QCOMPARE(ui<QComboBox>(w, "ComboBox1")->count(), 2);
 
     // The one-homograph box on and off again: the frequency rule hides null counts.
-    QTest::mouseClick(w->FilterCheckBox, Qt::LeftButton);
+    QTest::mouseClick(ui<QCheckBox>(w, "FilterCheckBox"), Qt::LeftButton);
     QCOMPARE(gridColumn(w, 2), QStringList({"замок", "замок"}));
-    QTest::mouseClick(w->FilterCheckBox, Qt::LeftButton);
-    QCOMPARE(w->DBGrid1->model()->rowCount(), 0);
+    QTest::mouseClick(ui<QCheckBox>(w, "FilterCheckBox"), Qt::LeftButton);
+    QCOMPARE(ui<QTableView>(w, "DBGrid1")->model()->rowCount(), 0);
 
-    w->LessOrEqualRadioButton->setChecked(true);
-    QTest::mouseClick(w->ApplyFilterButton, Qt::LeftButton);
-    QCOMPARE(w->FilterSpinEdit->value(), 1);
-    QVERIFY(w->FilterMenuItem->isChecked());
-    QVERIFY(!w->DBGrid1->isColumnHidden(0));
+    ui<QRadioButton>(w, "LessOrEqualRadioButton")->setChecked(true);
+    QTest::mouseClick(ui<QPushButton>(w, "ApplyFilterButton"), Qt::LeftButton);
+    QCOMPARE(ui<QSpinBox>(w, "FilterSpinEdit")->value(), 1);
+    QVERIFY(action(w, "FilterMenuItem")->isChecked());
+    QVERIFY(!ui<QTableView>(w, "DBGrid1")->isColumnHidden(0));
     QCOMPARE(gridColumn(w, 2), QStringList({"замок", "замок", "стоит"}));
 
-    w->GreaterOrEqualRadioButton->setChecked(true);
-    QTest::mouseClick(w->ApplyFilterButton, Qt::LeftButton);
-    QCOMPARE(w->DBGrid1->model()->rowCount(), 0);
-    QTest::mouseClick(w->CancelFilterButton, Qt::LeftButton);
-    QVERIFY(w->NoFilterRadioButton->isChecked());
-    QCOMPARE(w->FilterSpinEdit->value(), 0);
-    QCOMPARE(w->DBGrid1->model()->rowCount(), 0);
+    ui<QRadioButton>(w, "GreaterOrEqualRadioButton")->setChecked(true);
+    QTest::mouseClick(ui<QPushButton>(w, "ApplyFilterButton"), Qt::LeftButton);
+    QCOMPARE(ui<QTableView>(w, "DBGrid1")->model()->rowCount(), 0);
+    QTest::mouseClick(ui<QPushButton>(w, "CancelFilterButton"), Qt::LeftButton);
+    QVERIFY(ui<QRadioButton>(w, "NoFilterRadioButton")->isChecked());
+    QCOMPARE(ui<QSpinBox>(w, "FilterSpinEdit")->value(), 0);
+    QCOMPARE(ui<QTableView>(w, "DBGrid1")->model()->rowCount(), 0);
 }
 
 void TestHomographs::selectAllMarksOnlyTheShownHomograph() {
     WindowFixture fx;
     TForm1* w = searchedBook(fx);
-    QVERIFY(!w->SelectAllFilteredCheckBox->isEnabled());
+    QVERIFY(!ui<QCheckBox>(w, "SelectAllFilteredCheckBox")->isEnabled());
     typeInSearchBox(w, QStringLiteral("мука"));
-    QVERIFY(w->SelectAllFilteredCheckBox->isEnabled());
+    QVERIFY(ui<QCheckBox>(w, "SelectAllFilteredCheckBox")->isEnabled());
     // On the box itself: the short caption leaves the middle of the widget empty.
-    QTest::mouseClick(w->SelectAllFilteredCheckBox, Qt::LeftButton, {},
-                      QPoint(8, w->SelectAllFilteredCheckBox->height() / 2));
+    QTest::mouseClick(ui<QCheckBox>(w, "SelectAllFilteredCheckBox"), Qt::LeftButton, {},
+                      QPoint(8, ui<QCheckBox>(w, "SelectAllFilteredCheckBox")->height() / 2));
     std::vector<std::optional<bool>> marks;
-    for (const auto& r : w->Table1.allRecords())
+    for (const auto& r : w->homographs()->Table1.allRecords())
         marks.push_back(r.check);
     QCOMPARE(marks, (std::vector<std::optional<bool>>{std::nullopt, std::nullopt, true, true, std::nullopt}));
-    QCOMPARE(w->DBGrid1->model()->index(0, 1).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QCOMPARE(ui<QTableView>(w, "DBGrid1")->model()->index(0, 1).data(Qt::CheckStateRole).toInt(),
+             int(Qt::Checked));
     // Stepping on clears the box without touching the marks.
     pressInGrid(w, Qt::Key_F4);
-    QVERIFY(!w->SelectAllFilteredCheckBox->isChecked());
-    QCOMPARE(w->Table1.allRecords()[2].check, std::optional<bool>(true));
+    QVERIFY(!ui<QCheckBox>(w, "SelectAllFilteredCheckBox")->isChecked());
+    QCOMPARE(w->homographs()->Table1.allRecords()[2].check, std::optional<bool>(true));
 }
 
 void TestHomographs::f3OnTheDocumentPageChangesNothing() {
     WindowFixture fx;
     TForm1* w = searchedBook(fx);
-    const auto records = w->Table1.allRecords();
-    w->PageControl1->setCurrentWidget(w->FileTabSheet);
-    const QString text = w->ViewText->toPlainText();
+    const auto records = w->homographs()->Table1.allRecords();
+    ui<QTabWidget>(w, "PageControl1")->setCurrentWidget(ui<QWidget>(w, "FileTabSheet"));
+    const QString text = ui<QPlainTextEdit>(w, "ViewText")->toPlainText();
     activate(w);
-    w->ViewText->setFocus();
-    QTest::keyClick(w->ViewText, Qt::Key_F3);
-    QCOMPARE(w->ViewText->toPlainText(), text);
-    QVERIFY(w->Table1.allRecords() == records);
-    QCOMPARE(w->PageControl1->currentWidget(), w->FileTabSheet);
+    ui<QPlainTextEdit>(w, "ViewText")->setFocus();
+    QTest::keyClick(ui<QPlainTextEdit>(w, "ViewText"), Qt::Key_F3);
+    QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->toPlainText(), text);
+    QVERIFY(w->homographs()->Table1.allRecords() == records);
+    QCOMPARE(ui<QTabWidget>(w, "PageControl1")->currentWidget(), ui<QWidget>(w, "FileTabSheet"));
     // The same key on the homograph page replaces.
-    w->PageControl1->setCurrentWidget(w->OmografTabSheet);
+    ui<QTabWidget>(w, "PageControl1")->setCurrentWidget(ui<QWidget>(w, "OmografTabSheet"));
     pressInGrid(w, Qt::Key_F3);
-    QCOMPARE(w->Table1.allRecords()[0].phrase, std::string("Старый за́мок стоял на холме."));
+    QCOMPARE(w->homographs()->Table1.allRecords()[0].phrase, std::string("Старый за́мок стоял на холме."));
 }
 
 void TestHomographs::brokenOmoFileLeavesAnEmptyTable() {
@@ -319,25 +325,48 @@ void TestHomographs::brokenOmoFileLeavesAnEmptyTable() {
     QString text;
     answerFileDialog(broken);
     answerMessageBox(QMessageBox::Ok, nullptr, &text);
-    w->HomographLoadMenuItem->trigger();
+    action(w, "HomographLoadMenuItem")->trigger();
     QVERIFY2(text.startsWith(QStringLiteral("Error in data stream at position")), qPrintable(text));
-    QCOMPARE(int(w->Table1.totalCount()), 0);
-    QCOMPARE(w->DBGrid1->model()->rowCount(), 0);
-    QVERIFY(w->ViewText->toPlainText().startsWith(QStringLiteral("Старый замок стоял")));
+    QCOMPARE(int(w->homographs()->Table1.totalCount()), 0);
+    QCOMPARE(ui<QTableView>(w, "DBGrid1")->model()->rowCount(), 0);
+    QVERIFY(
+        ui<QPlainTextEdit>(w, "ViewText")->toPlainText().startsWith(QStringLiteral("Старый замок стоял")));
 }
 
 void TestHomographs::missingDictionaryIsReportedAndKeepsReplaceDisabled() {
     WindowFixture fx;
     QFile::remove(fx.path(QStringLiteral("all_omographs.hmg")));
     TForm1* w = fx.start(false);
-    QVERIFY(!w->ReplaceButton->isEnabled());
+    QVERIFY(!ui<QPushButton>(ui<QWidget>(w, "Panel3"), "ReplaceButton")->isEnabled());
     QString text;
     answerMessageBox(QMessageBox::Ok, nullptr, &text);
     w->show();
     QTRY_VERIFY(!text.isEmpty());
     QVERIFY2(text.startsWith(QStringLiteral("Ошибка загрузки списка омографов: ")), qPrintable(text));
-    QVERIFY(!w->ReplaceButton->isEnabled());
+    QVERIFY(!ui<QPushButton>(ui<QWidget>(w, "Panel3"), "ReplaceButton")->isEnabled());
     QCOMPARE(w->statusText(), QStringLiteral("Омографы загружены. Всего: 0. Файл all_omographs.hmg"));
+}
+
+// A replacement on the homograph page changes the document: the caption shows it
+// at once, and closing asks whether to save it.
+void TestHomographs::replacementIsAnUnsavedChange() {
+    WindowFixture fx;
+    TForm1* w = searchedBook(fx);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (book.txt)"));
+    pressInGrid(w, Qt::Key_F3);
+    QVERIFY(w->document()->view().DocumentText.find("за́мок") != std::string::npos);
+    QCOMPARE(ui<QTabWidget>(w, "PageControl1")->currentWidget(), ui<QWidget>(w, "OmografTabSheet"));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (*book.txt)"));
+
+    QString question;
+    akc::test::onNextModal<QMessageBox>([&](QMessageBox* box) {
+        answerMessageBox(QMessageBox::Cancel, nullptr, &question);
+        box->button(QMessageBox::Yes)->click();
+    });
+    QVERIFY(!w->close());
+    QCOMPARE(question, QStringLiteral("Текст «book.txt» изменён. Сохранить изменения?"));
+    QVERIFY(w->isVisible());
+    QVERIFY(w->document()->view().DocumentText.find("за́мок") != std::string::npos);
 }
 
 QTEST_MAIN(TestHomographs)

@@ -1,12 +1,14 @@
 // The main window: its commands, start-up state, page switch and shut-down.
 #include "gui_test_support.h"
 
+#include "app/program_folder.h"
 #include "dialogs/tform2.h"
-#include "mainwindow/program_folder.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,11 +18,14 @@
 #include <QSettings>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 
+using akc::test::action;
 using akc::test::answerMessageBox;
+using akc::test::ui;
 using akc::test::WindowFixture;
 
 class TestMainWindow : public QObject {
@@ -36,6 +41,9 @@ private slots:
     void historyIsWrittenAtCloseAndReadAtTheNextStart();
     void standardButtonsSpeakRussian();
     void deleteAllAsksAndDisablesSave();
+    void historyLivesBesideTheSettingsWhateverTheStartFolder();
+    void readingButtonsAreDisabledUntilSpeechIsBuilt();
+    void installedProgramFindsItsDictionaryInTheDataFolder();
 };
 
 void TestMainWindow::everyCommandExistsWithItsCaptionAndShortcut() {
@@ -141,50 +149,52 @@ void TestMainWindow::startStateOfTheControls() {
     WindowFixture fx;
     TForm1* w = fx.start();
     QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум"));
-    QVERIFY(!w->ComboBox1->isEnabled());
+    QVERIFY(!ui<QComboBox>(w, "ComboBox1")->isEnabled());
     // The dictionary loaded at the first showing has enabled the replace button.
-    QVERIFY(w->ReplaceButton->isEnabled());
-    QVERIFY(!w->SelectAllFilteredCheckBox->isEnabled());
-    QVERIFY(!w->SaveFileMenuItem->isEnabled());
-    QVERIFY(!w->FileHistoryMenuItem->isEnabled());
-    QVERIFY(!w->ControlPanel->isVisible());
-    QVERIFY(!w->LinuxSearch->isVisible());
-    QVERIFY(!w->ToolButtonStop->isEnabled());
-    QVERIFY(!w->ToolButtonPause->isEnabled());
-    QVERIFY(!w->CodingMenuItem->isEnabled());
-    QVERIFY(!w->FilterMenuItem->isChecked());
-    QVERIFY(w->SpeedLabel->text().isEmpty());
-    QCOMPARE(w->PageControl1->currentWidget(), w->FileTabSheet);
-    QCOMPARE(w->PageControl1->tabText(0), QStringLiteral("Файл"));
-    QCOMPARE(w->PageControl1->tabText(1), QStringLiteral("Омографы"));
+    QVERIFY(ui<QPushButton>(ui<QWidget>(w, "Panel3"), "ReplaceButton")->isEnabled());
+    QVERIFY(!ui<QCheckBox>(w, "SelectAllFilteredCheckBox")->isEnabled());
+    QVERIFY(!action(w, "SaveFileMenuItem")->isEnabled());
+    QVERIFY(!action(w, "FileHistoryMenuItem")->isEnabled());
+    QVERIFY(!ui<QWidget>(w, "ControlPanel")->isVisible());
+    QVERIFY(!ui<QLineEdit>(w, "LinuxSearch")->isVisible());
+    QVERIFY(!ui<QToolButton>(w, "ToolButtonStop")->isEnabled());
+    QVERIFY(!ui<QToolButton>(w, "ToolButtonPause")->isEnabled());
+    QVERIFY(!action(w, "CodingMenuItem")->isEnabled());
+    QVERIFY(!action(w, "FilterMenuItem")->isChecked());
+    QVERIFY(ui<QLabel>(w, "SpeedLabel")->text().isEmpty());
+    QCOMPARE(ui<QTabWidget>(w, "PageControl1")->currentWidget(), ui<QWidget>(w, "FileTabSheet"));
+    QCOMPARE(ui<QTabWidget>(w, "PageControl1")->tabText(0), QStringLiteral("Файл"));
+    QCOMPARE(ui<QTabWidget>(w, "PageControl1")->tabText(1), QStringLiteral("Омографы"));
     // The filter panel and the frequency column open hidden.
-    w->PageControl1->setCurrentWidget(w->OmografTabSheet);
-    QVERIFY(!w->Panel4->isVisible());
-    QVERIFY(w->DBGrid1->isColumnHidden(0));
-    QCOMPARE(w->DBGrid1->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Фраза"));
+    ui<QTabWidget>(w, "PageControl1")->setCurrentWidget(ui<QWidget>(w, "OmografTabSheet"));
+    QVERIFY(!ui<QWidget>(w, "Panel4")->isVisible());
+    QVERIFY(ui<QTableView>(w, "DBGrid1")->isColumnHidden(0));
+    QCOMPARE(ui<QTableView>(w, "DBGrid1")->model()->headerData(3, Qt::Horizontal).toString(),
+             QStringLiteral("Фраза"));
     // The variants are stressed: the list draws them in the grid's face, which shows U+0301.
-    QCOMPARE(w->OmographList->font().family(), w->DBGrid1->font().family());
+    QCOMPARE(ui<QListWidget>(w, "OmographList")->font().family(),
+             ui<QTableView>(w, "DBGrid1")->font().family());
 }
 
 void TestMainWindow::checkItemsOfTheSettingsMenuToggle() {
     WindowFixture fx;
     {
         TForm1* w = fx.start();
-        for (QAction* a :
-             {w->AutoloadIndexMenuItem, w->AutoNextMenuItem, w->HomographSaveReplaceTypeMenuItem}) {
+        for (QAction* a : {action(w, "AutoloadIndexMenuItem"), action(w, "AutoNextMenuItem"),
+                           action(w, "HomographSaveReplaceTypeMenuItem")}) {
             QVERIFY(a->isEnabled());
             QVERIFY(!a->isChecked());
             a->trigger();
             QVERIFY(a->isChecked());
         }
-        w->AutoNextMenuItem->trigger(); // and off again
+        action(w, "AutoNextMenuItem")->trigger(); // and off again
         fx.finish();
     }
     QVERIFY(QFile::exists(akc::gui::settingsFilePath()));
     TForm1* w = fx.start();
-    QVERIFY(w->AutoloadIndexMenuItem->isChecked());
-    QVERIFY(!w->AutoNextMenuItem->isChecked());
-    QVERIFY(w->HomographSaveReplaceTypeMenuItem->isChecked());
+    QVERIFY(action(w, "AutoloadIndexMenuItem")->isChecked());
+    QVERIFY(!action(w, "AutoNextMenuItem")->isChecked());
+    QVERIFY(action(w, "HomographSaveReplaceTypeMenuItem")->isChecked());
 }
 
 void TestMainWindow::lastFileIsReopenedWhenTheSettingsSaySo() {
@@ -193,77 +203,77 @@ void TestMainWindow::lastFileIsReopenedWhenTheSettingsSaySo() {
     {
         TForm1* w = fx.start();
         // The default dictionary of the program folder is loaded when the window shows.
-        QVERIFY(w->Homographs.entryCount() > 500);
-        QVERIFY(w->OptionsMenuItem->isEnabled());
-        QVERIFY(w->PatternMenuItem->isEnabled());
-        QVERIFY(w->AboutMenuItem->isEnabled());
+        QVERIFY(w->homographs()->Homographs.entryCount() > 500);
+        QVERIFY(action(w, "OptionsMenuItem")->isEnabled());
+        QVERIFY(action(w, "PatternMenuItem")->isEnabled());
+        QVERIFY(action(w, "AboutMenuItem")->isEnabled());
         w->Form2->AutoloadLastFileCheckBox->setChecked(true);
         akc::test::answerFileDialog(book);
-        w->OpenFileMenuItem->trigger();
+        action(w, "OpenFileMenuItem")->trigger();
         fx.finish();
     }
     {
         TForm1* w = fx.start();
-        QCOMPARE(w->ViewText->toPlainText(), QStringLiteral("Книга."));
+        QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->toPlainText(), QStringLiteral("Книга."));
         QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (book.txt)"));
         // Switched off: closing forgets the name, so the next start opens nothing.
         w->Form2->AutoloadLastFileCheckBox->setChecked(false);
         fx.finish();
     }
     TForm1* w = fx.start();
-    QVERIFY(w->ViewText->toPlainText().isEmpty());
+    QVERIFY(ui<QPlainTextEdit>(w, "ViewText")->toPlainText().isEmpty());
     QVERIFY(w->Form2->ReopenFileName->text().isEmpty());
 }
 
 void TestMainWindow::pageSwitchMovesTheDocumentBothWays() {
     WindowFixture fx;
     TForm1* w = fx.start();
-    w->setViewWholeText("первая\r\nвторая");
-    w->ViewText->setFocus();
-    w->ViewText->moveCursor(QTextCursor::End);
-    akc::test::typeText(w->ViewText, QStringLiteral(" строка"));
-    QCOMPARE(w->ViewText->toPlainText(), QStringLiteral("первая\nвторая строка"));
+    w->document()->view().setViewWholeText("первая\r\nвторая");
+    ui<QPlainTextEdit>(w, "ViewText")->setFocus();
+    ui<QPlainTextEdit>(w, "ViewText")->moveCursor(QTextCursor::End);
+    akc::test::typeText(ui<QPlainTextEdit>(w, "ViewText"), QStringLiteral(" строка"));
+    QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->toPlainText(), QStringLiteral("первая\nвторая строка"));
 
-    w->HomographPopupMenuItem1->trigger();
-    QCOMPARE(w->PageControl1->currentWidget(), w->OmografTabSheet);
-    QCOMPARE(w->DocumentText, std::string("первая\r\nвторая строка"));
-    QVERIFY(w->ComboBox1->isEnabled());
-    QVERIFY(!w->SaveAudioButton->isVisible());
-    QVERIFY(!w->ToolBar2->isVisible());
+    action(w, "HomographPopupMenuItem1")->trigger();
+    QCOMPARE(ui<QTabWidget>(w, "PageControl1")->currentWidget(), ui<QWidget>(w, "OmografTabSheet"));
+    QCOMPARE(w->document()->view().DocumentText, std::string("первая\r\nвторая строка"));
+    QVERIFY(ui<QComboBox>(w, "ComboBox1")->isEnabled());
+    QVERIFY(!ui<QPushButton>(w, "SaveAudioButton")->isVisible());
+    QVERIFY(!ui<QToolBar>(w, "ToolBar2")->isVisible());
 
     // The homograph page edits DocumentText; the view gets it back on return.
-    w->DocumentText = "пе́рвая\r\nвторая строка\r\n";
-    w->PageControl1->setCurrentWidget(w->FileTabSheet);
-    QCOMPARE(w->ViewText->toPlainText(), QStringLiteral("пе́рвая\nвторая строка\n"));
-    QVERIFY(!w->ComboBox1->isEnabled());
-    QVERIFY(w->SaveAudioButton->isVisible());
-    QVERIFY(w->ToolBar2->isVisible());
+    w->document()->view().DocumentText = "пе́рвая\r\nвторая строка\r\n";
+    ui<QTabWidget>(w, "PageControl1")->setCurrentWidget(ui<QWidget>(w, "FileTabSheet"));
+    QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->toPlainText(), QStringLiteral("пе́рвая\nвторая строка\n"));
+    QVERIFY(!ui<QComboBox>(w, "ComboBox1")->isEnabled());
+    QVERIFY(ui<QPushButton>(w, "SaveAudioButton")->isVisible());
+    QVERIFY(ui<QToolBar>(w, "ToolBar2")->isVisible());
     // ... as one step that undo takes back.
-    w->ViewText->undo();
-    QCOMPARE(w->ViewText->toPlainText(), QStringLiteral("первая\nвторая строка"));
+    ui<QPlainTextEdit>(w, "ViewText")->undo();
+    QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->toPlainText(), QStringLiteral("первая\nвторая строка"));
 }
 
 void TestMainWindow::f3OnTheDocumentPageChangesNothing() {
     WindowFixture fx;
     TForm1* w = fx.start();
-    w->setViewWholeText("за́мок и замок\r\nвторая");
-    w->ViewText->setFocus();
-    QTextCursor c = w->ViewText->textCursor();
+    w->document()->view().setViewWholeText("за́мок и замок\r\nвторая");
+    ui<QPlainTextEdit>(w, "ViewText")->setFocus();
+    QTextCursor c = ui<QPlainTextEdit>(w, "ViewText")->textCursor();
     c.setPosition(3);
     c.setPosition(6, QTextCursor::KeepAnchor);
-    w->ViewText->setTextCursor(c);
-    QTest::keyClick(w->ViewText, Qt::Key_F3);
-    QCOMPARE(w->ViewText->toPlainText(), QStringLiteral("за́мок и замок\nвторая"));
-    QCOMPARE(w->ViewText->textCursor().selectionStart(), 3);
-    QCOMPARE(w->ViewText->textCursor().selectionEnd(), 6);
-    QCOMPARE(w->PageControl1->currentWidget(), w->FileTabSheet);
+    ui<QPlainTextEdit>(w, "ViewText")->setTextCursor(c);
+    QTest::keyClick(ui<QPlainTextEdit>(w, "ViewText"), Qt::Key_F3);
+    QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->toPlainText(), QStringLiteral("за́мок и замок\nвторая"));
+    QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->textCursor().selectionStart(), 3);
+    QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->textCursor().selectionEnd(), 6);
+    QCOMPARE(ui<QTabWidget>(w, "PageControl1")->currentWidget(), ui<QWidget>(w, "FileTabSheet"));
 }
 
 void TestMainWindow::answeringNoToCloseKeepsEverything() {
     WindowFixture fx;
     TForm1* w = fx.start();
     const QString file = fx.write(QStringLiteral("book.txt"), "Текст книги.\r\n");
-    w->RecentFiles.add(file.toStdString());
+    w->document()->RecentFiles.add(file.toStdString());
     w->FilePrepare(file);
     const QString status = w->statusText();
 
@@ -273,10 +283,10 @@ void TestMainWindow::answeringNoToCloseKeepsEverything() {
     QTRY_COMPARE(text, QStringLiteral("Завершить работу?"));
     QCOMPARE(title, QStringLiteral("Акцентум"));
     QVERIFY(w->isVisible());
-    QCOMPARE(w->ViewText->toPlainText(), QStringLiteral("Текст книги."));
-    QCOMPARE(w->DocumentText, std::string("Текст книги."));
+    QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->toPlainText(), QStringLiteral("Текст книги."));
+    QCOMPARE(w->document()->view().DocumentText, std::string("Текст книги."));
     QCOMPARE(w->statusText(), status);
-    QCOMPARE(w->RecentFiles.items().size(), size_t(1));
+    QCOMPARE(w->document()->RecentFiles.items().size(), size_t(1));
     QVERIFY(!QFile::exists(fx.path(QStringLiteral("History.ini"))));
 }
 
@@ -287,9 +297,9 @@ void TestMainWindow::historyIsWrittenAtCloseAndReadAtTheNextStart() {
     {
         TForm1* w = fx.start();
         akc::test::answerFileDialog(a);
-        w->OpenFileMenuItem->trigger();
+        action(w, "OpenFileMenuItem")->trigger();
         akc::test::answerFileDialog(b);
-        w->OpenFileMenuItem->trigger();
+        action(w, "OpenFileMenuItem")->trigger();
         QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (b.txt)"));
         fx.finish();
     }
@@ -298,12 +308,12 @@ void TestMainWindow::historyIsWrittenAtCloseAndReadAtTheNextStart() {
     QCOMPARE(ini.value(QStringLiteral("Files/Item_1")).toString(), a);
 
     TForm1* w = fx.start();
-    QVERIFY(w->FileHistoryMenuItem->isEnabled());
-    const QList<QAction*> items = w->FileHistoryMenu->actions();
+    QVERIFY(action(w, "FileHistoryMenuItem")->isEnabled());
+    const QList<QAction*> items = ui<QMenu>(w, "FileHistoryMenu")->actions();
     QCOMPARE(items.size(), 2);
     QCOMPARE(items[0]->text(), b);
     items[1]->trigger();
-    QCOMPARE(w->ViewText->toPlainText(), QStringLiteral("Первая книга."));
+    QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->toPlainText(), QStringLiteral("Первая книга."));
     QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (a.txt)"));
 }
 
@@ -325,25 +335,106 @@ void TestMainWindow::standardButtonsSpeakRussian() {
 void TestMainWindow::deleteAllAsksAndDisablesSave() {
     WindowFixture fx;
     TForm1* w = fx.start();
-    w->setViewWholeText("текст");
-    w->SaveFileMenuItem->setEnabled(true);
-    w->ViewText->setFocus();
+    w->document()->view().setViewWholeText("текст");
+    action(w, "SaveFileMenuItem")->setEnabled(true);
+    ui<QPlainTextEdit>(w, "ViewText")->setFocus();
     QString first;
     answerMessageBox(QMessageBox::No, nullptr, &first);
-    QTest::keyClick(w->ViewText, Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(ui<QPlainTextEdit>(w, "ViewText"), Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(first, QStringLiteral("Удалить?"));
-    QCOMPARE(w->ViewText->toPlainText(), QStringLiteral("текст"));
-    QVERIFY(w->SaveFileMenuItem->isEnabled());
+    QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->toPlainText(), QStringLiteral("текст"));
+    QVERIFY(action(w, "SaveFileMenuItem")->isEnabled());
 
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
     QString text;
     answerMessageBox(QMessageBox::Yes, nullptr, &text);
-    QTest::keyClick(w->ViewText, Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(ui<QPlainTextEdit>(w, "ViewText"), Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(text, QStringLiteral("Удалить?"));
-    QVERIFY(w->ViewText->toPlainText().isEmpty());
-    QVERIFY(w->DocumentText.empty());
-    QVERIFY(!w->SaveFileMenuItem->isEnabled());
+    QVERIFY(ui<QPlainTextEdit>(w, "ViewText")->toPlainText().isEmpty());
+    QVERIFY(w->document()->view().DocumentText.empty());
+    QVERIFY(!action(w, "SaveFileMenuItem")->isEnabled());
+}
+
+// Started from another folder each time, the program keeps one list.
+void TestMainWindow::historyLivesBesideTheSettingsWhateverTheStartFolder() {
+    WindowFixture fx;
+    const QString book = fx.write(QStringLiteral("book.txt"), "Книга.");
+    QTemporaryDir elsewhere;
+    QDir::setCurrent(elsewhere.path());
+    {
+        TForm1* w = fx.start();
+        akc::test::answerFileDialog(book);
+        action(w, "OpenFileMenuItem")->trigger();
+        fx.finish();
+    }
+    QCOMPARE(QFileInfo(akc::gui::historyFilePath()).absolutePath(),
+             QFileInfo(akc::gui::settingsFilePath()).absolutePath());
+    QVERIFY(QFile::exists(fx.path(QStringLiteral("History.ini"))));
+    QVERIFY(!QFile::exists(QDir(elsewhere.path()).filePath(QStringLiteral("History.ini"))));
+
+    QTemporaryDir another;
+    QDir::setCurrent(another.path());
+    TForm1* w = fx.start();
+    QVERIFY(action(w, "FileHistoryMenuItem")->isEnabled());
+    const QList<QAction*> items = ui<QMenu>(w, "FileHistoryMenu")->actions();
+    QCOMPARE(items.size(), 1);
+    QCOMPARE(items[0]->text(), book);
+}
+
+namespace {
+// How much an icon covers and darkens, its transparent parts aside.
+double inkOf(const QIcon& icon, QIcon::Mode mode) {
+    const QImage image = icon.pixmap(32, mode).toImage();
+    double ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            ink += c.alphaF() * (1 - c.lightnessF());
+        }
+    return ink;
+}
+} // namespace
+
+// Reading aloud is not built: its buttons, and the tool-bar actions that carry them
+// (the bar's overflow menu shows those), stay disabled on both pages, and look it.
+void TestMainWindow::readingButtonsAreDisabledUntilSpeechIsBuilt() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    auto* pages = ui<QTabWidget>(w, "PageControl1");
+    pages->setCurrentIndex(1);
+    pages->setCurrentIndex(0);
+    for (const char* name : {"ToolButtonOnTop", "ToolButtonStop", "ToolButtonPlay", "ToolButtonPause"}) {
+        auto* button = ui<QToolButton>(w, name);
+        QVERIFY2(!button->isEnabled(), name);
+        auto* bar = qobject_cast<QToolBar*>(button->parentWidget());
+        QVERIFY(bar);
+        for (QAction* a : bar->actions())
+            QVERIFY2(!a->isEnabled(), name);
+        QVERIFY2(inkOf(button->icon(), QIcon::Disabled) < 0.5 * inkOf(button->icon(), QIcon::Normal), name);
+    }
+    QVERIFY(ui<QToolButton>(w, "ToolButtonPlay")->isVisible());
+}
+
+// An installed program: the executable in <prefix>/bin, its data in
+// <prefix>/share/akcentum. The dictionary and the settings dialog's list come from there.
+void TestMainWindow::installedProgramFindsItsDictionaryInTheDataFolder() {
+    WindowFixture fx;
+    QDir prefix(fx.path(QStringLiteral("prefix")));
+    QVERIFY(prefix.mkpath(QStringLiteral("bin")));
+    QVERIFY(prefix.mkpath(QStringLiteral("share/akcentum")));
+    QVERIFY(QFile::copy(QStringLiteral(AKC_BIN_DIR "/all_omographs.hmg"),
+                        prefix.filePath(QStringLiteral("share/akcentum/all_omographs.hmg"))));
+    qputenv("AKCENTUM_PROGRAM_DIR", prefix.filePath(QStringLiteral("bin")).toUtf8());
+    QCOMPARE(akc::gui::dataFolder(), prefix.filePath(QStringLiteral("share/akcentum/")));
+
+    TForm1* w = fx.start();
+    QVERIFY(w->homographs()->Homographs.entryCount() > 500);
+    QVERIFY(ui<QPushButton>(ui<QWidget>(w, "Panel3"), "ReplaceButton")->isEnabled());
+    w->Form2->show();
+    QVERIFY(
+        !w->Form2->FileListBox1->findItems(QStringLiteral("all_omographs.hmg"), Qt::MatchExactly).isEmpty());
+    w->Form2->hide();
 }
 
 QTEST_MAIN(TestMainWindow)

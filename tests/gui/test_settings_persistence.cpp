@@ -2,10 +2,10 @@
 // values take effect at once and which at the next start.
 #include "gui_test_support.h"
 
+#include "app/program_folder.h"
 #include "core/settings/settings_keys.h"
 #include "core/settings/settings_store.h"
 #include "dialogs/tform2.h"
-#include "mainwindow/program_folder.h"
 #include "settings/form_settings.h"
 #include "widgets/color_button.h"
 
@@ -19,7 +19,9 @@
 #include <QTableView>
 
 using akc::gui::TForm2;
+using akc::test::action;
 using akc::test::onNextModal;
+using akc::test::ui;
 using akc::test::WindowFixture;
 namespace keys = akc::settings_keys;
 
@@ -46,7 +48,7 @@ void runSettingsDialog(TForm1* w, std::function<void(TForm2*)> f) {
         ran = true;
         f(d);
     });
-    w->OptionsMenuItem->trigger();
+    action(w, "OptionsMenuItem")->trigger();
     QVERIFY(ran);
 }
 
@@ -60,7 +62,7 @@ private slots:
     void firstRunWritesEveryKey() {
         WindowFixture fx;
         TForm1* w = fx.start();
-        const QColor windowColour = akc::gui::backgroundColor(w->DBGrid1);
+        const QColor windowColour = akc::gui::backgroundColor(ui<QTableView>(w, "DBGrid1"));
         fx.finish();
         const auto store = readSettings();
         const std::string_view mainKeys[] = {
@@ -110,32 +112,32 @@ private slots:
     void pauseAndContextWordsAcrossRuns() {
         WindowFixture fx;
         TForm1* w = fx.start();
-        QCOMPARE(w->ParagraphPause, 500);
-        QCOMPARE(w->ReadBufferChars, 500 * 1024);
+        QCOMPARE(w->options().ParagraphPause, 500);
+        QCOMPARE(w->options().ReadBufferChars, 500 * 1024);
         runSettingsDialog(w, [](TForm2* d) {
             d->PageControl->setCurrentIndex(2);
             setSpin(d->TTSPauseSpinEdit, 800);
             QTest::mouseClick(d->CancelBitBtn, Qt::LeftButton);
         });
-        QCOMPARE(w->ParagraphPause, 500);
+        QCOMPARE(w->options().ParagraphPause, 500);
         fx.finish();
 
         w = fx.start();
-        QCOMPARE(w->ParagraphPause, 800);
+        QCOMPARE(w->options().ParagraphPause, 800);
         runSettingsDialog(w, [](TForm2* d) {
             setSpin(d->TTSPauseSpinEdit, 650);
             setSpin(d->TTSReadBufferSpinEdit, 100);
             setSpin(d->SpinEdit1, 1);
             QTest::mouseClick(d->OkBitBtn, Qt::LeftButton);
         });
-        QCOMPARE(w->ParagraphPause, 650);
-        QCOMPARE(w->ReadBufferChars, 100 * 1024);
-        QCOMPARE(w->ContextWords, 1);
+        QCOMPARE(w->options().ParagraphPause, 650);
+        QCOMPARE(w->options().ReadBufferChars, 100 * 1024);
+        QCOMPARE(w->options().ContextWords, 1);
         fx.finish();
 
         w = fx.start();
-        QCOMPARE(w->ParagraphPause, 650);
-        QCOMPARE(w->ContextWords, 3);
+        QCOMPARE(w->options().ParagraphPause, 650);
+        QCOMPARE(w->options().ContextWords, 3);
         fx.finish();
     }
 
@@ -144,7 +146,7 @@ private slots:
     void fontAndColourAcrossRuns() {
         WindowFixture fx;
         TForm1* w = fx.start();
-        const int startSize = w->DBGrid1->font().pointSize();
+        const int startSize = ui<QTableView>(w, "DBGrid1")->font().pointSize();
         runSettingsDialog(w, [](TForm2* d) {
             const int index = d->FontSizeComboBox->findText(QStringLiteral("14"));
             d->FontSizeComboBox->setCurrentIndex(index);
@@ -152,25 +154,26 @@ private slots:
             d->ColorButton1->setButtonColor(QColor(0xF0, 0xE6, 0xC8));
             QTest::mouseClick(d->OkBitBtn, Qt::LeftButton);
         });
-        QCOMPARE(w->DBGrid1->font().pointSize(), 14);
-        QCOMPARE(w->ViewText->font().pointSize(), 14);
-        QCOMPARE(akc::gui::backgroundColor(w->ViewText), QColor(0xF0, 0xE6, 0xC8));
+        QCOMPARE(ui<QTableView>(w, "DBGrid1")->font().pointSize(), 14);
+        QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->font().pointSize(), 14);
+        QCOMPARE(akc::gui::backgroundColor(ui<QPlainTextEdit>(w, "ViewText")), QColor(0xF0, 0xE6, 0xC8));
         fx.finish();
 
         w = fx.start();
-        QCOMPARE(w->DBGrid1->font().pointSize(), 14);
-        QCOMPARE(w->ViewText->font().pointSize(), 14);
-        QCOMPARE(akc::gui::backgroundColor(w->DBGrid1), QColor(0xF0, 0xE6, 0xC8));
-        QCOMPARE(akc::gui::backgroundColor(w->ViewText), QColor(0xF0, 0xE6, 0xC8));
+        QCOMPARE(ui<QTableView>(w, "DBGrid1")->font().pointSize(), 14);
+        QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->font().pointSize(), 14);
+        QCOMPARE(akc::gui::backgroundColor(ui<QTableView>(w, "DBGrid1")), QColor(0xF0, 0xE6, 0xC8));
+        QCOMPARE(akc::gui::backgroundColor(ui<QPlainTextEdit>(w, "ViewText")), QColor(0xF0, 0xE6, 0xC8));
         runSettingsDialog(w, [](TForm2* d) {
             QTest::mouseClick(d->DefaultBitBtn, Qt::LeftButton);
             QTest::mouseClick(d->OkBitBtn, Qt::LeftButton);
         });
-        QVERIFY(w->DBGrid1->font().pointSize() <
+        QVERIFY(ui<QTableView>(w, "DBGrid1")->font().pointSize() <
                 startSize); // the platform default, one point below the start size
-        QCOMPARE(w->ViewText->font().pointSize(), w->DBGrid1->font().pointSize());
-        QCOMPARE(akc::gui::backgroundColor(w->DBGrid1), QColor(Qt::white));
-        QCOMPARE(w->ParagraphPause, 300);
+        QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->font().pointSize(),
+                 ui<QTableView>(w, "DBGrid1")->font().pointSize());
+        QCOMPARE(akc::gui::backgroundColor(ui<QTableView>(w, "DBGrid1")), QColor(Qt::white));
+        QCOMPARE(w->options().ParagraphPause, 300);
         fx.finish();
         const auto store = readSettings();
         QCOMPARE(store.getInt(keys::SettingsForm, keys::FontSize), std::optional<long long>(0));

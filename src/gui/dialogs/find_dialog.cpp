@@ -10,6 +10,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+namespace akc::gui {
+
 TFindDialog::TFindDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FindDialog"));
     setWindowTitle(QStringLiteral(" Найти"));
@@ -84,3 +86,5 @@ void TFindDialog::done(int r) {
     if (wasVisible)
         emit closed();
 }
+
+} // namespace akc::gui

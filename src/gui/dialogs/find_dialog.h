@@ -7,6 +7,7 @@ class QCheckBox;
 class QRadioButton;
 class QPushButton;
 
+namespace akc::gui {
 class TFindDialog : public QDialog {
     Q_OBJECT
 public:
@@ -35,3 +36,5 @@ signals:
 protected:
     void done(int r) override;
 };
+
+} // namespace akc::gui

@@ -9,6 +9,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+namespace akc::gui {
+
 TReplaceDialog::TReplaceDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("ReplaceDialog1"));
     setWindowTitle(QStringLiteral(" Заменить"));
@@ -107,3 +109,5 @@ void TReplaceDialog::done(int r) {
     if (allow)
         QDialog::done(r);
 }
+
+} // namespace akc::gui

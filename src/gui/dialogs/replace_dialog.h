@@ -7,6 +7,7 @@ class QCheckBox;
 class QRadioButton;
 class QPushButton;
 
+namespace akc::gui {
 class TReplaceDialog : public QDialog {
     Q_OBJECT
 public:
@@ -44,3 +45,5 @@ protected:
     void showEvent(QShowEvent* e) override;
     void done(int r) override;
 };
+
+} // namespace akc::gui

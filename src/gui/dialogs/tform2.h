@@ -21,6 +21,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -29,6 +31,7 @@ class QSlider;
 class QSpinBox;
 class QTabWidget;
 class QToolButton;
+class QVBoxLayout;
 
 namespace akc::gui {
 
@@ -96,7 +99,7 @@ public:
     void CBoxSampleRateClick();
     void CBoxBitrateClick();
     void CBoxBitrateMaxClick();
-    // Lists the "*.hmg" files of the program folder in FileListBox1.
+    // Lists the "*.hmg" files of the data folder in FileListBox1.
     void fillDictionaryFiles();
 
     // Controls, named as the rest of the program refers to them.
@@ -149,7 +152,15 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // tform2_ui.cpp
     void buildUi();
+    void buildDictionaryBand(QVBoxLayout* top);
+    QWidget* buildHomographTab();
+    QHBoxLayout* buildPlsFolderRow(QWidget* page);
+    QWidget* buildAudioTab();
+    QGroupBox* buildMp3Group(QWidget* audioPage);
+    QWidget* buildTtsTab();
+    void buildButtons(QVBoxLayout* top);
     void FormCreate();
     void registerSettings();
     void validateBitrate(QComboBox* list);

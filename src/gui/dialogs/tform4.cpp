@@ -1,5 +1,6 @@
 #include "dialogs/tform4.h"
 
+#include "common/qt_text.h"
 #include "core/homographs/pattern_template.h"
 #include "core/settings/settings_keys.h"
 
@@ -10,12 +11,6 @@
 #include <QVBoxLayout>
 
 namespace akc::gui {
-
-namespace {
-QString qs(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
-}
-} // namespace
 
 TForm4::TForm4(QWidget* parent, SettingsFile* settings)
     : QDialog(parent), m_settings(qs(akc::settings_keys::PatternForm), settings) {

@@ -1,5 +1,7 @@
 #include "models/found_table_model.h"
 
+#include "common/qt_text.h"
+
 namespace akc::gui {
 
 FoundTableModel::FoundTableModel(akc::FoundTable& table, QObject* parent)
@@ -40,13 +42,13 @@ QVariant FoundTableModel::data(const QModelIndex& index, int role) const {
         break;
     case OmographColumn:
         if (role == Qt::DisplayRole)
-            return QString::fromStdString(r.omograph);
+            return qs(r.omograph);
         break;
     case PhraseColumn:
         if (role == Qt::DisplayRole)
-            return QString::fromStdString(r.phrase);
+            return qs(r.phrase);
         if (role == Qt::ToolTipRole)
-            return QString::fromStdString(r.phrase);
+            return qs(r.phrase);
         break;
     default:
         break;

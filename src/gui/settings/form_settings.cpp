@@ -1,5 +1,6 @@
 #include "settings/form_settings.h"
 
+#include "common/qt_text.h"
 #include "core/text/error.h"
 
 #include <QAbstractButton>
@@ -24,13 +25,6 @@ namespace akc::gui {
 namespace {
 
 SettingsFile* g_current = nullptr;
-
-std::string utf8(const QString& s) {
-    return s.toStdString();
-}
-QString qs(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 QString keyOf(const QObject* o, const char* property) {
     return o->objectName() + QLatin1Char('.') + QLatin1String(property);

@@ -4,6 +4,8 @@
 #include <QStyle>
 #include <QToolButton>
 
+namespace akc::gui {
+
 TDBNavigator::TDBNavigator(QWidget* parent) : QWidget(parent) {
     struct Spec {
         const char* name;
@@ -35,3 +37,5 @@ TDBNavigator::TDBNavigator(QWidget* parent) : QWidget(parent) {
         });
     }
 }
+
+} // namespace akc::gui

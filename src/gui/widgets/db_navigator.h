@@ -5,6 +5,7 @@
 
 class QToolButton;
 
+namespace akc::gui {
 class TDBNavigator : public QWidget {
     Q_OBJECT
 public:
@@ -19,3 +20,5 @@ signals:
 private:
     QToolButton* m_buttons[4] = {};
 };
+
+} // namespace akc::gui

@@ -1,4 +1,4 @@
-#include "qt_translation.h"
+#include "app/qt_translation.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

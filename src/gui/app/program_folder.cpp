@@ -1,5 +1,7 @@
-#include "program_folder.h"
+#include "app/program_folder.h"
 
+#include "common/qt_text.h"
+#include "core/settings/program_files.h"
 #include "settings/form_settings.h"
 
 #include <QCoreApplication>
@@ -21,12 +23,24 @@ QString ProgramFolder() {
     return withSlash(QCoreApplication::applicationDirPath());
 }
 
+QString dataFolder() {
+    return fromPath(akc::dataFolder(toPath(ProgramFolder())));
+}
+
+QString dictionaryFile(const QString& nameFromSettings) {
+    return fromPath(akc::dictionaryPath(toPath(ProgramFolder()), toPath(nameFromSettings)));
+}
+
 QString settingsFilePath() {
     if (qEnvironmentVariableIsEmpty("AKCENTUM_PROGRAM_DIR"))
         return SettingsFile::defaultPath();
     const QString exeName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     return ProgramFolder() + (exeName.isEmpty() ? QStringLiteral("akcentum") : exeName) +
            QStringLiteral(".xml");
+}
+
+QString historyFilePath() {
+    return fromPath(akc::historyFilePath(toPath(settingsFilePath())));
 }
 
 } // namespace akc::gui

@@ -4,9 +4,9 @@
 // window goes first and the settings file is written last.
 #include <memory>
 
-class TForm1;
-
 namespace akc::gui {
+
+class TForm1;
 
 class SettingsFile;
 class TForm2;

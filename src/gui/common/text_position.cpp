@@ -1,4 +1,4 @@
-#include "text_position.h"
+#include "common/text_position.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "app_forms.h"
+#include "app/app_forms.h"
 
+#include "app/program_folder.h"
 #include "dialogs/about_box.h"
 #include "dialogs/tform2.h"
 #include "dialogs/tform4.h"
-#include "mainwindow/program_folder.h"
+#include "mainwindow/tform1.h"
 #include "settings/form_settings.h"
-#include "tform1.h"
 
 #include <QPlainTextEdit>
 #include <QTableView>
@@ -25,8 +25,10 @@ void ApplicationForms::create() {
     // their places of this order: TDualListDialog1 before TForm2; TForm3 before
     // TForm4; TBatchForm, TListForm, TContentsForm, TWordsListForm, TAudioForm
     // before the About box.
-    Form2 = new TForm2(AppearanceTargets{Form1, Form1->DBGrid1, Form1->ViewText}, Form1, m_settings.get(),
-                       ProgramFolder());
+    // The settings dialog lists the dictionaries of the data folder.
+    Form2 = new TForm2(
+        AppearanceTargets{Form1, Form1->homographs()->page().DBGrid1, Form1->document()->view().view()},
+        Form1, m_settings.get(), dataFolder());
     Form4 = new TForm4(Form1, m_settings.get());
     AboutBox = new TAboutBox(Form1);
     Form1->setDialogs(Form2, Form4, AboutBox);

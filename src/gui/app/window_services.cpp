@@ -1,0 +1,43 @@
+#include "app/window_services.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QTabWidget>
+
+namespace akc::gui {
+
+void WindowServices::setStatusText(const QString& text) {
+    m_parts.statusText->setText(text);
+}
+
+QString WindowServices::statusText() const {
+    return m_parts.statusText->text();
+}
+
+void WindowServices::showUserError(const QString& message) {
+    QMessageBox::information(m_parts.window, QStringLiteral("Акцентум"), message);
+}
+
+void WindowServices::pumpEvents() {
+    if (m_pumpTimer.isValid() && m_pumpTimer.elapsed() < 16)
+        return;
+    QCoreApplication::processEvents();
+    m_pumpTimer.restart();
+}
+
+void WindowServices::addPage(QWidget* page, const QString& title) {
+    m_parts.pages->addTab(page, title);
+}
+
+void WindowServices::showPage(QWidget* page) {
+    if (m_parts.pages->currentWidget() != page)
+        m_parts.pages->setCurrentWidget(page);
+}
+
+bool WindowServices::pageActive(const QWidget* page) const {
+    return m_parts.pages->currentWidget() == page;
+}
+
+} // namespace akc::gui

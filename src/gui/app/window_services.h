@@ -1,0 +1,67 @@
+#pragma once
+// What the main window offers every controller: the status bar, the progress bar
+// and a stop button for long work, event pumping, error boxes, the pages, the
+// command registry, the window's stored settings and the settings dialogs' values.
+#include "app/action_registry.h"
+#include "app/program_options.h"
+
+#include <QElapsedTimer>
+#include <QString>
+
+class QLabel;
+class QMainWindow;
+class QProgressBar;
+class QTabWidget;
+class QToolButton;
+class QWidget;
+
+namespace akc::gui {
+
+class FormSettings;
+
+class WindowServices {
+public:
+    struct Parts {
+        QMainWindow* window = nullptr;
+        QLabel* statusText = nullptr;
+        QProgressBar* progressBar = nullptr;
+        QToolButton* stopButton = nullptr;
+        QTabWidget* pages = nullptr;
+        FormSettings* settings = nullptr;
+    };
+    explicit WindowServices(const Parts& parts) : m_parts(parts) {}
+    WindowServices(const WindowServices&) = delete;
+    WindowServices& operator=(const WindowServices&) = delete;
+
+    QMainWindow* window() const { return m_parts.window; }
+
+    void setStatusText(const QString& text);
+    QString statusText() const;
+    // Shows an error from the core in a plain message box.
+    void showUserError(const QString& message);
+    // Lets pending window events run at most every ~16 ms.
+    void pumpEvents();
+
+    QProgressBar* progressBar() const { return m_parts.progressBar; }
+    // Shown while a stoppable command runs (see StoppableWork in gui_progress.h).
+    QToolButton* stopButton() const { return m_parts.stopButton; }
+
+    // The pages of the window: a controller adds its own and shows it.
+    void addPage(QWidget* page, const QString& title);
+    void showPage(QWidget* page);
+    bool pageActive(const QWidget* page) const;
+
+    ActionRegistry& actions() { return m_actions; }
+    // The window's section of the settings file; entries added before the window
+    // restores them get their stored values.
+    FormSettings& settings() { return *m_parts.settings; }
+    ProgramOptions& options() { return m_options; }
+
+private:
+    Parts m_parts;
+    ActionRegistry m_actions;
+    ProgramOptions m_options;
+    QElapsedTimer m_pumpTimer;
+};
+
+} // namespace akc::gui

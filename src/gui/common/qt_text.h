@@ -1,0 +1,31 @@
+#pragma once
+// Conversions between the core's UTF-8 strings and paths and Qt's strings.
+#include <QFile>
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+namespace akc::gui {
+
+inline QString qs(std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+inline std::string utf8(const QString& s) {
+    return s.toStdString();
+}
+// File names go through the file system's own encoding, not blindly UTF-8.
+inline std::string toPath(const QString& s) {
+    return QFile::encodeName(s).toStdString();
+}
+inline QString fromPath(const std::string& s) {
+    return QFile::decodeName(QByteArray::fromStdString(s));
+}
+
+// Gives a widget or action its object name (the name tests and settings use).
+template <class W> W* named(W* w, const char* name) {
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+} // namespace akc::gui

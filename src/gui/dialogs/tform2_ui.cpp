@@ -1,0 +1,343 @@
+// TForm2: building the dialog, one function per band and per tab.
+#include "dialogs/mp3_tables.h"
+#include "dialogs/tform2.h"
+
+#include "core/settings/settings_keys.h"
+#include "widgets/color_button.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace akc::gui {
+
+namespace keys = akc::settings_keys;
+
+namespace {
+
+QStringList streamFormats() {
+    QStringList items;
+    for (const char* rate : {"8", "11", "12", "16", "22", "24", "32", "44", "48"})
+        for (const char* bits : {"8", "16"})
+            for (const char* channels : {"Mono", "Stereo"})
+                items << QStringLiteral("  SAFT%1kHz%2Bit%3")
+                             .arg(QLatin1String(rate), QLatin1String(bits), QLatin1String(channels));
+    return items;
+}
+
+QStringList mp3Modes() {
+    return {QStringLiteral("CBR-Constant Bitrate"),
+            QStringLiteral("ABR-Average Bitrate "),
+            QStringLiteral("VBR-Variable bitrate "),
+            QStringLiteral("r3mix"),
+            QStringLiteral("MODE_VOICE_QUALITY"),
+            QStringLiteral("LQP_NORMAL_QUALITY"),
+            QStringLiteral("LQP_LOW_QUALITY"),
+            QStringLiteral("LQP_HIGH_QUALITY"),
+            QStringLiteral("LQP_VOICE_QUALITY"),
+            QStringLiteral("LQP_VERYHIGH_QUALITY"),
+            QStringLiteral("LQP_STANDARD"),
+            QStringLiteral("LQP_FAST_STANDARD"),
+            QStringLiteral("LQP_EXTREME"),
+            QStringLiteral("LQP_FAST_EXTREME"),
+            QStringLiteral("LQP_INSANE"),
+            QStringLiteral("LQP_ABR"),
+            QStringLiteral("LQP_CBR"),
+            QStringLiteral("LQP_MEDIUM"),
+            QStringLiteral("LQP_FAST_MEDIUM"),
+            QStringLiteral("LQP_PHONE"),
+            QStringLiteral("LQP_SW"),
+            QStringLiteral("LQP_AM"),
+            QStringLiteral("LQP_FM"),
+            QStringLiteral("LQP_VOICE"),
+            QStringLiteral("LQP_RADIO"),
+            QStringLiteral("LQP_TAPE"),
+            QStringLiteral("LQP_HIFI"),
+            QStringLiteral("LQP_CD"),
+            QStringLiteral("LQP_STUDIO")};
+}
+
+QStringList mp3Qualities() {
+    return {QStringLiteral("0 - Налучшее качество (очень медленно)"),
+            QStringLiteral("1 - Очень высокое качество"),
+            QStringLiteral("2 - Высокое качество"),
+            QStringLiteral("3 - Очень хорошее качество"),
+            QStringLiteral("4 - Хорошее качество"),
+            QStringLiteral("5 - Хорошее качество (быстро)"),
+            QStringLiteral("6 - Среднее качество "),
+            QStringLiteral("7 - Среднее качество (быстро)"),
+            QStringLiteral("8 - Низкое качество"),
+            QStringLiteral("9 - Наихудшее качество")};
+}
+
+QSpinBox* makeSpin(QWidget* parent, const char* name, int min, int max, int step, int value) {
+    auto* s = new QSpinBox(parent);
+    s->setObjectName(QLatin1String(name));
+    s->setRange(min, max);
+    s->setSingleStep(step);
+    s->setValue(value);
+    return s;
+}
+
+QComboBox* makeList(QWidget* parent, const char* name, const QStringList& items, int index) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QLatin1String(name));
+    c->addItems(items);
+    c->setCurrentIndex(index);
+    return c;
+}
+
+QCheckBox* makeCheck(QWidget* parent, const char* name, const QString& text, bool checked) {
+    auto* c = new QCheckBox(text, parent);
+    c->setObjectName(QLatin1String(name));
+    c->setChecked(checked);
+    return c;
+}
+
+} // namespace
+
+void TForm2::buildUi() {
+    auto* top = new QVBoxLayout(this);
+    buildDictionaryBand(top);
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl1"));
+    top->addWidget(PageControl, 1);
+    PageControl->addTab(buildHomographTab(), QStringLiteral("Homograph"));
+    PageControl->addTab(buildAudioTab(), QStringLiteral("WAV MP3"));
+    PageControl->addTab(buildTtsTab(), QStringLiteral("TTS"));
+    buildButtons(top);
+}
+
+// The top band: the dictionary file name.
+void TForm2::buildDictionaryBand(QVBoxLayout* top) {
+    auto* dictRow = new QHBoxLayout;
+    auto* dictLabel = new QLabel(QStringLiteral("Список омографов: "), this);
+    LabeledEdit1 = new QLineEdit(
+        QString::fromUtf8(keys::DefaultDictionaryFile.data(), keys::DefaultDictionaryFile.size()), this);
+    LabeledEdit1->setObjectName(QStringLiteral("LabeledEdit1"));
+    LabeledEdit1->setReadOnly(true);
+    dictLabel->setBuddy(LabeledEdit1);
+    dictRow->addWidget(dictLabel);
+    dictRow->addWidget(LabeledEdit1, 1);
+    top->addLayout(dictRow);
+}
+
+QWidget* TForm2::buildHomographTab() {
+    auto* homographPage = new QWidget;
+    auto* hLayout = new QHBoxLayout(homographPage);
+    FileListBox1 = new QListWidget(homographPage);
+    FileListBox1->setObjectName(QStringLiteral("FileListBox1"));
+    FileListBox1->setMinimumWidth(180);
+    hLayout->addWidget(FileListBox1);
+    connect(FileListBox1, &QListWidget::itemClicked, this, [this] { FileListBox1Click(); });
+    connect(FileListBox1, &QListWidget::currentRowChanged, this, [this] { FileListBox1Click(); });
+
+    auto* right = new QGridLayout;
+    int row = 0;
+    auto* contextLabel =
+        new QLabel(QStringLiteral("Число слов во\nфразе до и \nпосле омографа"), homographPage);
+    SpinEdit1 = makeSpin(homographPage, "SpinEdit1", 1, 4, 1, 3);
+    contextLabel->setBuddy(SpinEdit1);
+    right->addWidget(contextLabel, row, 0);
+    right->addWidget(SpinEdit1, row++, 1, Qt::AlignLeft);
+
+    auto* plsLabel = new QLabel(QStringLiteral("Словари PLS:"), homographPage);
+    QHBoxLayout* plsRow = buildPlsFolderRow(homographPage);
+    plsLabel->setBuddy(PLSDirectoryEdit);
+    right->addWidget(plsLabel, row, 0);
+    right->addLayout(plsRow, row++, 1);
+
+    ColorButton1 = new ColorButton(QStringLiteral("Цвет фона "), homographPage);
+    ColorButton1->setObjectName(QStringLiteral("ColorButton1"));
+    ColorButton1->setButtonColor(Qt::white);
+    right->addWidget(ColorButton1, row++, 0, 1, 2, Qt::AlignLeft);
+
+    auto* sizeLabel = new QLabel(QStringLiteral("Размер шрифта"), homographPage);
+    FontSizeComboBox = new QComboBox(homographPage);
+    FontSizeComboBox->setObjectName(QStringLiteral("FontSizeComboBox"));
+    sizeLabel->setBuddy(FontSizeComboBox);
+    right->addWidget(sizeLabel, row, 0);
+    right->addWidget(FontSizeComboBox, row++, 1, Qt::AlignLeft);
+    connect(FontSizeComboBox, &QComboBox::activated, this, &TForm2::FontSizeComboBoxCloseUp);
+
+    OpenFileCheckBox = makeCheck(homographPage, "OpenFileCheckBox",
+                                 QStringLiteral("Открывать\nфайлы в папке \nпрограммы"), true);
+    right->addWidget(OpenFileCheckBox, row++, 0, 1, 2);
+    AutoloadLastFileCheckBox = makeCheck(homographPage, "AutoloadLastFileCheckBox",
+                                         QStringLiteral("Автозагрузка открытого файла"), false);
+    right->addWidget(AutoloadLastFileCheckBox, row++, 0, 1, 2);
+    AutoSaveOmoCheckBox = makeCheck(homographPage, "AutoSaveOmoCheckBox",
+                                    QStringLiteral("Автозагрузка/автосохранение файлов omo"), false);
+    right->addWidget(AutoSaveOmoCheckBox, row++, 0, 1, 2);
+    ReopenFileName = new QLabel(homographPage);
+    ReopenFileName->setObjectName(QStringLiteral("ReopenFileName"));
+    ReopenFileName->hide();
+    right->setRowStretch(row, 1);
+    hLayout->addLayout(right, 1);
+    return homographPage;
+}
+
+// The PLS dictionaries' folder: the field and its "..." button.
+QHBoxLayout* TForm2::buildPlsFolderRow(QWidget* page) {
+    auto* plsRow = new QHBoxLayout;
+    PLSDirectoryEdit = new QLineEdit(page);
+    PLSDirectoryEdit->setObjectName(QStringLiteral("PLSDirectoryEdit"));
+    PLSDirectoryButton = new QToolButton(page);
+    PLSDirectoryButton->setObjectName(QStringLiteral("PLSDirectoryButton"));
+    PLSDirectoryButton->setText(QStringLiteral("..."));
+    PLSDirectoryButton->setToolTip(QStringLiteral("Укажите папку со словарями"));
+    plsRow->addWidget(PLSDirectoryEdit, 1);
+    plsRow->addWidget(PLSDirectoryButton);
+    connect(PLSDirectoryButton, &QToolButton::clicked, this, [this] {
+        PLSDirectoryEditButtonClick();
+        const QString folder = browseFolder();
+        if (!folder.isEmpty()) {
+            PLSDirectoryEdit->setText(QDir::toNativeSeparators(folder));
+            PLSDirectoryEditAcceptDirectory(folder);
+        }
+    });
+    return plsRow;
+}
+
+QWidget* TForm2::buildAudioTab() {
+    auto* audioPage = new QWidget;
+    auto* aLayout = new QVBoxLayout(audioPage);
+    auto* formatRow = new QHBoxLayout;
+    auto* formatLabel = new QLabel(QStringLiteral("Частота дискретизации WAV"), audioPage);
+    CBStreamFormattype = makeList(audioPage, "CBStreamFormattype", streamFormats(), -1);
+    CBStreamFormattype->setPlaceholderText(QStringLiteral("по умолчанию TTS"));
+    CBStreamFormattype->setEnabled(false);
+    formatLabel->setBuddy(CBStreamFormattype);
+    formatRow->addWidget(formatLabel);
+    formatRow->addWidget(CBStreamFormattype, 1);
+    aLayout->addLayout(formatRow);
+
+    SpliteWaveCheckBox =
+        makeCheck(audioPage, "SpliteWaveCheckBox", QStringLiteral("Разделить аудиофайл на части"), true);
+    aLayout->addWidget(SpliteWaveCheckBox);
+    auto* durationRow = new QHBoxLayout;
+    auto* durationLabel = new QLabel(QStringLiteral("длительностью звучания около"), audioPage);
+    WavDurationSpinEdit =
+        makeSpin(audioPage, "WavDurationSpinEdit", 5, 60, 1, keys::DefaultWavDurationMinutes);
+    durationLabel->setBuddy(WavDurationSpinEdit);
+    durationRow->addWidget(durationLabel);
+    durationRow->addWidget(WavDurationSpinEdit);
+    durationRow->addWidget(new QLabel(QStringLiteral("минут"), audioPage));
+    durationRow->addStretch(1);
+    aLayout->addLayout(durationRow);
+
+    auto* mp3Group = buildMp3Group(audioPage);
+    aLayout->addWidget(mp3Group);
+    aLayout->addStretch(1);
+
+    connect(TkBarVBRQuality, &QSlider::valueChanged, this, &TForm2::TkBarVBRQualityChange);
+    connect(CBoxSampleRate, &QComboBox::activated, this, [this] { CBoxSampleRateClick(); });
+    connect(CBoxBitrate, &QComboBox::activated, this, [this] { CBoxBitrateClick(); });
+    connect(CBoxBitrateMax, &QComboBox::activated, this, [this] { CBoxBitrateMaxClick(); });
+    return audioPage;
+}
+
+// The MP3 encoder's settings on the audio tab.
+QGroupBox* TForm2::buildMp3Group(QWidget* audioPage) {
+    auto* mp3Group = new QGroupBox(audioPage);
+    mp3Group->setObjectName(QStringLiteral("MP3GroupBox"));
+    auto* mLayout = new QGridLayout(mp3Group);
+    CheckBoxMP3 = makeCheck(mp3Group, "CheckBoxMP3", QStringLiteral("Использовать настройки MP3:"), false);
+    mLayout->addWidget(CheckBoxMP3, 0, 0, 1, 4);
+    auto addLabelled = [&](int r, int c, const QString& text, QWidget* w) {
+        auto* l = new QLabel(text, mp3Group);
+        l->setBuddy(w);
+        mLayout->addWidget(l, r, c);
+        mLayout->addWidget(w, r, c + 1);
+    };
+    QStringList rates, bitrates;
+    for (int hz : SampleRatesHz)
+        rates << QStringLiteral("%1 Hz").arg(hz);
+    for (int kbps : BitratesKbps)
+        bitrates << QStringLiteral("%1 kbps").arg(kbps);
+    CBoxSampleRate = makeList(mp3Group, "CBoxSampleRate", rates, keys::DefaultMp3SampleRate);
+    CBoxChannels =
+        makeList(mp3Group, "CBoxChannels",
+                 {QStringLiteral("Mono  "), QStringLiteral("Stereo  "), QStringLiteral("Joint Stereo  ")},
+                 keys::DefaultMp3Channels);
+    CBoxMode = makeList(mp3Group, "CBoxMode", mp3Modes(), keys::DefaultMp3Mode);
+    CBoxBitrate = makeList(mp3Group, "CBoxBitrate", bitrates, keys::DefaultMp3Bitrate);
+    CBoxBitrateMax = makeList(mp3Group, "CBoxBitrateMax", bitrates, keys::DefaultMp3BitrateMax);
+    CBoxQuality = makeList(mp3Group, "CBoxQuality", mp3Qualities(), keys::DefaultMp3Quality);
+    TkBarVBRQuality = new QSlider(Qt::Horizontal, mp3Group);
+    TkBarVBRQuality->setObjectName(QStringLiteral("TkBarVBRQuality"));
+    TkBarVBRQuality->setRange(0, 9);
+    TkBarVBRQuality->setPageStep(1);
+    TkBarVBRQuality->setTickPosition(QSlider::TicksBelow);
+    TkBarVBRQuality->setValue(keys::DefaultMp3VbrQuality);
+    LabelVrbQ = new QLabel(mp3Group);
+    LabelVrbQ->setObjectName(QStringLiteral("LabelVrbQ"));
+    addLabelled(1, 0, QStringLiteral("Частота дискретизации"), CBoxSampleRate);
+    addLabelled(1, 2, QStringLiteral("Количество каналов"), CBoxChannels);
+    addLabelled(2, 0, QStringLiteral("Режим кодирования"), CBoxMode);
+    addLabelled(2, 2, QStringLiteral("Выбор алгоритма\nкачества"), CBoxQuality);
+    addLabelled(3, 0, QStringLiteral("Битрейт CBR\n(постоянный)"), CBoxBitrate);
+    addLabelled(3, 2, QStringLiteral("Битрейт VBR\n(максимальный)"), CBoxBitrateMax);
+    auto* vbrLabel = new QLabel(QStringLiteral("Качество VBR (0-макс, 9-мин.)"), mp3Group);
+    vbrLabel->setBuddy(TkBarVBRQuality);
+    mLayout->addWidget(vbrLabel, 4, 0);
+    mLayout->addWidget(TkBarVBRQuality, 4, 1, 1, 2);
+    mLayout->addWidget(LabelVrbQ, 4, 3);
+    CheckBoxSaveWAV = makeCheck(mp3Group, "CheckBoxSaveWAV",
+                                QStringLiteral(" Сохранять исходный файл WAV при создании MP3"), false);
+    mLayout->addWidget(CheckBoxSaveWAV, 5, 0, 1, 4);
+    return mp3Group;
+}
+
+QWidget* TForm2::buildTtsTab() {
+    auto* ttsPage = new QWidget;
+    auto* tLayout = new QGridLayout(ttsPage);
+    TTSReadBufferSpinEdit =
+        makeSpin(ttsPage, "TTSReadBufferSpinEdit", 50, 500, 50, keys::DefaultReadBufferKb);
+    TTSPauseSpinEdit = makeSpin(ttsPage, "TTSPauseSpinEdit", 0, 1200, 50, keys::DefaultParagraphPauseMs);
+    auto* bufLabel = new QLabel(QStringLiteral("Буфер чтения\n(килобайт)"), ttsPage);
+    bufLabel->setBuddy(TTSReadBufferSpinEdit);
+    auto* pauseLabel = new QLabel(QStringLiteral("Пауза между\nабзацами (мс)"), ttsPage);
+    pauseLabel->setBuddy(TTSPauseSpinEdit);
+    tLayout->addWidget(bufLabel, 0, 0);
+    tLayout->addWidget(TTSReadBufferSpinEdit, 0, 1, Qt::AlignLeft);
+    tLayout->addWidget(pauseLabel, 1, 0);
+    tLayout->addWidget(TTSPauseSpinEdit, 1, 1, Qt::AlignLeft);
+    tLayout->setRowStretch(2, 1);
+    tLayout->setColumnStretch(2, 1);
+    return ttsPage;
+}
+
+// The bottom band: OK, Отмена, Сброс.
+void TForm2::buildButtons(QVBoxLayout* top) {
+    auto* buttons = new QHBoxLayout;
+    OkBitBtn = new QPushButton(QStringLiteral("OK"), this);
+    OkBitBtn->setObjectName(QStringLiteral("OkBitBtn"));
+    OkBitBtn->setDefault(true);
+    CancelBitBtn = new QPushButton(QStringLiteral("Отмена"), this);
+    CancelBitBtn->setObjectName(QStringLiteral("CancelBitBtn"));
+    DefaultBitBtn = new QPushButton(QStringLiteral("Сброс"), this);
+    DefaultBitBtn->setObjectName(QStringLiteral("DefaultBitBtn"));
+    buttons->addStretch(1);
+    buttons->addWidget(OkBitBtn);
+    buttons->addWidget(CancelBitBtn);
+    buttons->addWidget(DefaultBitBtn);
+    top->addLayout(buttons);
+    connect(OkBitBtn, &QPushButton::clicked, this, &TForm2::OkBitBtnClick);
+    connect(CancelBitBtn, &QPushButton::clicked, this, &TForm2::CancelBitBtnClick);
+    connect(DefaultBitBtn, &QPushButton::clicked, this, &TForm2::DefaultBitBtnClick);
+}
+
+} // namespace akc::gui

@@ -1,0 +1,299 @@
+#include "document/document_controller.h"
+
+#include "app/gui_progress.h"
+#include "app/program_folder.h"
+#include "app/window_services.h"
+#include "common/qt_text.h"
+#include "common/wait_cursor.h"
+#include "core/text/error.h"
+#include "core/text/fileio.h"
+#include "document/document_view.h"
+#include "document/edit_commands.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+
+namespace akc::gui {
+
+DocumentController::DocumentController(WindowServices& services, QObject* parent)
+    : Controller(services, parent) {
+    m_view = new DocumentView(services, this);
+    m_edit = new EditCommands(services, *m_view, this);
+    createActions();
+    createDialogs();
+    connect(m_view, &DocumentView::modificationChanged, this, [this] { updateTitle(); });
+    connect(m_edit, &EditCommands::allDeleted, this, [this] {
+        SaveFileMenuItem->setEnabled(false);
+        m_replacementsUnsaved = false;
+        updateTitle();
+    });
+    OpenDialog1->setDirectory(ProgramFolder());
+    RecentFiles.load(toPath(historyFilePath()));
+    updateRecentFilesMenu();
+}
+
+DocumentController::~DocumentController() {
+    RecentFiles.clear();
+}
+
+void DocumentController::createActions() {
+    ActionRegistry& r = m_services.actions();
+    QAction* open = r.create(this, "OpenFileMenuItem", QStringLiteral("Открыть"));
+    SaveFileMenuItem = r.create(this, "SaveFileMenuItem", QStringLiteral("Сохранить"));
+    SaveFileMenuItem->setEnabled(false);
+    QAction* saveAs = r.create(this, "SaveAsFileMenuItem", QStringLiteral("Сохранить как..."));
+    CodingMenuItem = r.create(this, "CodingMenuItem", EncodingLabel);
+    CodingMenuItem->setEnabled(false);
+
+    FileHistoryMenu =
+        named(new QMenu(QStringLiteral("Список файлов"), m_services.window()), "FileHistoryMenu");
+    FileHistoryMenuItem = named(FileHistoryMenu->menuAction(), "FileHistoryMenuItem");
+    FileHistoryMenuItem->setEnabled(false);
+    r.add(FileHistoryMenuItem);
+
+    connect(open, &QAction::triggered, this, &DocumentController::OpenFileMenuItemClick);
+    connect(SaveFileMenuItem, &QAction::triggered, this, &DocumentController::SaveFileMenuItemClick);
+    connect(saveAs, &QAction::triggered, this, &DocumentController::SaveAsFileMenuItemClick);
+}
+
+void DocumentController::createDialogs() {
+    OpenDialog1 = named(new QFileDialog(m_services.window()), "OpenDialog1");
+    // Options first: they decide how the file types are listed.
+    OpenDialog1->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
+    OpenDialog1->setWindowTitle(QStringLiteral("Открыть файл"));
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+    OpenDialog1->setNameFilters({QStringLiteral("Поддерживаемые форматы (*.txt *.fb2)"),
+                                 QStringLiteral("Текстовые файлы (*.txt)"),
+                                 QStringLiteral("Файлы Fb2 (*.fb2)"), QStringLiteral("Все файлы (*)")});
+
+    SaveDialog1 = named(new QFileDialog(m_services.window()), "SaveDialog1");
+    SaveDialog1->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
+    SaveDialog1->setWindowTitle(QStringLiteral("Сохранить файл как"));
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1->setFileMode(QFileDialog::AnyFile);
+    SaveDialog1->setNameFilters({QStringLiteral("Текстовые файлы (автоопределение) (*.txt)"),
+                                 QStringLiteral("Текстовые файлы (ANSI) (*.txt)"),
+                                 QStringLiteral("Текстовые файлы (UTF8) (*.txt)"),
+                                 QStringLiteral("Все файлы (*)")});
+    SaveDialog1->setDefaultSuffix(QStringLiteral("txt"));
+}
+
+void DocumentController::windowShown() {
+    // The initial folder of the file dialogs.
+    const QString folder = m_services.options().openFilesInProgramFolder() ? ProgramFolder() : QString();
+    OpenDialog1->setDirectory(folder);
+    SaveDialog1->setDirectory(folder);
+}
+
+void DocumentController::runEnding() {
+    try {
+        RecentFiles.save(toPath(historyFilePath()));
+    } catch (const akc::UserError& err) {
+        // The list is only a convenience: report it and close anyway.
+        m_services.showUserError(qs(err.what()));
+    }
+}
+
+void DocumentController::releaseRun() {
+    m_view->clear();
+    PreparedLines.clear();
+}
+
+// ---- open ----
+
+void DocumentController::FilePrepare(const QString& fileName) {
+    if (!QFileInfo(fileName).exists()) {
+        m_services.showUserError(QStringLiteral("Файл ") + fileName + QStringLiteral(" не найден."));
+        return;
+    }
+    m_view->showPage();
+    const QString oldStatus = m_services.statusText();
+    m_services.setStatusText(QStringLiteral("Ожидайте завершения загрузки..."));
+    m_services.pumpEvents();
+
+    akc::OpenedDocument doc;
+    try {
+        WaitCursor wait;
+        GuiProgress progress(m_services);
+        doc = akc::openDocument(toPath(fileName), &progress);
+    } catch (const akc::UserError& err) {
+        // The document that was shown stays as it was.
+        m_services.setStatusText(oldStatus);
+        m_services.showUserError(qs(err.what()));
+        return;
+    }
+
+    m_titleName = QFileInfo(fileName).fileName();
+    m_replacementsUnsaved = false;
+    {
+        WaitCursor wait;
+        m_view->setViewLines(doc.viewLines);
+    }
+    updateTitle();
+    PreparedLines = std::move(doc.preparedLines);
+    if (!doc.fb2)
+        setEncodingLabel(qs(doc.encodingLabel));
+    m_view->DocumentText = m_view->viewWholeText();
+    SaveFileMenuItem->setEnabled(false);
+    emit documentLoaded(fileName, !doc.fb2);
+    m_services.setStatusText(
+        qs(akc::documentStatusText(toPath(fileName), akc::countText(m_view->DocumentText))));
+}
+
+void DocumentController::setEncodingLabel(const QString& label) {
+    EncodingLabel = label;
+    CodingMenuItem->setText(label);
+}
+
+void DocumentController::OpenFileMenuItemClick() {
+    if (OpenDialog1->exec() != QDialog::Accepted)
+        return;
+    const QStringList files = OpenDialog1->selectedFiles();
+    if (files.isEmpty() || !saveChangesIfAsked())
+        return;
+    const QString file = files.first();
+    RecentFiles.add(toPath(file));
+    updateRecentFilesMenu();
+    FilePrepare(file);
+    if (m_services.options().autoloadLastFile())
+        m_services.options().setReopenFileName(file);
+    emit documentOpenedByUser(file);
+}
+
+void DocumentController::MRUManager1Click(const QString& recentName) {
+    if (!saveChangesIfAsked())
+        return;
+    FilePrepare(recentName);
+    if (m_services.options().autoloadLastFile())
+        m_services.options().setReopenFileName(recentName);
+}
+
+void DocumentController::updateRecentFilesMenu() {
+    FileHistoryMenu->clear();
+    for (const std::string& item : RecentFiles.items()) {
+        const QString path = fromPath(item);
+        QString caption = path;
+        caption.replace(u'&', QStringLiteral("&&")); // no accelerator marks
+        QAction* a = FileHistoryMenu->addAction(caption);
+        connect(a, &QAction::triggered, this, [this, path] { MRUManager1Click(path); });
+    }
+    FileHistoryMenuItem->setEnabled(!RecentFiles.items().empty());
+}
+
+// ---- save ----
+
+bool DocumentController::SaveCurrentFile() {
+    m_view->showPage();
+    const std::string text = m_view->viewWholeText();
+    const auto encoding = akc::chooseSaveEncoding(m_saveFilterIndex, EncodingLabel.toStdString());
+    try {
+        WaitCursor wait;
+        akc::saveDocument(toPath(m_saveFileName), text, encoding);
+    } catch (const akc::UserError& err) {
+        m_services.showUserError(qs(err.what()));
+        return false;
+    }
+    m_services.setStatusText(QStringLiteral("Файл ") + m_saveFileName + QStringLiteral(" сохранен."));
+    markSaved();
+    return true;
+}
+
+void DocumentController::SaveAsFileMenuItemClick() {
+    saveAs();
+}
+
+bool DocumentController::saveAs() {
+    if (!m_saveFileName.isEmpty())
+        SaveDialog1->selectFile(m_saveFileName);
+    if (SaveDialog1->exec() != QDialog::Accepted)
+        return false;
+    const QStringList files = SaveDialog1->selectedFiles();
+    if (files.isEmpty())
+        return false;
+    m_saveFileName = files.first();
+    // The dialog reports the chosen type without its patterns.
+    const QString chosen = SaveDialog1->selectedNameFilter();
+    const QStringList filters = SaveDialog1->nameFilters();
+    m_saveFilterIndex = 1;
+    for (int i = 0; i < filters.size(); ++i)
+        if (filters[i] == chosen || filters[i].startsWith(chosen + QStringLiteral(" ("))) {
+            m_saveFilterIndex = i + 1;
+            break;
+        }
+    RecentFiles.add(toPath(m_saveFileName));
+    updateRecentFilesMenu();
+    if (m_services.options().autoloadLastFile())
+        m_services.options().setReopenFileName(m_saveFileName);
+    if (!SaveCurrentFile())
+        return false;
+    emit documentSaved(m_saveFileName);
+    SaveFileMenuItem->setEnabled(true);
+    return true;
+}
+
+void DocumentController::SaveFileMenuItemClick() {
+    saveAgain();
+}
+
+bool DocumentController::saveAgain() {
+    if (m_saveFileName.isEmpty() || !SaveCurrentFile())
+        return false;
+    emit documentSaved(m_saveFileName);
+    return true;
+}
+
+// ---- unsaved changes ----
+
+bool DocumentController::hasUnsavedChanges() const {
+    return m_replacementsUnsaved || m_view->isModified();
+}
+
+void DocumentController::noteReplacements() {
+    m_replacementsUnsaved = true;
+    updateTitle();
+}
+
+void DocumentController::markSaved() {
+    m_replacementsUnsaved = false;
+    m_view->setModified(false);
+    updateTitle();
+}
+
+// "Сохранить" keeps its rule: only after a "Сохранить как...", so the file that
+// was opened is never overwritten unasked.
+bool DocumentController::saveChangesIfAsked() {
+    if (!hasUnsavedChanges())
+        return true;
+    const QString question =
+        m_titleName.isEmpty() ? QStringLiteral("Текст изменён. Сохранить изменения?")
+                              : QStringLiteral("Текст «%1» изменён. Сохранить изменения?").arg(m_titleName);
+    switch (QMessageBox::question(m_services.window(), QStringLiteral("Акцентум"), question,
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                  QMessageBox::Yes)) {
+    case QMessageBox::Yes:
+        return SaveFileMenuItem->isEnabled() ? saveAgain() : saveAs();
+    case QMessageBox::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The caption marks unsaved changes with an asterisk before the document's name.
+void DocumentController::updateTitle() {
+    const QString mark = hasUnsavedChanges() ? QStringLiteral("*") : QString();
+    if (m_titleName.isEmpty())
+        m_services.window()->setWindowTitle(mark + QStringLiteral("Акцентум"));
+    else
+        m_services.window()->setWindowTitle(QStringLiteral("Акцентум (") + mark + m_titleName +
+                                            QStringLiteral(")"));
+}
+
+} // namespace akc::gui

@@ -1,0 +1,86 @@
+#pragma once
+// The document: open (text and FB2), save with the four file types, the
+// recent-files list, the encoding label, the caption with its mark of unsaved
+// changes, the status counts and the question before changes would be lost.
+#include "app/controller.h"
+#include "core/document/document.h"
+#include "core/document/recent_files.h"
+
+#include <QString>
+
+class QAction;
+class QFileDialog;
+class QMenu;
+
+namespace akc::gui {
+
+class DocumentView;
+class EditCommands;
+
+class DocumentController : public Controller {
+    Q_OBJECT
+public:
+    DocumentController(WindowServices& services, QObject* parent);
+    ~DocumentController() override;
+
+    DocumentView& view() { return *m_view; }
+    EditCommands& edit() { return *m_edit; }
+
+    void FilePrepare(const QString& fileName);
+    bool SaveCurrentFile(); // false when the file could not be written
+    void OpenFileMenuItemClick();
+    void SaveAsFileMenuItemClick();
+    void SaveFileMenuItemClick();
+    void MRUManager1Click(const QString& recentName);
+    void updateRecentFilesMenu();
+    void setEncodingLabel(const QString& label);
+    QString saveFileName() const { return m_saveFileName; }
+    int saveFilterIndex() const { return m_saveFilterIndex; }
+
+    // Changes not saved yet: the view's edits and the homograph page's replacements.
+    bool hasUnsavedChanges() const;
+    // The homograph page changed the document text.
+    void noteReplacements();
+    // With unsaved changes, asks whether to save them (Да / Нет / Отмена). False
+    // when the user cancels or the save fails: the caller then stops.
+    bool saveChangesIfAsked();
+
+    akc::RecentFiles RecentFiles;
+    akc::Lines PreparedLines; // until the view-and-save dialog owns them
+    QString EncodingLabel = QStringLiteral("Неопределена");
+
+    void windowShown() override;
+    void runEnding() override;
+    void releaseRun() override;
+
+signals:
+    // A document was read into the view (plainText: not FB2).
+    void documentLoaded(const QString& fileName, bool plainText);
+    // The user opened a document (the open dialog or the reopening at start).
+    void documentOpenedByUser(const QString& fileName);
+    // The document was written to fileName.
+    void documentSaved(const QString& fileName);
+
+private:
+    DocumentView* m_view = nullptr;
+    EditCommands* m_edit = nullptr;
+    QFileDialog* OpenDialog1 = nullptr;
+    QFileDialog* SaveDialog1 = nullptr;
+    QAction* SaveFileMenuItem = nullptr;
+    QAction* CodingMenuItem = nullptr;
+    QAction* FileHistoryMenuItem = nullptr;
+    QMenu* FileHistoryMenu = nullptr;
+    QString m_saveFileName;
+    int m_saveFilterIndex = 1;
+    QString m_titleName; // the opened file's name in the caption
+    bool m_replacementsUnsaved = false;
+
+    void createActions();
+    void createDialogs();
+    bool saveAs();    // false when cancelled or not written
+    bool saveAgain(); // "Сохранить"
+    void markSaved();
+    void updateTitle();
+};
+
+} // namespace akc::gui

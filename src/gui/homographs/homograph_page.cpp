@@ -1,0 +1,162 @@
+#include "homographs/homograph_page.h"
+
+#include "common/qt_text.h"
+#include "dialogs/tform2.h"
+#include "widgets/db_navigator.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCompleter>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace akc::gui {
+
+void HomographPage::build() {
+    buildTopStrip();
+    OmografTabSheet = named(new QWidget, "OmografTabSheet");
+    auto* page = new QHBoxLayout(OmografTabSheet);
+    page->setContentsMargins(0, 0, 0, 0);
+    buildFilterPanel();
+    page->addWidget(Panel4);
+    auto* right = new QVBoxLayout;
+    page->addLayout(right, 1);
+    buildGrid();
+    right->addWidget(DBGrid1, 1);
+    buildReplaceStrip();
+    right->addWidget(Panel3);
+}
+
+void HomographPage::buildTopStrip() {
+    DBNavigator1 = named(new TDBNavigator, "DBNavigator1");
+    ComboBox1 = named(new QComboBox, "ComboBox1");
+    ComboBox1->setEditable(true);
+    ComboBox1->setInsertPolicy(QComboBox::InsertAlphabetically);
+    ComboBox1->lineEdit()->setMaxLength(50);
+    ComboBox1->completer()->setCompletionMode(QCompleter::InlineCompletion);
+    ComboBox1->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+    ComboBox1->setToolTip(QStringLiteral("Поиск"));
+    ComboBox1->setMinimumWidth(200);
+    ComboBox1->setEnabled(false);
+}
+
+void HomographPage::buildFilterPanel() {
+    Panel4 = named(new QWidget(OmografTabSheet), "Panel4");
+    auto* panel4Layout = new QVBoxLayout(Panel4);
+    panel4Layout->setContentsMargins(2, 2, 2, 2);
+    FilterGroupBox = named(new QGroupBox(QStringLiteral("Фильтр"), Panel4), "FilterGroupBox");
+    auto* fl = new QGridLayout(FilterGroupBox);
+    FilterSpinEdit = named(new QSpinBox(FilterGroupBox), "FilterSpinEdit");
+    FilterSpinEdit->setRange(0, 10);
+    fl->addWidget(FilterSpinEdit, 0, 0);
+    FilterTrackBar = named(new QSlider(Qt::Vertical, FilterGroupBox), "FilterTrackBar");
+    FilterTrackBar->setRange(0, 10);
+    FilterTrackBar->setInvertedAppearance(true);
+    fl->addWidget(FilterTrackBar, 0, 1, 4, 1);
+    NoFilterRadioButton =
+        named(new QRadioButton(QStringLiteral("Без фильтра"), FilterGroupBox), "NoFilterRadioButton");
+    NoFilterRadioButton->setChecked(true);
+    LessOrEqualRadioButton =
+        named(new QRadioButton(QStringLiteral("Меньше или равно"), FilterGroupBox), "LessOrEqualRadioButton");
+    GreaterOrEqualRadioButton = named(new QRadioButton(QStringLiteral("Больше или равно"), FilterGroupBox),
+                                      "GreaterOrEqualRadioButton");
+    fl->addWidget(NoFilterRadioButton, 1, 0);
+    fl->addWidget(LessOrEqualRadioButton, 2, 0);
+    fl->addWidget(GreaterOrEqualRadioButton, 3, 0);
+    ApplyFilterButton =
+        named(new QPushButton(QStringLiteral("Применить"), FilterGroupBox), "ApplyFilterButton");
+    CancelFilterButton =
+        named(new QPushButton(QStringLiteral("Отменить"), FilterGroupBox), "CancelFilterButton");
+    fl->addWidget(ApplyFilterButton, 4, 0, 1, 2);
+    fl->addWidget(CancelFilterButton, 5, 0, 1, 2);
+    panel4Layout->addWidget(FilterGroupBox);
+    panel4Layout->addStretch(1);
+}
+
+void HomographPage::buildGrid() {
+    DBGrid1 = named(new QTableView(OmografTabSheet), "DBGrid1");
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->verticalHeader()->setVisible(true);
+    DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 6);
+    // Fixed row heights: a whole novel's table resets in no time.
+    DBGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    DBGrid1->verticalHeader()->setMinimumSectionSize(1);
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    DBGrid1->setWordWrap(false);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+}
+
+void HomographPage::buildReplaceRadioGroup() {
+    ReplaceRadioGroup = named(new QGroupBox(QStringLiteral("Замена"), Panel3), "ReplaceRadioGroup");
+    ReplaceRadioGroup->setToolTip(
+        QStringLiteral("под курсором - только текущая запись\n"
+                       "\"умная\" - отмеченные записи получают выбранный вариант, остальные - соседний\n"
+                       "по выбору - только отмеченные записи\n"
+                       "все - все показанные записи"));
+    ReplaceRadioButtons = named(new QButtonGroup(ReplaceRadioGroup), "ReplaceRadioButtons");
+    auto* rl = new QGridLayout(ReplaceRadioGroup);
+    const QString modes[4] = {QStringLiteral("под курсором"), QStringLiteral("\"умная\""),
+                              QStringLiteral("по выбору"), QStringLiteral("все")};
+    for (int i = 0; i < 4; ++i) {
+        auto* rb = new QRadioButton(modes[i], ReplaceRadioGroup);
+        rb->setObjectName(QStringLiteral("ReplaceRadioButton%1").arg(i));
+        ReplaceRadioButtons->addButton(rb, i);
+        rl->addWidget(rb, i % 2, i / 2);
+    }
+    ReplaceRadioButtons->button(0)->setChecked(true);
+}
+
+void HomographPage::buildReplaceStrip() {
+    Panel3 = named(new QWidget(OmografTabSheet), "Panel3");
+    auto* bottom = new QHBoxLayout(Panel3);
+    bottom->setContentsMargins(2, 2, 2, 2);
+    buildReplaceRadioGroup();
+    bottom->addWidget(ReplaceRadioGroup);
+
+    auto* checks = new QVBoxLayout;
+    FilterCheckBox = named(new QCheckBox(QStringLiteral("  Фильтр"), Panel3), "FilterCheckBox");
+    checks->addWidget(FilterCheckBox);
+    SelectAllFilteredCheckBox =
+        named(new QCheckBox(QStringLiteral("X"), Panel3), "SelectAllFilteredCheckBox");
+    SelectAllFilteredCheckBox->setToolTip(QStringLiteral("Фильтр отметить все "));
+    SelectAllFilteredCheckBox->setEnabled(false);
+    checks->addWidget(SelectAllFilteredCheckBox);
+    bottom->addLayout(checks);
+
+    ReplaceButton = named(new QPushButton(QStringLiteral("Заменить"), Panel3), "ReplaceButton");
+    ReplaceButton->setToolTip(QStringLiteral("(F3)"));
+    ReplaceButton->setEnabled(false);
+    bottom->addWidget(ReplaceButton);
+    PriorButton = named(new QToolButton(Panel3), "PriorButton");
+    PriorButton->setArrowType(Qt::LeftArrow);
+    PriorButton->setToolTip(QStringLiteral("Предыдущий омограф\n(F2)"));
+    bottom->addWidget(PriorButton);
+    NextButton = named(new QToolButton(Panel3), "NextButton");
+    NextButton->setArrowType(Qt::RightArrow);
+    NextButton->setToolTip(QStringLiteral("Следующий омограф\n(F4)"));
+    bottom->addWidget(NextButton);
+
+    OmographList = named(new QListWidget(Panel3), "OmographList");
+    OmographList->setToolTip(QStringLiteral("Двойной щелчок левой клавишей мыши,\n"
+                                            "вызывает нажатие кнопки \"заменить\"."));
+    OmographList->setMaximumHeight(90);
+    // The variants carry U+0301: the list needs the face that draws it on the vowel.
+    OmographList->setFont(TForm2::defaultTextFont());
+    bottom->addWidget(OmographList, 1);
+}
+
+} // namespace akc::gui

@@ -1,0 +1,64 @@
+#pragma once
+// The widgets of the homograph page, built strip by strip: the filter panel on the
+// left, the grid of found homographs, the replacement strip below it, and the
+// navigator with the search box that sit in the window's top strip.
+#include <QString>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QSpinBox;
+class QTableView;
+class QToolButton;
+class QWidget;
+
+namespace akc::gui {
+
+class TDBNavigator;
+
+struct HomographPage {
+    // Builds the page (parentless: the window's page control takes it) and the
+    // top-strip widgets.
+    void build();
+
+    QWidget* OmografTabSheet = nullptr;
+    // top strip
+    TDBNavigator* DBNavigator1 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    // filter panel
+    QWidget* Panel4 = nullptr;
+    QGroupBox* FilterGroupBox = nullptr;
+    QSpinBox* FilterSpinEdit = nullptr;
+    QSlider* FilterTrackBar = nullptr;
+    QRadioButton* NoFilterRadioButton = nullptr;
+    QRadioButton* LessOrEqualRadioButton = nullptr;
+    QRadioButton* GreaterOrEqualRadioButton = nullptr;
+    QPushButton* ApplyFilterButton = nullptr;
+    QPushButton* CancelFilterButton = nullptr;
+    // grid
+    QTableView* DBGrid1 = nullptr;
+    // replacement strip
+    QWidget* Panel3 = nullptr;
+    QGroupBox* ReplaceRadioGroup = nullptr;
+    QButtonGroup* ReplaceRadioButtons = nullptr;
+    QCheckBox* FilterCheckBox = nullptr;
+    QCheckBox* SelectAllFilteredCheckBox = nullptr;
+    QPushButton* ReplaceButton = nullptr;
+    QToolButton* PriorButton = nullptr;
+    QToolButton* NextButton = nullptr;
+    QListWidget* OmographList = nullptr;
+
+private:
+    void buildTopStrip();
+    void buildFilterPanel();
+    void buildGrid();
+    void buildReplaceRadioGroup();
+    void buildReplaceStrip();
+};
+
+} // namespace akc::gui

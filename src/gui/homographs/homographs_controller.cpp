@@ -1,0 +1,411 @@
+// The homograph controller: its creation and wiring, its part of the window's
+// life, the dictionary and the found-homograph files.
+#include "homographs/homographs_controller.h"
+
+#include "app/program_folder.h"
+#include "app/window_services.h"
+#include "common/qt_text.h"
+#include "common/wait_cursor.h"
+#include "core/homographs/omo_file.h"
+#include "core/homographs/pattern_template.h"
+#include "core/text/error.h"
+#include "core/text/fileio.h"
+#include "document/document_view.h"
+#include "find/find_controller.h"
+#include "models/found_table_model.h"
+#include "settings/form_settings.h"
+#include "widgets/db_navigator.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QSlider>
+#include <QTableView>
+#include <QToolButton>
+
+#include <functional>
+
+namespace akc::gui {
+
+namespace {
+
+// Filters the focus leaving the search box (its "exit" event).
+class FocusOutFilter : public QObject {
+public:
+    FocusOutFilter(QObject* parent, std::function<void()> onExit)
+        : QObject(parent), m_onExit(std::move(onExit)) {}
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::FocusOut)
+            m_onExit();
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    std::function<void()> m_onExit;
+};
+
+QFileDialog* makeFileDialog(QWidget* parent, const char* name, const QString& title,
+                            QFileDialog::AcceptMode mode, const QStringList& filters) {
+    auto* d = named(new QFileDialog(parent), name);
+    d->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
+    d->setWindowTitle(title);
+    d->setAcceptMode(mode);
+    d->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    d->setNameFilters(filters);
+    return d;
+}
+
+} // namespace
+
+HomographsController::HomographsController(WindowServices& services, DocumentView& view, FindController& find,
+                                           QObject* parent)
+    : Controller(services, parent), m_view(view), m_find(find) {
+    m_page.build();
+    m_services.addPage(m_page.OmografTabSheet, QStringLiteral("Омографы"));
+    m_table1Model = std::make_unique<FoundTableModel>(Table1);
+    m_page.DBGrid1->setModel(m_table1Model.get());
+    createActions();
+    createSettingsActions();
+    createDialogs();
+    applyGridColumns();
+    connectTable();
+    connectPage();
+    m_services.settings().addColor(
+        QStringLiteral("DBGrid1.Color"), [this] { return backgroundColor(m_page.DBGrid1); },
+        [this](const QColor& c) { setBackgroundColor(m_page.DBGrid1, c); });
+}
+
+// The search box outlives this controller: it must not report its exit here.
+HomographsController::~HomographsController() {
+    delete m_searchBoxExit;
+}
+
+void HomographsController::createActions() {
+    ActionRegistry& r = m_services.actions();
+    const std::pair<const char*, QKeySequence> keys[] = {
+        {"ActionFilterPrior", QKeySequence(Qt::Key_F2)},
+        {"ActionFilterNext", QKeySequence(Qt::Key_F4)},
+        {"ActionReplace", QKeySequence(Qt::Key_F3)},
+        {"ActionDBGridPageUp", QKeySequence(Qt::CTRL | Qt::Key_Space)},
+        {"ActionDBGridPageDown", QKeySequence(Qt::ALT | Qt::Key_Space)}};
+    for (const auto& [name, key] : keys) {
+        QAction* a = r.create(this, name, QString(), key);
+        a->setShortcutContext(Qt::WindowShortcut);
+        m_services.window()->addAction(a);
+    }
+    connect(r.get("ActionFilterPrior"), &QAction::triggered, this,
+            &HomographsController::ActionFilterPriorExecute);
+    connect(r.get("ActionFilterNext"), &QAction::triggered, this,
+            &HomographsController::ActionFilterNextExecute);
+    connect(r.get("ActionReplace"), &QAction::triggered, this, &HomographsController::ActionReplaceExecute);
+    connect(r.get("ActionDBGridPageUp"), &QAction::triggered, this,
+            &HomographsController::ActionDBGridPageUpExecute);
+    connect(r.get("ActionDBGridPageDown"), &QAction::triggered, this,
+            &HomographsController::ActionDBGridPageDownExecute);
+
+    using Slot = void (HomographsController::*)();
+    const std::tuple<const char*, QString, Slot> items[] = {
+        {"OpenOmographMenuItem", QStringLiteral("Открыть список омографов"),
+         &HomographsController::OpenOmographMenuItemClick},
+        {"HomographLoadMenuItem", QStringLiteral("Загрузить найденные омографы"),
+         &HomographsController::HomographLoadMenuItemClick},
+        {"HomographSaveMenuItem", QStringLiteral("Сохранить найденные омографы"),
+         &HomographsController::HomographSaveMenuItemClick},
+        {"OmographImportMenuItem", QStringLiteral("Импорт из txt-файла (программа Balabolka)"),
+         &HomographsController::OmographImportMenuItemClick},
+        {"AllHomographsSearchMenuItem", QStringLiteral("Поиск всех омографов"),
+         &HomographsController::AllHomographSearchMenuItemClick},
+        {"HomographSearchType2MenuItem", QStringLiteral("Поиск необработанных омографов (в 2 прохода)"),
+         &HomographsController::HomographSearchType2MenuItemClick},
+        {"HomographSearchMenuItem", QStringLiteral("Поиск необработанных омографов (в 1 проход)"),
+         &HomographsController::HomographSearchMenuItemClick},
+        {"DeleteHomographsMenuItem", QStringLiteral("Удалить обработанные омографы из списка"),
+         &HomographsController::DeleteHomographsMenuItemClick},
+        {"HomographPopupMenuItem1", QStringLiteral("Показать омографы"),
+         &HomographsController::HomographPopupMenuItem1Click},
+        {"SearchPopupMenuItem", QStringLiteral("Показать в тексте"),
+         &HomographsController::SearchPopupMenuItemClick},
+        {"CopyPhraseToClipboardMenuItem", QStringLiteral("Скопировать в буфер обмена"),
+         &HomographsController::CopyPhraseToClipboardMenuItemClick}};
+    for (const auto& [name, caption, slot] : items)
+        connect(r.create(this, name, caption), &QAction::triggered, this, slot);
+}
+
+void HomographsController::createSettingsActions() {
+    ActionRegistry& r = m_services.actions();
+    FilterMenuItem =
+        r.create(this, "FilterMenuItem", QStringLiteral("Фильтр"), QKeySequence(Qt::ALT | Qt::Key_F));
+    FilterMenuItem->setCheckable(true);
+    FilterMenuItem->setChecked(true);
+    // The item ticks itself when triggered; the handler flips it.
+    connect(FilterMenuItem, &QAction::triggered, this, [this](bool checked) {
+        FilterMenuItem->setChecked(!checked);
+        FilterMenuItemClick();
+    });
+    // Read by the replacement and the navigation buttons; stored between runs.
+    AutoNextMenuItem =
+        r.create(this, "AutoNextMenuItem", QStringLiteral("Автоматический переход при замене"));
+    HomographSaveReplaceTypeMenuItem =
+        r.create(this, "HomographSaveReplaceTypeMenuItem", QStringLiteral("Сохранять тип замены омографов"));
+    for (QAction* a : {AutoNextMenuItem, HomographSaveReplaceTypeMenuItem}) {
+        a->setCheckable(true);
+        m_services.settings().addChecked(a);
+    }
+    // The lower-case mode belongs to the text utilities (the window lists it until they exist).
+    LowerCaseMenuItem = r.find(QStringLiteral("LowerCaseMenuItem"));
+}
+
+void HomographsController::createDialogs() {
+    QWidget* w = m_services.window();
+    OmographOpenDialog = makeFileDialog(
+        w, "OmographOpenDialog", QStringLiteral("Открыть список омографов"), QFileDialog::AcceptOpen,
+        {QStringLiteral("Омографы (*.hmg)"), QStringLiteral("Файлы txt (*.txt)"),
+         QStringLiteral("Все файлы (*)")});
+    OmoSaveDialog =
+        makeFileDialog(w, "OmoSaveDialog", QStringLiteral("Сохранить файл как"), QFileDialog::AcceptSave,
+                       {QStringLiteral("Список найденных омографов (*.omo)")});
+    OmoSaveDialog->setDefaultSuffix(QStringLiteral("omo"));
+    OmoLoadDialog =
+        makeFileDialog(w, "OmoLoadDialog", QStringLiteral("Открыть файл"), QFileDialog::AcceptOpen,
+                       {QStringLiteral("Список найденных омографов (*.omo)")});
+    OpenDialog2 =
+        makeFileDialog(w, "OpenDialog2", QStringLiteral("Открыть файл"), QFileDialog::AcceptOpen,
+                       {QStringLiteral("Текстовые файлы (*.txt)"), QStringLiteral("Все файлы (*)")});
+}
+
+void HomographsController::connectTable() {
+    using M = FoundTableModel;
+    QTableView* grid = m_page.DBGrid1;
+    connect(m_table1Model.get(), &M::currentRowChanged, this, [this](int row) {
+        syncGridToTable(row);
+        if (pageActive())
+            fillOmographListForCurrent();
+    });
+    connect(m_table1Model.get(), &QAbstractItemModel::modelReset, this, [this] { applyGridColumns(); });
+    // The user moves in the grid: the table follows.
+    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& cur) {
+                if (m_syncingGrid || !cur.isValid())
+                    return;
+                if (Table1.currentRow() != cur.row())
+                    Table1.setCurrentRow(std::size_t(cur.row()));
+            });
+    connect(grid, &QTableView::clicked, this, [this] { DBGrid1CellClick(); });
+    connect(grid, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
+        // A double click on the check box is two clicks on the mark, not a jump.
+        if (i.column() != M::CheckColumn)
+            DBGrid1DblClick();
+    });
+}
+
+void HomographsController::connectPage() {
+    const HomographPage& p = m_page;
+    connect(p.FilterCheckBox, &QCheckBox::clicked, this, [this] { FilterCheckBoxClick(); });
+    connect(p.SelectAllFilteredCheckBox, &QCheckBox::clicked, this,
+            [this] { SelectAllFilteredCheckBoxClick(); });
+    connect(p.FilterTrackBar, &QSlider::valueChanged, this, [this] { FilterTrackBarChange(); });
+    connect(p.ApplyFilterButton, &QPushButton::clicked, this, &HomographsController::ApplyFilterButtonClick);
+    connect(p.CancelFilterButton, &QPushButton::clicked, this,
+            &HomographsController::CancelFilterButtonClick);
+    connect(p.PriorButton, &QToolButton::clicked, this, &HomographsController::PriorButtonClick);
+    connect(p.NextButton, &QToolButton::clicked, this, &HomographsController::NextButtonClick);
+    connect(p.ReplaceButton, &QPushButton::clicked, this, &HomographsController::ReplaceButtonClick);
+    connect(p.OmographList, &QListWidget::itemDoubleClicked, this, [this] { OmographListDblClick(); });
+    connect(p.DBNavigator1, &TDBNavigator::clicked, this,
+            [this](TDBNavigator::Button b) { DBNavigator1Click(int(b)); });
+    connect(p.ComboBox1, &QComboBox::editTextChanged, this, [this] { ComboBox1Change(); });
+    connect(p.ComboBox1, &QComboBox::activated, this, [this](int index) { ComboBox1CloseUp(index); });
+    m_searchBoxExit = new FocusOutFilter(p.ComboBox1, [this] { ComboBox1Exit(); });
+    p.ComboBox1->installEventFilter(m_searchBoxExit);
+}
+
+void HomographsController::setContextMenu(QMenu* menu) {
+    QTableView* grid = m_page.DBGrid1;
+    connect(grid, &QWidget::customContextMenuRequested, menu,
+            [grid, menu](const QPoint& p) { menu->popup(grid->viewport()->mapToGlobal(p)); });
+}
+
+bool HomographsController::pageActive() const {
+    return m_services.pageActive(m_page.OmografTabSheet);
+}
+
+void HomographsController::setSearchBoxEnabled(bool on) {
+    m_page.ComboBox1->setEnabled(on);
+}
+
+void HomographsController::HomographPopupMenuItem1Click() {
+    m_services.showPage(m_page.OmografTabSheet);
+}
+
+// The filter panel and the frequency column are visible exactly while the item is ticked.
+void HomographsController::FilterMenuItemClick() {
+    FilterMenuItem->setChecked(!FilterMenuItem->isChecked());
+    const bool on = FilterMenuItem->isChecked();
+    m_page.Panel4->setVisible(on);
+    m_page.DBGrid1->setColumnHidden(FoundTableModel::CountColumn, !on);
+}
+
+// ---- the window's life ----
+
+void HomographsController::windowShown() {
+    ProgramOptions& options = m_services.options();
+    if (Homographs.empty() && !options.homographListName().isEmpty())
+        LoadHomographsList(dictionaryFile(options.homographListName()));
+    if (options.fontSizeTag() > 0) {
+        QFont f = m_page.DBGrid1->font();
+        f.setPointSize(options.fontSizeTag());
+        m_page.DBGrid1->setFont(f);
+    }
+    const akc::PatternParts parts = akc::splitPatternTemplate(options.patternTemplate());
+    options.PatternPrefix = parts.PatternPrefix;
+    options.PatternSuffix = parts.PatternSuffix;
+    // The homograph page opens without the filter panel.
+    if (FilterMenuItem->isChecked())
+        FilterMenuItemClick();
+    else
+        m_page.Panel4->setVisible(false);
+}
+
+void HomographsController::pageShown() {
+    fillOmographListForCurrent();
+}
+
+// The found homographs are written only when the table holds records.
+void HomographsController::runEnding() {
+    if (m_services.options().autoSaveOmo())
+        HomographSave(OmoFileName);
+}
+
+void HomographsController::releaseRun() {
+    Table1.clear();
+}
+
+// ---- what the document does ----
+
+void HomographsController::documentLoaded(const QString& fileName, bool plainText) {
+    OmoFileName = fromPath(akc::changeFileExt(toPath(fileName), ".omo"));
+    MaxFrequency = 0;
+    if (LowerCaseMenuItem)
+        LowerCaseMenuItem->setChecked(false);
+    m_find.setFindPosition(0);
+    if (!plainText)
+        return;
+    // Every newly opened text is searched with the dictionary of the settings;
+    // without any dictionary the user is asked for one first.
+    if (Homographs.empty())
+        OpenOmographMenuItemClick();
+    const QString name = m_services.options().homographListName();
+    if (!name.isEmpty())
+        LoadHomographsList(dictionaryFile(name));
+}
+
+void HomographsController::documentOpenedByUser(const QString& fileName) {
+    if (!m_services.options().autoSaveOmo())
+        return;
+    OmoFileName = fromPath(akc::changeFileExt(toPath(fileName), ".omo"));
+    if (QFileInfo(OmoFileName).isFile())
+        HomographLoad(OmoFileName);
+}
+
+void HomographsController::documentSaved(const QString& fileName) {
+    if (!m_services.options().autoSaveOmo())
+        return;
+    OmoFileName = fromPath(akc::changeFileExt(toPath(fileName), ".omo"));
+    HomographSave(OmoFileName);
+}
+
+void HomographsController::documentDeleted() {
+    m_page.ComboBox1->clear();
+}
+
+// ---- the dictionary ----
+
+void HomographsController::LoadHomographsList(const QString& fileName) {
+    const akc::DictionaryLoadResult r = akc::LoadHomographsList(Homographs, toPath(fileName));
+    if (!r.ok)
+        m_services.showUserError(qs(r.errorMessage));
+    else
+        m_page.ReplaceButton->setEnabled(true);
+    m_services.pumpEvents();
+    m_services.setStatusText(qs(r.statusText));
+}
+
+void HomographsController::OpenOmographMenuItemClick() {
+    OmographOpenDialog->setDirectory(dataFolder());
+    if (OmographOpenDialog->exec() != QDialog::Accepted)
+        return;
+    const QStringList files = OmographOpenDialog->selectedFiles();
+    if (files.isEmpty())
+        return;
+    LoadHomographsList(files.first());
+}
+
+// ---- found-homograph files ----
+
+bool HomographsController::HomographSave(const QString& fileName) {
+    if (fileName.isEmpty())
+        return false;
+    try {
+        return akc::HomographSave(Table1, toPath(fileName));
+    } catch (const akc::UserError& e) {
+        m_services.showUserError(qs(e.what()));
+        return false;
+    }
+}
+
+bool HomographsController::HomographLoad(const QString& fileName) {
+    m_view.showPage();
+    setFilterBox(false);
+    m_page.SelectAllFilteredCheckBox->setEnabled(false);
+    akc::OmoLoadResult r;
+    try {
+        WaitCursor wait;
+        r = akc::HomographLoad(Table1, toPath(fileName));
+    } catch (const akc::UserError& e) {
+        // The table stays empty; nothing else changes.
+        m_services.showUserError(qs(e.what()));
+        return false;
+    }
+    setSearchBoxItems(r.searchBoxItems);
+    setMaxFrequency(r.MaxFrequency);
+    return true;
+}
+
+void HomographsController::HomographLoadMenuItemClick() {
+    if (m_busy.isBusy())
+        return;
+    if (!OmoFileName.isEmpty())
+        OmoLoadDialog->setDirectory(QFileInfo(OmoFileName).absolutePath());
+    if (OmoLoadDialog->exec() != QDialog::Accepted)
+        return;
+    const QStringList files = OmoLoadDialog->selectedFiles();
+    if (files.isEmpty())
+        return;
+    HomographLoad(files.first());
+    m_services.showPage(m_page.OmografTabSheet);
+}
+
+void HomographsController::HomographSaveMenuItemClick() {
+    if (m_busy.isBusy())
+        return;
+    if (!OmoFileName.isEmpty())
+        OmoSaveDialog->selectFile(OmoFileName);
+    if (OmoSaveDialog->exec() != QDialog::Accepted)
+        return;
+    const QStringList files = OmoSaveDialog->selectedFiles();
+    if (files.isEmpty())
+        return;
+    // The dialog's name is the document's found-homograph file from now on.
+    OmoFileName = files.first();
+    HomographSave(OmoFileName);
+}
+
+} // namespace akc::gui

@@ -1,0 +1,152 @@
+#pragma once
+// The homograph page and its commands: the dictionary, the three searches, the
+// found table with its grid, filters, search box and navigation, the variant list,
+// the replacement, the found-homograph files, the import and the clean-up. The
+// work itself is the homograph core's; here the window asks, shows and reports.
+#include "app/controller.h"
+#include "common/busy_guard.h"
+#include "core/homographs/dictionary.h"
+#include "core/homographs/found_table.h"
+#include "homographs/homograph_page.h"
+
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAction;
+class QFileDialog;
+class QMenu;
+
+namespace akc::gui {
+
+class DocumentView;
+class FindController;
+class FoundTableModel;
+
+class HomographsController : public Controller {
+    Q_OBJECT
+public:
+    HomographsController(WindowServices& services, DocumentView& view, FindController& find, QObject* parent);
+    ~HomographsController() override;
+
+    const HomographPage& page() const { return m_page; }
+    void setContextMenu(QMenu* menu);
+    // The search box works only while the homograph page shows.
+    void setSearchBoxEnabled(bool on);
+
+    // The homograph dictionary: loaded at start, after each plain-text open and by
+    // "Открыть список омографов".
+    akc::HomographDictionary Homographs;
+    akc::FoundTable Table1;
+    std::string SearchStatusText;
+    QString OmoFileName; // the found-homograph file of the document
+    int MaxFrequency = 0;
+    int SavedReplaceType = 0;
+
+    void HomographPopupMenuItem1Click();
+    void FilterMenuItemClick();
+    void LoadHomographsList(const QString& fileName);
+    void OpenOmographMenuItemClick();
+    // search
+    void AllHomographSearchMenuItemClick();
+    void HomographSearchType2MenuItemClick();
+    void HomographSearchMenuItemClick();
+    // table, filters, navigation
+    void FillOmographList(const QString& homograph);
+    void fillOmographListForCurrent();
+    void FilterCheckBoxClick();
+    void SelectAllFilteredCheckBoxClick();
+    void FilterTrackBarChange();
+    void ApplyFilterButtonClick();
+    void CancelFilterButtonClick();
+    void ComboBox1Change();
+    void ComboBox1CloseUp(int index);
+    void ComboBox1Exit();
+    void ActionFilterNextExecute();
+    void ActionFilterPriorExecute();
+    void NextButtonClick();
+    void PriorButtonClick();
+    void DBNavigator1Click(int button);
+    void ActionDBGridPageUpExecute();
+    void ActionDBGridPageDownExecute();
+    void DBGrid1CellClick();
+    void DBGrid1DblClick();
+    void SearchPopupMenuItemClick();
+    void CopyPhraseToClipboardMenuItemClick();
+    // replacement
+    void ActionReplaceExecute();
+    void ReplaceButtonClick();
+    void OmographListDblClick();
+    int replaceMode() const;
+    void setReplaceMode(int mode);
+    // files, import, clean-up
+    bool HomographSave(const QString& fileName);
+    bool HomographLoad(const QString& fileName);
+    void HomographLoadMenuItemClick();
+    void HomographSaveMenuItemClick();
+    void OmographImportMenuItemClick();
+    void DeleteHomographsMenuItemClick();
+
+    // ---- what the document does ----
+    void documentLoaded(const QString& fileName, bool plainText);
+    void documentOpenedByUser(const QString& fileName);
+    void documentSaved(const QString& fileName);
+    void documentDeleted();
+
+    void windowShown() override;
+    void pageShown();
+    void runEnding() override;
+    void releaseRun() override;
+
+signals:
+    // A replacement changed the document text.
+    void textReplaced();
+
+private:
+    DocumentView& m_view;
+    FindController& m_find;
+    HomographPage m_page;
+    std::unique_ptr<FoundTableModel> m_table1Model; // destroyed before Table1, which it listens to
+    QFileDialog* OmographOpenDialog = nullptr;
+    QFileDialog* OmoSaveDialog = nullptr;
+    QFileDialog* OmoLoadDialog = nullptr;
+    QFileDialog* OpenDialog2 = nullptr;
+    QAction* FilterMenuItem = nullptr;
+    QAction* AutoNextMenuItem = nullptr;
+    QAction* HomographSaveReplaceTypeMenuItem = nullptr;
+    QAction* LowerCaseMenuItem = nullptr;
+    BusyFlag m_busy; // one homograph command at a time
+    bool m_syncingGrid = false;
+    long m_pagingMarker = 0;
+    QString m_searchBoxDone; // the search box text the table was last moved to
+    QObject* m_searchBoxExit = nullptr;
+
+    // homographs_controller.cpp: creation and wiring
+    void createActions();
+    void createSettingsActions();
+    void createDialogs();
+    void connectTable();
+    void connectPage();
+    bool pageActive() const;
+    // homographs_commands.cpp
+    void runSearchCommand(int mode);
+    bool askLowerCaseSearch(int mode);
+    void selectReplacedRow();
+    bool keepReplaceMode(); // "Сохранять тип замены омографов": saves the mode when on
+    // homographs_browse.cpp
+    void syncGridToTable(int row);
+    void applyGridColumns();
+    void setFilterBox(bool on);
+    void clearSelectAllBox();
+    void syncTableFilter();
+    void setSearchBoxItems(const std::vector<std::string>& items, bool keepOld = false);
+    void setMaxFrequency(int maxFrequency);
+    void showLocatedHomograph();
+    void moveToNeighbour(bool forward);
+    void pageDown();
+    void pageUp();
+};
+
+} // namespace akc::gui

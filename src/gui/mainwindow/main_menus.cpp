@@ -1,0 +1,183 @@
+// TForm1: the window's own commands, the commands not built yet, and the menus.
+// The menus are laid out by the object names of the commands; each controller
+// registers its own commands (see src/gui/README.md).
+#include "app/window_services.h"
+#include "mainwindow/tform1.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace akc::gui {
+
+namespace {
+const QString kViewTextHint = QStringLiteral("Выделить с начала текста до курсора <Ctrl-Shift-Home>\n"
+                                             "Выделить от курсора до конца текста<Ctrl-Shift-End>");
+}
+
+void TForm1::createWindowActions() {
+    ActionRegistry& r = m_services->actions();
+    QAction* close =
+        r.create(this, "CloseMenuItem", QStringLiteral("Выход"), QKeySequence(Qt::ALT | Qt::Key_X));
+    QAction* options = r.create(this, "OptionsMenuItem", QStringLiteral("Настройки"));
+    QAction* pattern = r.create(this, "PatternMenuItem", QStringLiteral("Шаблон поиска омографов"));
+    QAction* about = r.create(this, "AboutMenuItem", QStringLiteral("О программе"));
+    // Enabled when their dialogs are created beside the window (setDialogs).
+    for (QAction* a : {options, pattern, about})
+        a->setEnabled(false);
+    // A stored check mark, read at start and close by the PLS lexicons.
+    r.create(this, "AutoloadIndexMenuItem", QStringLiteral("Автозагрузка PLS словарей"))->setCheckable(true);
+    connect(close, &QAction::triggered, this, &TForm1::CloseMenuItemClick);
+    connect(options, &QAction::triggered, this, &TForm1::OptionsMenuItemClick);
+    connect(pattern, &QAction::triggered, this, &TForm1::PatternMenuItemClick);
+    connect(about, &QAction::triggered, this, &TForm1::AboutMenuItemClick);
+}
+
+// Every command whose subsystem is not built yet: present with its caption and
+// shortcut, but disabled, so that no enabled command does nothing. The controller
+// of a subsystem that lands registers these names itself and they leave this list.
+void TForm1::createUnbuiltCommands() {
+    ActionRegistry& r = m_services->actions();
+    struct Unbuilt {
+        const char* name;
+        QString caption;
+        QKeySequence key;
+    };
+    const Unbuilt commands[] = {
+        // batch audio recording
+        {"AudioMenuItem", QStringLiteral("Запись аудиофайлов"), {}},
+        // Latin look-alikes, spaced-out words
+        {"ReplacenotRussianMenuItem", QStringLiteral("Поиск слов не русского алфавита"), {}},
+        {"SearchBadWordsMenuItem", QStringLiteral("Поиск текста в разрядку"), {}},
+        // text utilities
+        {"NameListMenuItem", QStringLiteral("Список названий, имен и аббревиатур"), {}},
+        {"ContentsMenuItem", QStringLiteral("Разбить файл на части по оглавлению"), {}},
+        {"NotesMenuItem", QStringLiteral("Вставка примечаний в текст"), {}},
+        {"AbzacMenuItem", QStringLiteral("Отделить абзацы пустой строкой"), {}},
+        {"NoWrapMenuItem", QStringLiteral("Удалить перенос слов в тексте"), {}},
+        {"SeperateParagraphMenuItem", QStringLiteral("Отделить абзац паузой"), {}},
+        {"RedLinePacketMenuItem", QStringLiteral("Отделить абзац паузой  (пакетный режим)"), {}},
+        {"LowerCaseMenuItem", QStringLiteral("Изменить прописные буквы на строчные"), {}},
+        // PLS lexicons
+        {"IndexDicMenuItem", QStringLiteral("Индексация PLS-словарей"), {}},
+        {"LoadIndexPLSMenuItem", QStringLiteral("Загрузить индексацию PLS-словарей"), {}},
+        {"SaveIndexPLSMenuItem", QStringLiteral("Сохранить индексацию PLS-словарей"), {}},
+        {"LoadListPLSMenuItem", QStringLiteral("Загрузить список словарей PLS"), {}},
+        {"SaveListPLSMenuItem", QStringLiteral("Сохранить список словарей PLS"), {}},
+        {"ReplacePLSWordsMenuItem", QStringLiteral("Замена слов на фонемы (открытый файл)"), {}},
+        {"PacketSpliteTXTMenuItem", QStringLiteral("Замена слов на фонемы (пакетный режим)"), {}},
+        // reading aloud (keys of the action list)
+        {"ReadWordsAction", QString(), QKeySequence(Qt::Key_F5)},
+        {"PauseButtonAction", QString(), {}},
+        {"StopButtonAction", QString(), {}},
+        {"ResumeButtonAction", QString(), {}}};
+    for (const Unbuilt& c : commands)
+        r.create(this, c.name, c.caption, c.key)->setEnabled(false);
+    for (const char* name :
+         {"ReadWordsAction", "PauseButtonAction", "StopButtonAction", "ResumeButtonAction"}) {
+        r.get(name)->setShortcutContext(Qt::WindowShortcut);
+        addAction(r.get(name));
+    }
+    // Built hidden and disabled; nothing enables them.
+    const Unbuilt hidden[] = {
+        {"MenuFindnotRussian", QStringLiteral("Поиск иностранных слов"), {}},
+        {"SpaceReplaceMenuItem", QStringLiteral("Заменить неразрывные пробелы"), {}},
+        {"SpliteTXTMenuItem", QStringLiteral("Замена слов на фонемы (пакетный режим без разбивки)"), {}}};
+    for (const Unbuilt& c : hidden) {
+        QAction* a = r.create(this, c.name, c.caption, c.key);
+        a->setVisible(false);
+        a->setEnabled(false);
+    }
+}
+
+// ---- the menus ----
+
+QMenu* TForm1::addMenu(const char* name, const QString& title) {
+    QMenu* m = menuBar()->addMenu(title);
+    m->setObjectName(QString::fromLatin1(name));
+    m->setToolTipsVisible(true);
+    return m;
+}
+
+// The named commands in order; "-" is a separator.
+void TForm1::fillMenu(QMenu* menu, std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        if (name[0] == '-')
+            menu->addSeparator();
+        else
+            menu->addAction(m_services->actions().get(name));
+    }
+}
+
+void TForm1::createMenus() {
+    menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+    buildFileMenu();
+    buildSearchMenu();
+    buildHomographMenu();
+    buildUtilitiesMenu();
+    buildSpeechMenu();
+    buildSettingsMenu();
+    buildHelpMenus();
+}
+
+void TForm1::buildFileMenu() {
+    fillMenu(addMenu("FileMenuItem", QStringLiteral("Файл")),
+             {"OpenFileMenuItem", "FileHistoryMenuItem", "-", "SaveFileMenuItem", "SaveAsFileMenuItem", "-",
+              "AudioMenuItem", "-", "CloseMenuItem"});
+}
+
+void TForm1::buildSearchMenu() {
+    QMenu* m = addMenu("SearchMenu", QStringLiteral("Поиск"));
+    m->setToolTip(kViewTextHint);
+    fillMenu(m, {"SearchMenuItem", "ReplaceMenuItem", "-", "MenuFindnotRussian", "ReplacenotRussianMenuItem",
+                 "SearchBadWordsMenuItem", "SpaceReplaceMenuItem", "-", "MenuItem23", "SelectTextMenuItem"});
+}
+
+void TForm1::buildHomographMenu() {
+    fillMenu(addMenu("OmographMenu", QStringLiteral("Омографы")),
+             {"OpenOmographMenuItem", "-", "HomographLoadMenuItem", "HomographSaveMenuItem",
+              "OmographImportMenuItem", "-", "AllHomographsSearchMenuItem", "HomographSearchType2MenuItem",
+              "HomographSearchMenuItem", "DeleteHomographsMenuItem", "-", "FilterMenuItem"});
+}
+
+void TForm1::buildUtilitiesMenu() {
+    fillMenu(
+        addMenu("UtilsMenu", QStringLiteral("Утилиты")),
+        {"NameListMenuItem", "ContentsMenuItem", "NotesMenuItem", "-", "AbzacMenuItem", "NoWrapMenuItem"});
+}
+
+void TForm1::buildSpeechMenu() {
+    QMenu* tts = addMenu("TTSMenu", QStringLiteral("TTS"));
+    fillMenu(tts, {"SeperateParagraphMenuItem", "RedLinePacketMenuItem", "-"});
+    QMenu* ivona = tts->addMenu(QStringLiteral("Ivona  TTS"));
+    ivona->setObjectName(QStringLiteral("IvonaMenu"));
+    fillMenu(ivona, {"IndexDicMenuItem", "LoadIndexPLSMenuItem", "SaveIndexPLSMenuItem", "-",
+                     "LoadListPLSMenuItem", "SaveListPLSMenuItem", "-", "ReplacePLSWordsMenuItem",
+                     "SpliteTXTMenuItem", "PacketSpliteTXTMenuItem"});
+}
+
+void TForm1::buildSettingsMenu() {
+    fillMenu(addMenu("SettingsMenu", QStringLiteral("Настройки")),
+             {"OptionsMenuItem", "-", "AutoloadIndexMenuItem", "AutoNextMenuItem",
+              "HomographSaveReplaceTypeMenuItem", "-", "PatternMenuItem", "LowerCaseMenuItem"});
+}
+
+void TForm1::buildHelpMenus() {
+    fillMenu(addMenu("CodingMenu", QStringLiteral("Кодировка")), {"CodingMenuItem"});
+    fillMenu(addMenu("HelpMenu", QStringLiteral("Справка")), {"AboutMenuItem"});
+}
+
+void TForm1::createContextMenus() {
+    auto* file = new QMenu(this);
+    file->setObjectName(QStringLiteral("FilePopupMenu"));
+    fillMenu(file, {"SelectAllTextMenuItem", "HomographPopupMenuItem1", "-", "CopyToClipboardSelectedText",
+                    "CopyFromClipboard", "-", "MenuItem25"});
+    m_document->view().setContextMenu(file);
+
+    auto* homographs = new QMenu(this);
+    homographs->setObjectName(QStringLiteral("HomographPopupMenu"));
+    fillMenu(homographs, {"SearchPopupMenuItem", "CopyPhraseToClipboardMenuItem"});
+    m_homographs->setContextMenu(homographs);
+}
+
+} // namespace akc::gui

@@ -1,0 +1,156 @@
+#include "mainwindow/reading_strip.h"
+
+#include "common/qt_text.h"
+#include "settings/form_settings.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QSlider>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace akc::gui {
+
+namespace {
+
+// The style's media icons are grey already and its disabled form is hardly lighter:
+// a disabled button is drawn with the icon faded, so that it does not look usable.
+QIcon withFadedDisabled(const QIcon& icon) {
+    QIcon out;
+    for (const QSize& size : icon.availableSizes()) {
+        const QPixmap normal = icon.pixmap(size);
+        QPixmap faded(normal.size());
+        faded.setDevicePixelRatio(normal.devicePixelRatio());
+        faded.fill(Qt::transparent);
+        QPainter p(&faded);
+        p.setOpacity(0.3);
+        p.drawPixmap(0, 0, normal);
+        p.end();
+        out.addPixmap(normal, QIcon::Normal);
+        out.addPixmap(faded, QIcon::Disabled);
+    }
+    return out;
+}
+
+// A button of a tool bar; its tool-bar action carries its enabled and visible state.
+QToolButton* addToolButton(QToolBar* bar, const char* name, QStyle::StandardPixmap icon,
+                           const QString& hint) {
+    auto* b = named(new QToolButton(bar), name);
+    b->setIcon(withFadedDisabled(bar->style()->standardIcon(icon)));
+    b->setIconSize(QSize(32, 32));
+    b->setToolTip(hint);
+    bar->addWidget(b);
+    return b;
+}
+
+// The tool-bar action that holds the button.
+QAction* actionOf(QToolBar* bar, QWidget* button) {
+    for (QAction* a : bar->actions())
+        if (bar->widgetForAction(a) == button)
+            return a;
+    return nullptr;
+}
+
+} // namespace
+
+ReadingStrip::ReadingStrip(QWidget* parent, QHBoxLayout* row) : QObject(parent) {
+    buildVoice(parent, row);
+    buildReadingButtons(parent, row);
+    buildRecording(parent, row);
+    SpeedLabel->setText(QString());
+    SavedVoiceIndex = 0;
+    disableUntilBuilt();
+}
+
+void ReadingStrip::buildVoice(QWidget* parent, QHBoxLayout* row) {
+    TTSLabel = named(new QLabel(QStringLiteral("TTS"), parent), "TTSLabel");
+    row->addWidget(TTSLabel);
+    TTSVoiceComboBox = named(new QComboBox(parent), "TTSVoiceComboBox");
+    TTSVoiceComboBox->setEditable(false);
+    TTSVoiceComboBox->setMinimumWidth(220);
+    row->addWidget(TTSVoiceComboBox);
+    ReinitTTSSpeedButton = named(new QToolButton(parent), "ReinitTTSSpeedButton");
+    ReinitTTSSpeedButton->setIcon(parent->style()->standardIcon(QStyle::SP_BrowserReload));
+    ReinitTTSSpeedButton->setToolTip(QStringLiteral("Перезагрузка TTS"));
+    row->addWidget(ReinitTTSSpeedButton);
+
+    auto* rateBox = new QVBoxLayout;
+    rateBox->setSpacing(0);
+    VoiceRateTrackBar = named(new QSlider(Qt::Horizontal, parent), "VoiceRateTrackBar");
+    VoiceRateTrackBar->setRange(-10, 10);
+    VoiceRateTrackBar->setValue(0);
+    VoiceRateTrackBar->setTickPosition(QSlider::TicksBelow);
+    VoiceRateTrackBar->setToolTip(QStringLiteral("0 (Скорость чтения)"));
+    VoiceRateTrackBar->setMinimumWidth(160);
+    rateBox->addWidget(VoiceRateTrackBar);
+    SpeedLabel = named(new QLabel(QStringLiteral("Скорость чтения"), parent), "SpeedLabel");
+    SpeedLabel->setAlignment(Qt::AlignHCenter);
+    rateBox->addWidget(SpeedLabel);
+    row->addLayout(rateBox);
+}
+
+void ReadingStrip::buildReadingButtons(QWidget* parent, QHBoxLayout* row) {
+    ToolBar2 = named(new QToolBar(parent), "ToolBar2");
+    ToolBar2->setIconSize(QSize(32, 32));
+    ToolButtonOnTop = addToolButton(ToolBar2, "ToolButtonOnTop", QStyle::SP_MediaSkipBackward,
+                                    QStringLiteral("Читать с начала"));
+    ToolButtonStop =
+        addToolButton(ToolBar2, "ToolButtonStop", QStyle::SP_MediaStop, QStringLiteral("Остановить"));
+    row->addWidget(ToolBar2);
+    ToolBar1 = named(new QToolBar(parent), "ToolBar1");
+    ToolBar1->setIconSize(QSize(32, 32));
+    ToolButtonPlay =
+        addToolButton(ToolBar1, "ToolButtonPlay", QStyle::SP_MediaPlay, QStringLiteral("Читать"));
+    ToolButtonPause = addToolButton(ToolBar1, "ToolButtonPause", QStyle::SP_MediaPause,
+                                    QStringLiteral("Пауза/Продолжение"));
+    ToolButtonPause->setCheckable(true);
+    row->addWidget(ToolBar1);
+}
+
+void ReadingStrip::buildRecording(QWidget* parent, QHBoxLayout* row) {
+    SaveAudioButton = named(new QPushButton(QStringLiteral("Аудиофайл"), parent), "SaveAudioButton");
+    SaveAudioButton->setToolTip(QStringLiteral("Создать аудиофайл"));
+    row->addWidget(SaveAudioButton);
+    MP3CheckBox = named(new QCheckBox(QStringLiteral("MP3"), parent), "MP3CheckBox");
+    MP3CheckBox->setToolTip(QStringLiteral("Преобразовывать в MP3"));
+    row->addWidget(MP3CheckBox);
+    ReadWordButton = named(new QPushButton(parent), "ReadWordButton");
+    ReadWordButton->setVisible(false);
+    row->addWidget(ReadWordButton);
+}
+
+// A button in a tool bar follows its tool-bar action: the action is what gets
+// disabled, or the bar would enable the button again whenever the action changes.
+void ReadingStrip::disableUntilBuilt() {
+    for (QToolBar* bar : {ToolBar1, ToolBar2})
+        for (QAction* a : bar->actions())
+            a->setEnabled(false);
+    for (QWidget* w : {static_cast<QWidget*>(TTSVoiceComboBox), static_cast<QWidget*>(ReinitTTSSpeedButton),
+                       static_cast<QWidget*>(VoiceRateTrackBar), static_cast<QWidget*>(ToolButtonOnTop),
+                       static_cast<QWidget*>(ToolButtonStop), static_cast<QWidget*>(ToolButtonPlay),
+                       static_cast<QWidget*>(ToolButtonPause), static_cast<QWidget*>(SaveAudioButton),
+                       static_cast<QWidget*>(MP3CheckBox), static_cast<QWidget*>(ReadWordButton)})
+        w->setEnabled(false);
+}
+
+void ReadingStrip::registerSettings(FormSettings& settings) {
+    settings.addItemIndex(TTSVoiceComboBox);
+    settings.addPosition(VoiceRateTrackBar);
+}
+
+void ReadingStrip::setDocumentPageShown(bool shown) {
+    SaveAudioButton->setVisible(shown);
+    MP3CheckBox->setVisible(shown);
+    actionOf(ToolBar1, ToolButtonPause)->setVisible(shown);
+    actionOf(ToolBar2, ToolButtonStop)->setVisible(shown);
+    ToolBar2->setVisible(shown);
+}
+
+} // namespace akc::gui
