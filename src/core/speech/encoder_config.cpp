@@ -23,14 +23,17 @@ template <class T> T get(const EncoderConfig& r, std::size_t at) {
 }
 
 template <class A> int itemAt(const A& items, int index, int fallback) {
-    return index >= 0 && static_cast<std::size_t>(index) < items.size() ? items[static_cast<std::size_t>(index)]
-                                                                          : fallback;
+    return index >= 0 && static_cast<std::size_t>(index) < items.size()
+               ? items[static_cast<std::size_t>(index)]
+               : fallback;
 }
 
 } // namespace
 
 int ValidBitrate(int mpegVersion, int kbps) {
-    auto legal = [kbps](const auto& rates) { return std::find(rates.begin(), rates.end(), kbps) != rates.end(); };
+    auto legal = [kbps](const auto& rates) {
+        return std::find(rates.begin(), rates.end(), kbps) != rates.end();
+    };
     if ((mpegVersion == 1 && legal(kMpeg1Rates)) || (mpegVersion == 0 && legal(kMpeg2Rates)))
         return kbps;
     return 128;
@@ -88,10 +91,10 @@ EncoderConfig writeEncoderConfig(const EncoderConfigFields& f) {
     put(r, 8, f.size);
     put(r, 12, f.inSampleRate);
     put(r, 16, f.outSampleRate);
-    const std::int32_t ints[] = {f.mode,      f.bitrate,     f.maxBitrate,     f.preset,   f.mpegVersion,
-                                 f.psyModel,  f.emphasis,    f.privateBit,     f.crc,      f.copyright,
-                                 f.original,  f.writeVbrHeader, f.vbr,         f.vbrQuality, f.abrBitrate,
-                                 f.vbrMethod, f.noReservoir, f.strictIso};
+    const std::int32_t ints[] = {f.mode,      f.bitrate,        f.maxBitrate, f.preset,     f.mpegVersion,
+                                 f.psyModel,  f.emphasis,       f.privateBit, f.crc,        f.copyright,
+                                 f.original,  f.writeVbrHeader, f.vbr,        f.vbrQuality, f.abrBitrate,
+                                 f.vbrMethod, f.noReservoir,    f.strictIso};
     std::size_t at = 20;
     for (std::int32_t v : ints) {
         put(r, at, v);
@@ -108,10 +111,10 @@ EncoderConfigFields readEncoderConfig(const EncoderConfig& r) {
     f.size = get<std::uint32_t>(r, 8);
     f.inSampleRate = get<std::uint32_t>(r, 12);
     f.outSampleRate = get<std::uint32_t>(r, 16);
-    std::int32_t* ints[] = {&f.mode,      &f.bitrate,     &f.maxBitrate,     &f.preset,   &f.mpegVersion,
-                            &f.psyModel,  &f.emphasis,    &f.privateBit,     &f.crc,      &f.copyright,
-                            &f.original,  &f.writeVbrHeader, &f.vbr,         &f.vbrQuality, &f.abrBitrate,
-                            &f.vbrMethod, &f.noReservoir, &f.strictIso};
+    std::int32_t* ints[] = {&f.mode,      &f.bitrate,        &f.maxBitrate, &f.preset,     &f.mpegVersion,
+                            &f.psyModel,  &f.emphasis,       &f.privateBit, &f.crc,        &f.copyright,
+                            &f.original,  &f.writeVbrHeader, &f.vbr,        &f.vbrQuality, &f.abrBitrate,
+                            &f.vbrMethod, &f.noReservoir,    &f.strictIso};
     std::size_t at = 20;
     for (std::int32_t* v : ints) {
         *v = get<std::int32_t>(r, at);

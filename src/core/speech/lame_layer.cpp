@@ -11,33 +11,33 @@ namespace akc {
 
 // The libmp3lame functions the layer uses, looked up by name after loading.
 struct LameLibrary::Api {
-#define AKC_LAME_FUNCTIONS(X)                                                                                  \
-    X(lame_init)                                                                                               \
-    X(lame_close)                                                                                              \
-    X(lame_init_params)                                                                                        \
-    X(lame_set_in_samplerate)                                                                                  \
-    X(lame_set_out_samplerate)                                                                                 \
-    X(lame_set_num_channels)                                                                                   \
-    X(lame_set_mode)                                                                                           \
-    X(lame_set_brate)                                                                                          \
-    X(lame_set_quality)                                                                                        \
-    X(lame_set_VBR)                                                                                            \
-    X(lame_set_VBR_q)                                                                                          \
-    X(lame_set_VBR_mean_bitrate_kbps)                                                                          \
-    X(lame_set_VBR_min_bitrate_kbps)                                                                           \
-    X(lame_set_VBR_max_bitrate_kbps)                                                                           \
-    X(lame_set_preset)                                                                                         \
-    X(lame_set_copyright)                                                                                      \
-    X(lame_set_original)                                                                                       \
-    X(lame_set_error_protection)                                                                               \
-    X(lame_set_extension)                                                                                      \
-    X(lame_set_emphasis)                                                                                       \
-    X(lame_set_strict_ISO)                                                                                     \
-    X(lame_set_bWriteVbrTag)                                                                                   \
-    X(lame_set_disable_reservoir)                                                                              \
-    X(lame_get_framesize)                                                                                      \
-    X(lame_encode_buffer)                                                                                      \
-    X(lame_encode_buffer_interleaved)                                                                          \
+#define AKC_LAME_FUNCTIONS(X)                                                                                \
+    X(lame_init)                                                                                             \
+    X(lame_close)                                                                                            \
+    X(lame_init_params)                                                                                      \
+    X(lame_set_in_samplerate)                                                                                \
+    X(lame_set_out_samplerate)                                                                               \
+    X(lame_set_num_channels)                                                                                 \
+    X(lame_set_mode)                                                                                         \
+    X(lame_set_brate)                                                                                        \
+    X(lame_set_quality)                                                                                      \
+    X(lame_set_VBR)                                                                                          \
+    X(lame_set_VBR_q)                                                                                        \
+    X(lame_set_VBR_mean_bitrate_kbps)                                                                        \
+    X(lame_set_VBR_min_bitrate_kbps)                                                                         \
+    X(lame_set_VBR_max_bitrate_kbps)                                                                         \
+    X(lame_set_preset)                                                                                       \
+    X(lame_set_copyright)                                                                                    \
+    X(lame_set_original)                                                                                     \
+    X(lame_set_error_protection)                                                                             \
+    X(lame_set_extension)                                                                                    \
+    X(lame_set_emphasis)                                                                                     \
+    X(lame_set_strict_ISO)                                                                                   \
+    X(lame_set_bWriteVbrTag)                                                                                 \
+    X(lame_set_disable_reservoir)                                                                            \
+    X(lame_get_framesize)                                                                                    \
+    X(lame_encode_buffer)                                                                                    \
+    X(lame_encode_buffer_interleaved)                                                                        \
     X(lame_encode_flush)
 #define AKC_LAME_MEMBER(f) decltype(&::f) f = nullptr;
     AKC_LAME_FUNCTIONS(AKC_LAME_MEMBER)
@@ -54,22 +54,35 @@ struct Stream {
     unsigned long outBufferSize = 0;
 };
 
-Stream* streamOf(BeStream handle) { return reinterpret_cast<Stream*>(handle); }
+Stream* streamOf(BeStream handle) {
+    return reinterpret_cast<Stream*>(handle);
+}
 
 // A constant bit rate for the fixed-use presets (telephone to studio).
 int usePresetBitrate(int preset) {
     switch (preset) {
-    case 1000: return 16;
-    case 2000: return 24;
-    case 3000: return 40;
-    case 4000: return 112;
-    case 5000: return 56;
-    case 6000: return 112;
-    case 7000: return 112;
-    case 8000: return 160;
-    case 9000: return 192;
-    case 10000: return 256;
-    default: return 0;
+    case 1000:
+        return 16;
+    case 2000:
+        return 24;
+    case 3000:
+        return 40;
+    case 4000:
+        return 112;
+    case 5000:
+        return 56;
+    case 6000:
+        return 112;
+    case 7000:
+        return 112;
+    case 8000:
+        return 160;
+    case 9000:
+        return 192;
+    case 10000:
+        return 256;
+    default:
+        return 0;
     }
 }
 
@@ -77,9 +90,13 @@ int usePresetBitrate(int preset) {
 
 LameLibrary::LameLibrary() : m_api(std::make_unique<Api>()) {}
 
-LameLibrary::~LameLibrary() { unload(); }
+LameLibrary::~LameLibrary() {
+    unload();
+}
 
-bool LameLibrary::loaded() const { return m_handle != nullptr; }
+bool LameLibrary::loaded() const {
+    return m_handle != nullptr;
+}
 
 LameLibrary::LoadResult LameLibrary::load(const std::string& name) {
     unload();
@@ -97,8 +114,8 @@ LameLibrary::LoadResult LameLibrary::load(const std::string& name) {
         return present ? LoadResult::Unloadable : LoadResult::Missing;
     }
     bool complete = true;
-#define AKC_LAME_LOOKUP(f)                                                                                     \
-    m_api->f = reinterpret_cast<decltype(&::f)>(::dlsym(m_handle, #f));                                        \
+#define AKC_LAME_LOOKUP(f)                                                                                   \
+    m_api->f = reinterpret_cast<decltype(&::f)>(::dlsym(m_handle, #f));                                      \
     complete = complete && m_api->f != nullptr;
     AKC_LAME_FUNCTIONS(AKC_LAME_LOOKUP)
 #undef AKC_LAME_LOOKUP
@@ -166,24 +183,52 @@ int LameLibrary::beInitStream(const EncoderConfig& config, unsigned long* sample
             a.lame_set_VBR_max_bitrate_kbps(gf, f.maxBitrate);
         }
         break;
-    case 0: a.lame_set_quality(gf, 5); break; // normal
-    case 1: a.lame_set_quality(gf, 9); break; // low
-    case 2: a.lame_set_quality(gf, 2); break; // high
-    case 3: constantRate(56); break;          // voice
-    case 4: a.lame_set_preset(gf, R3MIX); break;
-    case 5: a.lame_set_quality(gf, 0); break; // very high
-    case 6: a.lame_set_preset(gf, STANDARD); break;
-    case 7: a.lame_set_preset(gf, STANDARD_FAST); break;
-    case 8: a.lame_set_preset(gf, EXTREME); break;
-    case 9: a.lame_set_preset(gf, EXTREME_FAST); break;
-    case 10: a.lame_set_preset(gf, INSANE); break;
+    case 0:
+        a.lame_set_quality(gf, 5);
+        break; // normal
+    case 1:
+        a.lame_set_quality(gf, 9);
+        break; // low
+    case 2:
+        a.lame_set_quality(gf, 2);
+        break; // high
+    case 3:
+        constantRate(56);
+        break; // voice
+    case 4:
+        a.lame_set_preset(gf, R3MIX);
+        break;
+    case 5:
+        a.lame_set_quality(gf, 0);
+        break; // very high
+    case 6:
+        a.lame_set_preset(gf, STANDARD);
+        break;
+    case 7:
+        a.lame_set_preset(gf, STANDARD_FAST);
+        break;
+    case 8:
+        a.lame_set_preset(gf, EXTREME);
+        break;
+    case 9:
+        a.lame_set_preset(gf, EXTREME_FAST);
+        break;
+    case 10:
+        a.lame_set_preset(gf, INSANE);
+        break;
     case 11:
         a.lame_set_VBR(gf, vbr_abr);
         a.lame_set_VBR_mean_bitrate_kbps(gf, f.abrBitrate > 0 ? f.abrBitrate / 1000 : 128);
         break;
-    case 12: constantRate(f.bitrate); break;
-    case 13: a.lame_set_preset(gf, MEDIUM); break;
-    case 14: a.lame_set_preset(gf, MEDIUM_FAST); break;
+    case 12:
+        constantRate(f.bitrate);
+        break;
+    case 13:
+        a.lame_set_preset(gf, MEDIUM);
+        break;
+    case 14:
+        a.lame_set_preset(gf, MEDIUM_FAST);
+        break;
     default:
         if (int kbps = usePresetBitrate(f.preset))
             constantRate(kbps);
@@ -196,7 +241,8 @@ int LameLibrary::beInitStream(const EncoderConfig& config, unsigned long* sample
     auto* s = new Stream;
     s->gf = gf;
     s->channels = channels;
-    const auto samples = static_cast<unsigned long>(a.lame_get_framesize(gf)) * static_cast<unsigned long>(channels);
+    const auto samples =
+        static_cast<unsigned long>(a.lame_get_framesize(gf)) * static_cast<unsigned long>(channels);
     // The encoder's own bound for one call: 1.25 × samples per channel + 7200.
     s->outBufferSize = samples + samples / 4 + 7200;
     *samplesPerChunk = samples;
@@ -206,8 +252,8 @@ int LameLibrary::beInitStream(const EncoderConfig& config, unsigned long* sample
     return BE_ERR_SUCCESSFUL;
 }
 
-int LameLibrary::beEncodeChunk(BeStream stream, unsigned long count, const std::int16_t* samples, std::uint8_t* out,
-                               unsigned long* written) {
+int LameLibrary::beEncodeChunk(BeStream stream, unsigned long count, const std::int16_t* samples,
+                               std::uint8_t* out, unsigned long* written) {
     *written = 0;
     if (!loaded() || !m_api->streams.count(stream))
         return BE_ERR_INVALID_HANDLE;
@@ -215,7 +261,8 @@ int LameLibrary::beEncodeChunk(BeStream stream, unsigned long count, const std::
     const int frames = static_cast<int>(count / static_cast<unsigned long>(s->channels));
     int n = 0;
     if (s->channels == 1)
-        n = m_api->lame_encode_buffer(s->gf, samples, samples, frames, out, static_cast<int>(s->outBufferSize));
+        n = m_api->lame_encode_buffer(s->gf, samples, samples, frames, out,
+                                      static_cast<int>(s->outBufferSize));
     else
         n = m_api->lame_encode_buffer_interleaved(s->gf, const_cast<short*>(samples), frames, out,
                                                   static_cast<int>(s->outBufferSize));

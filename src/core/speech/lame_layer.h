@@ -43,8 +43,8 @@ public:
     // The loader's own text for the last failure.
     const std::string& loaderError() const { return m_loaderError; }
 
-    int beInitStream(const EncoderConfig& config, unsigned long* samplesPerChunk, unsigned long* outBufferSize,
-                     BeStream* stream);
+    int beInitStream(const EncoderConfig& config, unsigned long* samplesPerChunk,
+                     unsigned long* outBufferSize, BeStream* stream);
     // samples: 16-bit samples, interleaved for stereo; count is the number of samples.
     int beEncodeChunk(BeStream stream, unsigned long count, const std::int16_t* samples, std::uint8_t* out,
                       unsigned long* written);

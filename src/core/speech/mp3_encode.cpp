@@ -105,7 +105,8 @@ void EncodeWavToMP3(LameLibrary& lame, const std::string& wav, const std::string
     std::vector<std::uint8_t> buffer(outSize);
 
     // The sample data: the data chunk's size, bounded by what the RIFF size promises.
-    const std::uint64_t total = std::min<std::uint64_t>(header->dataSize, header->riffSize >= 36 ? header->riffSize - 36 : 0);
+    const std::uint64_t total =
+        std::min<std::uint64_t>(header->dataSize, header->riffSize >= 36 ? header->riffSize - 36 : 0);
     std::uint64_t done = 0, chunks = 0;
     const std::uint64_t chunkBytes = std::uint64_t{samplesPerChunk} * 2;
     while (done < total) {
@@ -116,8 +117,8 @@ void EncodeWavToMP3(LameLibrary& lame, const std::string& wav, const std::string
         // A file shorter than its header says ends the data; half a sample is dropped.
         unsigned long written = 0;
         if (read >= 2) {
-            if (int e = lame.beEncodeChunk(stream, static_cast<unsigned long>(read / 2), samples.data(), buffer.data(),
-                                           &written)) {
+            if (int e = lame.beEncodeChunk(stream, static_cast<unsigned long>(read / 2), samples.data(),
+                                           buffer.data(), &written)) {
                 LastEncodeResult = e;
                 throw UserError(" Ошибка кодирования MP3. ");
             }
@@ -126,7 +127,8 @@ void EncodeWavToMP3(LameLibrary& lame, const std::string& wav, const std::string
         }
         done += read < n ? total - done : n;
         if (++chunks % 64 == 0) {
-            const auto pct = static_cast<std::int64_t>(std::llround(static_cast<double>(done) * 100.0 / static_cast<double>(total)));
+            const auto pct = static_cast<std::int64_t>(
+                std::llround(static_cast<double>(done) * 100.0 / static_cast<double>(total)));
             if (progressInBar)
                 progress.setPosition(pct);
             else

@@ -45,7 +45,9 @@ std::string makeWav(std::uint32_t rate, std::uint16_t channels, double seconds) 
     putLe(w, data, 4);
     for (std::uint32_t i = 0; i < frames; ++i)
         for (std::uint16_t c = 0; c < channels; ++c)
-            putLe(w, static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(i * 0.05 * (c + 1)))), 2);
+            putLe(w,
+                  static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(i * 0.05 * (c + 1)))),
+                  2);
     return w;
 }
 
@@ -70,7 +72,7 @@ struct RecordingProgress : Progress {
 // The frame header of an MP3 stream: sync, MPEG version and channel mode of frame 1.
 struct FrameInfo {
     bool sync = false;
-    int version = -1; // 3: MPEG-1, 2: MPEG-2
+    int version = -1;     // 3: MPEG-1, 2: MPEG-2
     int channelMode = -1; // 3: mono
 };
 FrameInfo firstFrame(const std::string& mp3) {
@@ -103,14 +105,14 @@ TEST(EncoderConfig, FieldsFromTheSettings) {
     vbr.bitrateMaxIndex = 17;
     vbr.vbrQuality = 4;
     const Case cases[] = {
-        {settingsAt(4, 0, 7), 0, 64, 160, 0, 0, 0, -1},    // 22050 Hz CBR 64
-        {settingsAt(7, 0, 0), 1, 128, 320, 0, 0, 0, -1},   // 44100 Hz, 8 kbps is not MPEG-1
-        {settingsAt(4, 0, 17), 0, 128, 160, 0, 0, 0, -1},  // 320 kbps is not MPEG-2
+        {settingsAt(4, 0, 7), 0, 64, 160, 0, 0, 0, -1},      // 22050 Hz CBR 64
+        {settingsAt(7, 0, 0), 1, 128, 320, 0, 0, 0, -1},     // 44100 Hz, 8 kbps is not MPEG-1
+        {settingsAt(4, 0, 17), 0, 128, 160, 0, 0, 0, -1},    // 320 kbps is not MPEG-2
         {settingsAt(7, 1, 9), 1, 32, 320, -1, 4, 96000, -1}, // ABR 96
         {vbr, 1, 96, 320, -1, 0, 0, -1},
-        {settingsAt(4, 3, 7), 0, 8, 160, -1, 0, 0, 4},       // r3mix
-        {settingsAt(4, 28, 7), 0, 8, 160, -1, 0, 0, 10000},  // studio
-        {settingsAt(4, -1, 7), 0, 8, 160, -1, 0, 0, -1},     // no mode chosen
+        {settingsAt(4, 3, 7), 0, 8, 160, -1, 0, 0, 4},      // r3mix
+        {settingsAt(4, 28, 7), 0, 8, 160, -1, 0, 0, 10000}, // studio
+        {settingsAt(4, -1, 7), 0, 8, 160, -1, 0, 0, -1},    // no mode chosen
     };
     for (const auto& c : cases) {
         const auto f = readEncoderConfig(BuildEncoderConfig(c.settings));
@@ -138,7 +140,7 @@ TEST(EncoderConfig, ByteLayout) {
     EXPECT_EQ(at(4), 1);
     EXPECT_EQ(at(8) | at(9) << 8, 331);
     EXPECT_EQ(at(12) | at(13) << 8 | at(14) << 16, 22050);
-    EXPECT_EQ(at(20), 1); // joint stereo
+    EXPECT_EQ(at(20), 1);            // joint stereo
     for (std::size_t i : {60u, 88u}) // not a copy, strict ISO: -1
         EXPECT_EQ(at(i) & at(i + 1) & at(i + 2) & at(i + 3), 0xFF) << i;
     EXPECT_EQ(at(92), 0x00);
@@ -189,7 +191,8 @@ TEST(LameLayer, EveryModeOfThePageStartsAStream) {
         for (int mode = 0; mode < static_cast<int>(EncoderModes.size()); ++mode) {
             unsigned long samples = 0, size = 0;
             BeStream s = 0;
-            ASSERT_EQ(lame().beInitStream(BuildEncoderConfig(settingsAt(rate, mode, 7)), &samples, &size, &s), 0)
+            ASSERT_EQ(lame().beInitStream(BuildEncoderConfig(settingsAt(rate, mode, 7)), &samples, &size, &s),
+                      0)
                 << SampleRateItems[rate] << " " << EncoderModes[mode].text;
             EXPECT_GT(samples, 0u);
             EXPECT_GE(size, samples);
@@ -223,7 +226,8 @@ TEST(EncodeWavToMP3, MonoAndStereoFollowTheRecordingNotTheSettings) {
         Mp3Settings s;
         s.channelsIndex = c.channelsIndex;
         int result = 99;
-        EncodeWavToMP3(lame(), wav.string(), mp3.string(), BuildEncoderConfig(s), nullProgress(), true, result);
+        EncodeWavToMP3(lame(), wav.string(), mp3.string(), BuildEncoderConfig(s), nullProgress(), true,
+                       result);
         EXPECT_EQ(result, 0);
         const FrameInfo f = firstFrame(readAll(mp3));
         EXPECT_TRUE(f.sync);
@@ -268,8 +272,8 @@ TEST(EncodeWavToMP3, FilesThatCannotBeOpenedOrRead) {
     const auto wav = dir.dir() / "in.wav";
     std::ofstream(wav, std::ios::binary) << makeWav(22050, 1, 0.2);
     int result = 99;
-    EncodeWavToMP3(lame(), (dir.dir() / "none.wav").string(), (dir.dir() / "a.mp3").string(), BuildEncoderConfig({}),
-                   nullProgress(), true, result);
+    EncodeWavToMP3(lame(), (dir.dir() / "none.wav").string(), (dir.dir() / "a.mp3").string(),
+                   BuildEncoderConfig({}), nullProgress(), true, result);
     EXPECT_EQ(result, EncodeWavNotOpened);
     EXPECT_FALSE(std::filesystem::exists(dir.dir() / "a.mp3"));
     EncodeWavToMP3(lame(), wav.string(), (dir.dir() / "no" / "a.mp3").string(), BuildEncoderConfig({}),
@@ -283,8 +287,8 @@ TEST(EncodeWavToMP3, FilesThatCannotBeOpenedOrRead) {
     std::string cut = makeWav(22050, 1, 1.0);
     cut.resize(cut.size() / 2 + 1);
     std::ofstream(dir.dir() / "cut.wav", std::ios::binary) << cut;
-    EncodeWavToMP3(lame(), (dir.dir() / "cut.wav").string(), (dir.dir() / "c.mp3").string(), BuildEncoderConfig({}),
-                   nullProgress(), true, result);
+    EncodeWavToMP3(lame(), (dir.dir() / "cut.wav").string(), (dir.dir() / "c.mp3").string(),
+                   BuildEncoderConfig({}), nullProgress(), true, result);
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(firstFrame(readAll(dir.dir() / "c.mp3")).sync);
 }
