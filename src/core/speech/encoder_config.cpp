@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace akc {
+namespace akc::speech {
 
 namespace {
 
@@ -124,4 +124,4 @@ EncoderConfigFields readEncoderConfig(const EncoderConfig& r) {
     return f;
 }
 
-} // namespace akc
+} // namespace akc::speech

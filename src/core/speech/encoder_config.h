@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace akc {
+namespace akc::speech {
 
 inline constexpr std::size_t EncoderConfigSize = 331;
 using EncoderConfig = std::array<std::uint8_t, EncoderConfigSize>;
@@ -106,4 +106,4 @@ struct EncoderConfigFields {
 EncoderConfigFields readEncoderConfig(const EncoderConfig& record);
 EncoderConfig writeEncoderConfig(const EncoderConfigFields& fields);
 
-} // namespace akc
+} // namespace akc::speech

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <set>
 
-namespace akc {
+namespace akc::speech {
 
 // The libmp3lame functions the layer uses, looked up by name after loading.
 struct LameLibrary::Api {
@@ -293,4 +293,4 @@ int LameLibrary::beCloseStream(BeStream stream) {
     return BE_ERR_SUCCESSFUL;
 }
 
-} // namespace akc
+} // namespace akc::speech

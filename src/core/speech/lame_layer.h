@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-namespace akc {
+namespace akc::speech {
 
 inline constexpr const char* LameLibraryName = "libmp3lame.so.0";
 
@@ -60,4 +60,4 @@ private:
     std::string m_loaderError;
 };
 
-} // namespace akc
+} // namespace akc::speech

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-namespace akc {
+namespace akc::speech {
 
 namespace {
 
@@ -149,4 +149,4 @@ void EncodeWavToMP3(LameLibrary& lame, const std::string& wav, const std::string
     LastEncodeResult = 0;
 }
 
-} // namespace akc
+} // namespace akc::speech

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace akc {
+namespace akc::speech {
 
 // The fields of a 44-byte PCM WAVE header the conversion needs.
 struct WavHeader {
@@ -37,4 +37,4 @@ inline constexpr int EncodeMp3NotCreated = -3;
 void EncodeWavToMP3(LameLibrary& lame, const std::string& wav, const std::string& mp3, EncoderConfig config,
                     Progress& progress, bool progressInBar, int& LastEncodeResult);
 
-} // namespace akc
+} // namespace akc::speech

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
-namespace akc {
+namespace akc::speech {
 
 std::size_t recordingPartLimit(bool split, int minutes) {
     return split ? static_cast<std::size_t>(std::max(0, minutes)) * 1048 : 1024000;
@@ -15,7 +15,8 @@ std::size_t recordingPartLimit(bool split, int minutes) {
 std::string recordingTimeEstimate(std::size_t chars, bool mp3) {
     std::size_t seconds = (chars / 800) * 2 * (mp3 ? 2 : 1);
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%02zu:%02zu:%02zu", (seconds / 3600) % 24, (seconds / 60) % 60, seconds % 60);
+    std::snprintf(buf, sizeof buf, "%02zu:%02zu:%02zu", (seconds / 3600) % 24, (seconds / 60) % 60,
+                  seconds % 60);
     return buf;
 }
 
@@ -58,4 +59,4 @@ std::string recordingLineText(const std::string& line, int pauseMs) {
     return "<silence msec=\"" + std::to_string(pauseMs) + "\"/>" + line;
 }
 
-} // namespace akc
+} // namespace akc::speech

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace akc {
+namespace akc::speech {
 
 // The part limit in characters: minutes × 1048 when splitting, else 1 024 000.
 std::size_t recordingPartLimit(bool split, int minutes);
@@ -31,4 +31,4 @@ std::vector<Lines> recordingParts(const Lines& lines, std::size_t limitChars);
 // paragraph pause "<silence msec="N"/>" before it.
 std::string recordingLineText(const std::string& line, int pauseMs);
 
-} // namespace akc
+} // namespace akc::speech

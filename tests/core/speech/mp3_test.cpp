@@ -14,6 +14,7 @@
 #include <vector>
 
 using namespace akc;
+using namespace akc::speech;
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 using namespace akc;
+using namespace akc::speech;
 
 TEST(RecordingParts, LimitEstimateAndNames) {
     EXPECT_EQ(recordingPartLimit(true, 10), 10480u);
