@@ -22,8 +22,8 @@ void NullPacedSink::write(const std::int16_t* /*samples*/, std::size_t count) {
         m_running = true;
     }
     m_samples += count / static_cast<std::size_t>(m_format.channels > 0 ? m_format.channels : 1);
-    const auto due = std::chrono::microseconds(m_samples * 1000000ULL /
-                                               static_cast<std::uint64_t>(m_format.sampleRate));
+    const auto due =
+        std::chrono::microseconds(m_samples * 1000000ULL / static_cast<std::uint64_t>(m_format.sampleRate));
     std::this_thread::sleep_until(m_start + due);
 }
 
@@ -56,8 +56,9 @@ std::unique_ptr<AudioSink> openSoundDevice(const AudioFormat& format, std::strin
         whyNot = "нет звуковой системы";
         return nullptr;
     }
-    int error = audio_object_open(object, AUDIO_OBJECT_FORMAT_S16LE, static_cast<std::uint32_t>(format.sampleRate),
-                                  static_cast<std::uint8_t>(format.channels));
+    int error =
+        audio_object_open(object, AUDIO_OBJECT_FORMAT_S16LE, static_cast<std::uint32_t>(format.sampleRate),
+                          static_cast<std::uint8_t>(format.channels));
     if (error != 0) {
         const char* text = audio_object_strerror(object, error);
         whyNot = text ? text : "ошибка " + std::to_string(error);

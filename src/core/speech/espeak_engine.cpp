@@ -121,7 +121,8 @@ EspeakEngine::EspeakEngine() : EspeakEngine(Options{}) {}
 EspeakEngine::EspeakEngine(Options options) : m_options(options) {
     EspeakLibrary& lib = EspeakLibrary::instance();
     // Used on the worker only, with the library's mutex held.
-    m_stress = std::make_unique<StressRewriter>([&lib](const std::string& w) { return lib.textToPhonemesLocked(w); });
+    m_stress = std::make_unique<StressRewriter>(
+        [&lib](const std::string& w) { return lib.textToPhonemesLocked(w); });
     m_worker = std::thread([this] { run(); });
 }
 
@@ -136,7 +137,9 @@ EspeakEngine::~EspeakEngine() {
     m_worker.join();
 }
 
-std::vector<VoiceInfo> EspeakEngine::GetVoices() const { return EspeakLibrary::instance().voices(); }
+std::vector<VoiceInfo> EspeakEngine::GetVoices() const {
+    return EspeakLibrary::instance().voices();
+}
 
 bool EspeakEngine::setVoice(const std::string& id) {
     const auto& voices = EspeakLibrary::instance().voices();
@@ -222,9 +225,13 @@ std::shared_ptr<AudioSink> EspeakEngine::audioOutputStream() const {
     return m_stream;
 }
 
-AudioFormat EspeakEngine::audioFormat() const { return EspeakLibrary::instance().format(); }
+AudioFormat EspeakEngine::audioFormat() const {
+    return EspeakLibrary::instance().format();
+}
 
-std::string EspeakEngine::initError() const { return EspeakLibrary::instance().error(); }
+std::string EspeakEngine::initError() const {
+    return EspeakLibrary::instance().error();
+}
 
 std::string EspeakEngine::soundDeviceNotice() {
     std::lock_guard lock(m_mu);

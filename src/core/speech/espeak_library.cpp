@@ -21,7 +21,9 @@ bool isRussian(const espeak_VOICE* v) {
     return false;
 }
 
-std::string languageOf(const espeak_VOICE* v) { return v->languages && *v->languages ? v->languages + 1 : ""; }
+std::string languageOf(const espeak_VOICE* v) {
+    return v->languages && *v->languages ? v->languages + 1 : "";
+}
 
 } // namespace
 

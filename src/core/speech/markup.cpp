@@ -113,8 +113,8 @@ private:
     // A word; one with a stress mark is rewritten.
     std::size_t word(std::size_t i) {
         const std::size_t e = wordEnd(i);
-        if (std::find(m_in.begin() + static_cast<long>(i), m_in.begin() + static_cast<long>(e), kStressMark) ==
-            m_in.begin() + static_cast<long>(e)) {
+        if (std::find(m_in.begin() + static_cast<long>(i), m_in.begin() + static_cast<long>(e),
+                      kStressMark) == m_in.begin() + static_cast<long>(e)) {
             copy(i, e - i);
             return i;
         }
@@ -132,8 +132,8 @@ private:
 
     bool entityAt(std::size_t i) const {
         std::size_t e = i + 1;
-        while (e < m_in.size() && e - i < 12 && (isLetter(m_in[e]) || (m_in[e] >= U'0' && m_in[e] <= U'9') ||
-                                                 m_in[e] == U'#'))
+        while (e < m_in.size() && e - i < 12 &&
+               (isLetter(m_in[e]) || (m_in[e] >= U'0' && m_in[e] <= U'9') || m_in[e] == U'#'))
             ++e;
         return e < m_in.size() && m_in[e] == U';' && e > i + 1;
     }
@@ -222,7 +222,9 @@ private:
     std::size_t m_outChars = 0;
 };
 
-bool isTerminator(char32_t c) { return c == U'.' || c == U'!' || c == U'?' || c == U'…'; }
+bool isTerminator(char32_t c) {
+    return c == U'.' || c == U'!' || c == U'?' || c == U'…';
+}
 bool isCloser(char32_t c) {
     return c == U'»' || c == U'"' || c == U'\'' || c == U')' || c == U']' || c == U'”' || c == U'’';
 }

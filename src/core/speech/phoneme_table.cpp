@@ -13,27 +13,27 @@ struct Entry {
 
 // Longer symbols first where one starts another.
 constexpr std::array kIpa{
-    Entry{"t͡ʃ", "tS"},  Entry{"t͡ɕ", "tS;"}, Entry{"t͡s", "ts"}, Entry{"d͡ʒ", "dZ"}, Entry{"d͡z", "dz"},
-    Entry{"tʃ", "tS"},   Entry{"tɕ", "tS;"},  Entry{"ts", "ts"},  Entry{"dʒ", "dZ"},  Entry{"ɕː", "S;"},
-    Entry{"a", "a"},     Entry{"ɑ", "a"},     Entry{"æ", "a"},    Entry{"ɐ", "V"},   Entry{"ʌ", "V"},
-    Entry{"ə", "V"},     Entry{"o", "o"},     Entry{"ɔ", "o"},    Entry{"ɒ", "o"},   Entry{"ɵ", "o"},
-    Entry{"u", "u"},     Entry{"ʊ", "u"},     Entry{"ʉ", "u\""},  Entry{"i", "i"},   Entry{"ɪ", "I"},
-    Entry{"ɨ", "y"},     Entry{"ɯ", "y"},     Entry{"y", "u\""},  Entry{"e", "e"},   Entry{"ɛ", "E"},
-    Entry{"ɜ", "E"},     Entry{"ɝ", "E"},     Entry{"ɚ", "V"},    Entry{"ø", "o"},   Entry{"œ", "E"},
-    Entry{"p", "p"},     Entry{"b", "b"},     Entry{"t", "t"},    Entry{"d", "d"},   Entry{"k", "k"},
-    Entry{"g", "g"},     Entry{"ɡ", "g"},     Entry{"f", "f"},    Entry{"v", "v"},   Entry{"s", "s"},
-    Entry{"z", "z"},     Entry{"m", "m"},     Entry{"n", "n"},    Entry{"l", "l"},   Entry{"r", "r"},
-    Entry{"x", "x"},     Entry{"j", "j"},     Entry{"ʃ", "S"},    Entry{"ʂ", "S"},   Entry{"ʒ", "Z"},
-    Entry{"ʐ", "Z"},     Entry{"ɕ", "S;"},    Entry{"ʑ", "Z;"},   Entry{"h", "x"},   Entry{"ɦ", "x"},
-    Entry{"ɣ", "g"},     Entry{"ŋ", "n"},     Entry{"ɲ", "n;"},   Entry{"ɫ", "l"},   Entry{"ɾ", "r"},
-    Entry{"ɹ", "r"},     Entry{"ʎ", "l;"},    Entry{"w", "v"},    Entry{"ʋ", "v"},   Entry{"θ", "s"},
-    Entry{"ð", "z"},     Entry{"ç", "x"},     Entry{"c", "k;"},   Entry{"ɟ", "g;"},  Entry{"ʔ", ""},
-    Entry{"ʲ", ";"},     Entry{"ː", ""},      Entry{"ˑ", ""},     Entry{".", ""},    Entry{"‿", ""},
-    Entry{"͡", ""},       Entry{"ˈ", "'"},     Entry{"ˌ", ","},    Entry{"'", "'"},
+    Entry{"t͡ʃ", "tS"}, Entry{"t͡ɕ", "tS;"}, Entry{"t͡s", "ts"}, Entry{"d͡ʒ", "dZ"}, Entry{"d͡z", "dz"},
+    Entry{"tʃ", "tS"}, Entry{"tɕ", "tS;"}, Entry{"ts", "ts"}, Entry{"dʒ", "dZ"}, Entry{"ɕː", "S;"},
+    Entry{"a", "a"},   Entry{"ɑ", "a"},    Entry{"æ", "a"},   Entry{"ɐ", "V"},   Entry{"ʌ", "V"},
+    Entry{"ə", "V"},   Entry{"o", "o"},    Entry{"ɔ", "o"},   Entry{"ɒ", "o"},   Entry{"ɵ", "o"},
+    Entry{"u", "u"},   Entry{"ʊ", "u"},    Entry{"ʉ", "u\""}, Entry{"i", "i"},   Entry{"ɪ", "I"},
+    Entry{"ɨ", "y"},   Entry{"ɯ", "y"},    Entry{"y", "u\""}, Entry{"e", "e"},   Entry{"ɛ", "E"},
+    Entry{"ɜ", "E"},   Entry{"ɝ", "E"},    Entry{"ɚ", "V"},   Entry{"ø", "o"},   Entry{"œ", "E"},
+    Entry{"p", "p"},   Entry{"b", "b"},    Entry{"t", "t"},   Entry{"d", "d"},   Entry{"k", "k"},
+    Entry{"g", "g"},   Entry{"ɡ", "g"},    Entry{"f", "f"},   Entry{"v", "v"},   Entry{"s", "s"},
+    Entry{"z", "z"},   Entry{"m", "m"},    Entry{"n", "n"},   Entry{"l", "l"},   Entry{"r", "r"},
+    Entry{"x", "x"},   Entry{"j", "j"},    Entry{"ʃ", "S"},   Entry{"ʂ", "S"},   Entry{"ʒ", "Z"},
+    Entry{"ʐ", "Z"},   Entry{"ɕ", "S;"},   Entry{"ʑ", "Z;"},  Entry{"h", "x"},   Entry{"ɦ", "x"},
+    Entry{"ɣ", "g"},   Entry{"ŋ", "n"},    Entry{"ɲ", "n;"},  Entry{"ɫ", "l"},   Entry{"ɾ", "r"},
+    Entry{"ɹ", "r"},   Entry{"ʎ", "l;"},   Entry{"w", "v"},   Entry{"ʋ", "v"},   Entry{"θ", "s"},
+    Entry{"ð", "z"},   Entry{"ç", "x"},    Entry{"c", "k;"},  Entry{"ɟ", "g;"},  Entry{"ʔ", ""},
+    Entry{"ʲ", ";"},   Entry{"ː", ""},     Entry{"ˑ", ""},    Entry{".", ""},    Entry{"‿", ""},
+    Entry{"͡", ""},     Entry{"ˈ", "'"},    Entry{"ˌ", ","},   Entry{"'", "'"},
 };
 
 constexpr std::array kXsampa{
-    Entry{"ts\\", "tS;"}, Entry{"tS", "tS"}, Entry{"ts", "ts"}, Entry{"dZ", "dZ"}, Entry{"dz", "dz"},
+    Entry{"ts\\", "tS;"}, Entry{"tS", "tS"},  Entry{"ts", "ts"}, Entry{"dZ", "dZ"}, Entry{"dz", "dz"},
     Entry{"s\\", "S;"},   Entry{"z\\", "Z;"}, Entry{"h\\", "x"}, Entry{"r\\", "r"}, Entry{"v\\", "v"},
     Entry{"J\\", "g;"},   Entry{"i\\", "y"},  Entry{"_j", ";"},  Entry{"a", "a"},   Entry{"A", "a"},
     Entry{"V", "V"},      Entry{"6", "V"},    Entry{"@", "V"},   Entry{"{", "a"},   Entry{"o", "o"},
@@ -54,7 +54,8 @@ bool isEspeakVowel(std::string_view ph) {
     return !ph.empty() && std::string_view("aAVoOuiIyeE8").find(ph[0]) != std::string_view::npos;
 }
 
-template <class Table> std::optional<std::vector<std::string>> tokenize(std::string_view s, const Table& table) {
+template <class Table>
+std::optional<std::vector<std::string>> tokenize(std::string_view s, const Table& table) {
     std::vector<std::string> out;
     std::size_t i = 0;
     while (i < s.size()) {

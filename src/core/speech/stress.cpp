@@ -72,7 +72,9 @@ std::vector<Letter> vowelLetters(std::string_view word) {
     return out;
 }
 
-bool hushing(char32_t c) { return c == U'ж' || c == U'ш'; }
+bool hushing(char32_t c) {
+    return c == U'ж' || c == U'ш';
+}
 
 // The vowel phoneme of a letter in a place, as the synthesiser writes it; empty when
 // the letter's phoneme does not depend on the stress.

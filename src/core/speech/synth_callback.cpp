@@ -5,7 +5,9 @@ namespace {
 thread_local SynthTarget* t_target = nullptr;
 }
 
-void setSynthTarget(SynthTarget* target) { t_target = target; }
+void setSynthTarget(SynthTarget* target) {
+    t_target = target;
+}
 
 int synthCallback(short* wav, int count, espeak_EVENT* events) {
     if (!t_target)

@@ -21,9 +21,13 @@ void put32(std::string& s, std::uint32_t v) {
 std::uint32_t get32(const unsigned char* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
-std::uint16_t get16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t get16(const unsigned char* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 
-std::string writeError(const std::string& path) { return "Ошибка записи файла " + path; }
+std::string writeError(const std::string& path) {
+    return "Ошибка записи файла " + path;
+}
 
 } // namespace
 
@@ -46,7 +50,8 @@ std::string wavHeader(const AudioFormat& f, std::uint32_t dataBytes) {
     return h;
 }
 
-WavWriter::WavWriter(std::string path, const AudioFormat& format) : m_path(std::move(path)), m_format(format) {
+WavWriter::WavWriter(std::string path, const AudioFormat& format)
+    : m_path(std::move(path)), m_format(format) {
     m_tempPath = m_path + ".part";
     m_file = std::fopen(m_tempPath.c_str(), "wb");
     if (!m_file)

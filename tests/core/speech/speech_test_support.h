@@ -58,8 +58,8 @@ inline int markedVowel(std::string_view word) {
         i += n;
         if (cp == kStressMark)
             return index;
-        if (cp >= U'А' && cp <= U'я' ? isRussianVowel(cp >= U'а' ? cp : cp + 0x20) : isRussianVowel(cp) ||
-                                                                                          cp == U'Ё')
+        if (cp >= U'А' && cp <= U'я' ? isRussianVowel(cp >= U'а' ? cp : cp + 0x20)
+                                     : isRussianVowel(cp) || cp == U'Ё')
             ++index;
     }
     return -1;

@@ -17,10 +17,12 @@ using test::primaryStressVowel;
 TEST(StressRewrite, MarkedVowelCarriesThePrimaryStress) {
     ASSERT_TRUE(EspeakLibrary::instance().ready()) << EspeakLibrary::instance().error();
     StressRewriter rewriter = test::espeakRewriter();
-    for (const char* word : {"за́мок", "замо́к", "му́ка", "мука́", "сто́ит", "стои́т", "уже́", "головы́", "го́ловы",
-                             "плачу́", "пла́чу", "юла́", "ю́ность", "ка́к-нибудь", "по-ру́сски", "За́мок", "ЗАМО́К",
-                             "вы́сокоу́ровневый", "ёлка", "ёлочка́", "еда́", "е́да", "жена́", "этажа́", "э́таж",
-                             "воды́", "во́ды", "руки́", "ру́ки", "я́блоко", "яблоко́"}) {
+    for (const char* word : {"за́мок",  "замо́к",      "му́ка",      "мука́",  "сто́ит", "стои́т",
+                             "уже́",    "головы́",     "го́ловы",    "плачу́", "пла́чу", "юла́",
+                             "ю́ность", "ка́к-нибудь", "по-ру́сски", "За́мок", "ЗАМО́К", "вы́сокоу́ровневый",
+                             "ёлка",   "ёлочка́",     "еда́",       "е́да",   "жена́",  "этажа́",
+                             "э́таж",   "воды́",       "во́ды",      "руки́",  "ру́ки",  "я́блоко",
+                             "яблоко́"}) {
         SCOPED_TRACE(word);
         const std::string spoken = test::spokenPhonemesOf(rewriter, word);
         const int marked = markedVowel(word);
@@ -39,11 +41,11 @@ TEST(StressRewrite, KnownPhonemeStrings) {
         bool phonemes;
         const char* text;
     };
-    for (const Case& c : {Case{"за́мок", true, "z|'A|m|V|k"}, Case{"замо́к", false, "замок"},
-                          Case{"му́ка", false, "мука"}, Case{"мука́", true, "m|u|k|'A"},
-                          Case{"стои́т", false, "стоит"}, Case{"сто́ит", true, "s|t|'o|i|t"},
-                          Case{"уже́", true, "u|Z|'E"}, Case{"головы́", true, "g|V|l|%%V#|v|'y"},
-                          Case{"За́мок", true, "z|'A|m|V|k"}, Case{"Замо́к", false, "Замок"}}) {
+    for (const Case& c :
+         {Case{"за́мок", true, "z|'A|m|V|k"}, Case{"замо́к", false, "замок"}, Case{"му́ка", false, "мука"},
+          Case{"мука́", true, "m|u|k|'A"}, Case{"стои́т", false, "стоит"}, Case{"сто́ит", true, "s|t|'o|i|t"},
+          Case{"уже́", true, "u|Z|'E"}, Case{"головы́", true, "g|V|l|%%V#|v|'y"},
+          Case{"За́мок", true, "z|'A|m|V|k"}, Case{"Замо́к", false, "Замок"}}) {
         SCOPED_TRACE(c.word);
         StressedWord w = rewriter.rewrite(c.word);
         EXPECT_EQ(w.phonemes, c.phonemes);
@@ -52,7 +54,7 @@ TEST(StressRewrite, KnownPhonemeStrings) {
 }
 
 TEST(StressRewrite, PhonemesThatDoNotPairWithTheLettersLeaveTheWordToTheSynthesiser) {
-    EXPECT_FALSE(moveStress("замок", "z|'o|k", {0}));        // one vowel short
+    EXPECT_FALSE(moveStress("замок", "z|'o|k", {0}));         // one vowel short
     EXPECT_FALSE(moveStress("замок", "z|a|(en)m|'o|k", {0})); // a language switch
     EXPECT_FALSE(moveStress("замок", "z|a|m|'o|k", {1}));     // already there
     EXPECT_EQ(moveStress("замок", "z|a|m|'o|k", {0}), "z|'A|m|V|k");
@@ -69,7 +71,8 @@ TEST(StressRewrite, TwoMarksGiveThePrimaryToTheFirst) {
 
 // Every one-mark variant of the corpus dictionary, read back from the synthesiser.
 TEST(StressRewrite, CorpusDictionaryHitRate) {
-    const std::filesystem::path file = std::filesystem::path(AKC_SHARED_DIR) / "corpus/hmg/homographs-russian_g2p.hmg";
+    const std::filesystem::path file =
+        std::filesystem::path(AKC_SHARED_DIR) / "corpus/hmg/homographs-russian_g2p.hmg";
     if (!std::filesystem::exists(file))
         GTEST_SKIP() << "no corpus at " << file;
     std::ifstream in(file, std::ios::binary);
