@@ -1,5 +1,6 @@
 #include "core/speech/mp3_encode.h"
 
+#include "core/speech/wav_writer.h"
 #include "core/text/error.h"
 
 #include <cmath>
@@ -10,17 +11,6 @@
 namespace akc::speech {
 
 namespace {
-
-std::uint32_t le32(std::string_view b, std::size_t at) {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
-}
-std::uint16_t le16(std::string_view b, std::size_t at) {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) |
-                                      static_cast<unsigned char>(b[at + 1]) << 8);
-}
 
 struct FileCloser {
     void operator()(std::FILE* f) const {
@@ -45,21 +35,6 @@ struct StreamGuard {
 
 } // namespace
 
-std::optional<WavHeader> readWavHeader(std::string_view b) {
-    if (b.size() < 44 || b.substr(0, 4) != "RIFF" || b.substr(8, 4) != "WAVE" || b.substr(12, 4) != "fmt " ||
-        b.substr(36, 4) != "data")
-        return std::nullopt;
-    WavHeader h;
-    h.riffSize = le32(b, 4);
-    h.channels = le16(b, 22);
-    h.sampleRate = le32(b, 24);
-    h.bitsPerSample = le16(b, 34);
-    h.dataSize = le32(b, 40);
-    if (le16(b, 20) != 1 || h.channels == 0 || h.bitsPerSample != 16)
-        return std::nullopt;
-    return h;
-}
-
 void EncodeWavToMP3(LameLibrary& lame, const std::string& wav, const std::string& mp3, EncoderConfig config,
                     Progress& progress, bool progressInBar, int& LastEncodeResult) {
     LastEncodeResult = EncodeRunning;
@@ -80,7 +55,7 @@ void EncodeWavToMP3(LameLibrary& lame, const std::string& wav, const std::string
     }
     std::string head(44, '\0');
     const std::size_t got = std::fread(head.data(), 1, head.size(), in.get());
-    const auto header = readWavHeader(std::string_view(head).substr(0, got));
+    const auto header = parseWavHeader(std::string_view(head).substr(0, got));
     if (!header)
         throw UserError("Ошибка чтения файла " + wav);
     File out(std::fopen(mp3.c_str(), "wb"));
@@ -91,7 +66,7 @@ void EncodeWavToMP3(LameLibrary& lame, const std::string& wav, const std::string
 
     // The channels of the recording decide, whatever the settings chose.
     EncoderConfigFields fields = readEncoderConfig(config);
-    fields.mode = header->channels == 1 ? 3 : 0;
+    fields.mode = header->format.channels == 1 ? 3 : 0;
     config = writeEncoderConfig(fields);
 
     unsigned long samplesPerChunk = 0, outSize = 0;
@@ -106,7 +81,7 @@ void EncodeWavToMP3(LameLibrary& lame, const std::string& wav, const std::string
 
     // The sample data: the data chunk's size, bounded by what the RIFF size promises.
     const std::uint64_t total =
-        std::min<std::uint64_t>(header->dataSize, header->riffSize >= 36 ? header->riffSize - 36 : 0);
+        std::min<std::uint64_t>(header->dataBytes, header->riffSize >= 36 ? header->riffSize - 36 : 0);
     std::uint64_t done = 0, chunks = 0;
     const std::uint64_t chunkBytes = std::uint64_t{samplesPerChunk} * 2;
     while (done < total) {

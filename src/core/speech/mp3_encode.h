@@ -5,22 +5,10 @@
 #include "core/text/progress.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
 namespace akc::speech {
-
-// The fields of a 44-byte PCM WAVE header the conversion needs.
-struct WavHeader {
-    std::uint32_t riffSize = 0; // at offset 4
-    std::uint16_t channels = 0; // at offset 22
-    std::uint32_t sampleRate = 0;
-    std::uint16_t bitsPerSample = 0;
-    std::uint32_t dataSize = 0; // at offset 40
-};
-// nullopt when the bytes are not a 44-byte RIFF/WAVE header with a "data" chunk.
-std::optional<WavHeader> readWavHeader(std::string_view first44Bytes);
 
 // LastEncodeResult values besides 0 (success) and the layer's own error codes.
 inline constexpr int EncodeRunning = -1;

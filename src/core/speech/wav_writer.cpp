@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <unistd.h>
 
 namespace akc::speech {
@@ -131,21 +132,32 @@ void WavFileSink::close(const AudioFormat& format) {
     m_writer->close();
 }
 
-WavInfo readWavInfo(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    unsigned char h[kWavHeaderBytes];
-    if (!in || !in.read(reinterpret_cast<char*>(h), sizeof h))
-        throw UserError("Не удалось прочитать файл " + path);
+std::optional<WavInfo> parseWavHeader(std::string_view bytes) {
+    if (bytes.size() < kWavHeaderBytes)
+        return std::nullopt;
+    const auto* h = reinterpret_cast<const unsigned char*>(bytes.data());
     if (std::memcmp(h, "RIFF", 4) != 0 || std::memcmp(h + 8, "WAVEfmt ", 8) != 0 || get16(h + 20) != 1 ||
-        std::memcmp(h + 36, "data", 4) != 0)
-        throw UserError("Файл " + path + " не является файлом WAV с данными PCM");
+        std::memcmp(h + 36, "data", 4) != 0 || get16(h + 22) == 0 || get16(h + 34) != 16)
+        return std::nullopt;
     WavInfo info;
+    info.riffSize = get32(h + 4);
     info.format.channels = get16(h + 22);
     info.format.sampleRate = static_cast<int>(get32(h + 24));
     info.format.bitsPerSample = get16(h + 34);
     info.dataBytes = get32(h + 40);
     info.dataOffset = kWavHeaderBytes;
     return info;
+}
+
+WavInfo readWavInfo(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char h[kWavHeaderBytes];
+    if (!in || !in.read(h, sizeof h))
+        throw UserError("Не удалось прочитать файл " + path);
+    auto info = parseWavHeader(std::string_view(h, sizeof h));
+    if (!info)
+        throw UserError("Файл " + path + " не является файлом WAV с данными PCM");
+    return *info;
 }
 
 } // namespace akc::speech

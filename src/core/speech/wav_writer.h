@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace akc::speech {
 
@@ -64,10 +66,13 @@ private:
 
 struct WavInfo {
     AudioFormat format;
+    std::uint32_t riffSize = 0;   // at offset 4
     std::uint32_t dataBytes = 0;  // as the header says
     std::uint64_t dataOffset = 0; // where the samples start
 };
 
+// The 44-byte header of a 16-bit PCM WAV file; nullopt when the bytes are not one.
+std::optional<WavInfo> parseWavHeader(std::string_view first44Bytes);
 // Reads the header of a PCM WAV file; throws UserError when it is not one.
 WavInfo readWavInfo(const std::string& path);
 

@@ -3,6 +3,7 @@
 #include "core/speech/encoder_config.h"
 #include "core/speech/lame_layer.h"
 #include "core/speech/mp3_encode.h"
+#include "core/speech/wav_writer.h"
 #include "core/text/error.h"
 #include "temp_dir.h"
 
@@ -296,16 +297,16 @@ TEST(EncodeWavToMP3, FilesThatCannotBeOpenedOrRead) {
 
 TEST(WavHeader, ReadsThePcmHeaderAndRefusesOthers) {
     const std::string w = makeWav(16000, 2, 0.01);
-    const auto h = readWavHeader(w.substr(0, 44));
+    const auto h = parseWavHeader(w.substr(0, 44));
     ASSERT_TRUE(h);
-    EXPECT_EQ(h->channels, 2);
-    EXPECT_EQ(h->sampleRate, 16000u);
-    EXPECT_EQ(h->dataSize, w.size() - 44);
+    EXPECT_EQ(h->format.channels, 2);
+    EXPECT_EQ(h->format.sampleRate, 16000);
+    EXPECT_EQ(h->dataBytes, w.size() - 44);
     EXPECT_EQ(h->riffSize, w.size() - 8);
     for (std::size_t at : {0u, 8u, 12u, 36u}) {
         std::string bad = w.substr(0, 44);
         bad[at] = 'X';
-        EXPECT_FALSE(readWavHeader(bad)) << at;
+        EXPECT_FALSE(parseWavHeader(bad)) << at;
     }
-    EXPECT_FALSE(readWavHeader(w.substr(0, 43)));
+    EXPECT_FALSE(parseWavHeader(w.substr(0, 43)));
 }
