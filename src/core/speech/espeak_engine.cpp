@@ -29,7 +29,7 @@ public:
     bool take(const std::int16_t* samples, int count, const espeak_EVENT* events) override {
         for (const espeak_EVENT* e = events; e && e->type != espeakEVENT_LIST_TERMINATED; ++e)
             if (e->type == espeakEVENT_WORD && e->text_position > 0)
-                m_pending.push_back({static_cast<std::uint64_t>(e->sample),
+                m_pending.push_back({static_cast<std::uint64_t>(e->sample) + m_silence,
                                      static_cast<std::size_t>(e->text_position - 1),
                                      static_cast<std::size_t>(std::max(e->length, 0))});
         if (count <= 0)
@@ -46,6 +46,23 @@ public:
     }
 
     const std::string& synthText() const { return m_tr.text; }
+
+    // The pauses the text opens with, played before the synthesiser's first sample;
+    // false when the text was stopped meanwhile.
+    bool leadingSilence() {
+        const auto total = static_cast<std::uint64_t>(m_engine.audioFormat().sampleRate) *
+                           static_cast<std::uint64_t>(m_tr.leadingSilenceMs) / 1000;
+        const std::vector<std::int16_t> zeros(m_piece, 0);
+        for (std::uint64_t at = 0; at < total; at += m_piece) {
+            const std::size_t len = static_cast<std::size_t>(std::min<std::uint64_t>(m_piece, total - at));
+            if (!beforePiece(m_played + len))
+                return false;
+            m_sink.write(zeros.data(), len);
+            m_played += len;
+        }
+        m_silence = total;
+        return true;
+    }
 
     bool alive() const {
         std::lock_guard lock(m_engine.m_mu);
@@ -113,6 +130,7 @@ private:
     AudioSink& m_sink;
     std::size_t m_piece;
     std::uint64_t m_played = 0;
+    std::uint64_t m_silence = 0; // samples played before the synthesiser's own
     std::vector<Event> m_pending;
 };
 
@@ -305,7 +323,8 @@ void EspeakEngine::speakJob(const Job& job) {
         sink->begin(audioFormat());
         const std::string& text = u->synthText();
         setSynthTarget(u.get());
-        espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, kSynthFlags, nullptr, nullptr);
+        if (u->leadingSilence())
+            espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, kSynthFlags, nullptr, nullptr);
         setSynthTarget(nullptr);
         spoken = u->alive();
     }

@@ -232,7 +232,25 @@ bool isCloser(char32_t c) {
 } // namespace
 
 Translated translateForSynthesis(std::string_view userText, bool xml, StressRewriter& stress) {
-    return Translator(userText, xml, stress).run();
+    Translated tr = Translator(userText, xml, stress).run();
+    std::string_view t = tr.text;
+    constexpr std::string_view open = "<break time=\"", close = "ms\"/>";
+    for (;;) {
+        while (!t.empty() && (t[0] == ' ' || t[0] == '\t' || t[0] == '\r' || t[0] == '\n'))
+            t.remove_prefix(1);
+        if (t.substr(0, open.size()) != open)
+            break;
+        t.remove_prefix(open.size());
+        int ms = 0;
+        std::size_t k = 0;
+        for (; k < t.size() && k < 7 && t[k] >= '0' && t[k] <= '9'; ++k)
+            ms = ms * 10 + (t[k] - '0');
+        if (k == 0 || t.substr(k, close.size()) != close)
+            break;
+        tr.leadingSilenceMs += ms;
+        t.remove_prefix(k + close.size());
+    }
+    return tr;
 }
 
 std::vector<CharRange> sentenceRanges(std::string_view userText) {

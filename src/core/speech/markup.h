@@ -37,6 +37,9 @@ struct Translated {
     std::string text; // for espeakSSML | espeakPHONEMES
     PositionMap map;
     std::size_t userCharCount = 0;
+    // Pauses the text opens with: the synthesiser drops silence before the first sound,
+    // so the engine plays these itself.
+    int leadingSilenceMs = 0;
 };
 
 // `xml`: the caller's text carries markup (the XML flag of Speak). A byte-order mark at
