@@ -107,7 +107,8 @@ bool scanLine(std::string& line, std::string_view word, std::string_view markup,
 using EntryId = std::uint32_t;
 
 // The index entries (last line of each key) that the words of a line hit.
-void lineHits(const std::string& line, const ByteSet& delims, const PLSIndex& index, std::vector<EntryId>& hits) {
+void lineHits(const std::string& line, const ByteSet& delims, const PLSIndex& index,
+              std::vector<EntryId>& hits) {
     hits.clear();
     const std::string cp = utf8ToCp1251(line);
     forEachWord(cp, delims, [&](std::string_view w, std::size_t) {
@@ -128,12 +129,14 @@ struct PassWords {
     std::vector<std::vector<std::uint32_t>> followers;
 };
 
-PassWords passWords(const std::vector<std::uint32_t>& linesPerEntry, const PLSIndex& index, const ByteSet& delims) {
+PassWords passWords(const std::vector<std::uint32_t>& linesPerEntry, const PLSIndex& index,
+                    const ByteSet& delims) {
     PassWords pw;
     for (std::size_t id = 0; id < linesPerEntry.size(); ++id)
         if (linesPerEntry[id] > 0)
             pw.ids.push_back(static_cast<EntryId>(id));
-    std::sort(pw.ids.begin(), pw.ids.end(), [&](EntryId a, EntryId b) { return index.key(a) < index.key(b); });
+    std::sort(pw.ids.begin(), pw.ids.end(),
+              [&](EntryId a, EntryId b) { return index.key(a) < index.key(b); });
     std::unordered_map<std::string_view, std::uint32_t> rankOfWord;
     pw.words.reserve(pw.ids.size());
     for (std::uint32_t k = 0; k < pw.ids.size(); ++k) {
@@ -235,7 +238,8 @@ PLSSearchResult SearchPLSWords(std::string_view Text, int Passes, bool ShowProgr
     return r;
 }
 
-ReplaceCurrentFileResult ReplaceCurrentFile(std::string_view memoText, const PLSIndex& index, Progress& progress) {
+ReplaceCurrentFileResult ReplaceCurrentFile(std::string_view memoText, const PLSIndex& index,
+                                            Progress& progress) {
     ReplaceCurrentFileResult out;
     PLSSearchResult r = SearchPLSWords(memoText, 5, true, index, progress);
     out.cancelled = r.cancelled;

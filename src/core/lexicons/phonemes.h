@@ -45,6 +45,7 @@ struct ReplaceCurrentFileResult {
     Lines PreparedLines;
     bool cancelled = false;
 };
-ReplaceCurrentFileResult ReplaceCurrentFile(std::string_view memoText, const PLSIndex& index, Progress& progress);
+ReplaceCurrentFileResult ReplaceCurrentFile(std::string_view memoText, const PLSIndex& index,
+                                            Progress& progress);
 
 } // namespace akc

@@ -143,7 +143,9 @@ std::string placeOf(std::string_view bytes, std::ptrdiff_t offset) {
 
 struct StringWriter : pugi::xml_writer {
     std::string out;
-    void write(const void* data, std::size_t size) override { out.append(static_cast<const char*>(data), size); }
+    void write(const void* data, std::size_t size) override {
+        out.append(static_cast<const char*>(data), size);
+    }
 };
 
 std::string firstChildText(const pugi::xml_node& node) {
@@ -214,8 +216,8 @@ void IndexPLS(const std::string& FileName, bool Quiet, PLSIndex& index, Progress
     pugi::xml_document doc;
     pugi::xml_parse_result parsed = doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default);
     if (!parsed) {
-        showMessage("ERROR: " + FileName + placeOf(bytes, parsed.offset) + ": " + parseStatusText(parsed.status) +
-                    ".");
+        showMessage("ERROR: " + FileName + placeOf(bytes, parsed.offset) + ": " +
+                    parseStatusText(parsed.status) + ".");
         if (doc.first_child()) {
             StringWriter w;
             // Unindented: indentation would grow with the square of a deep nesting.
@@ -248,7 +250,8 @@ IndexCommandResult IndexDictionaries(const Lines& activeList, PLSIndex& index, b
             return r;
         }
         IndexPLS(list[i], false, index, progress, showMessage);
-        progress.status("Индексация " + list[i] + " " + std::to_string(i + 1) + "/" + std::to_string(list.size()));
+        progress.status("Индексация " + list[i] + " " + std::to_string(i + 1) + "/" +
+                        std::to_string(list.size()));
     }
     const auto finish = std::chrono::system_clock::now();
     PLSIndexReady = true;

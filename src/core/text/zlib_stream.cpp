@@ -11,8 +11,8 @@ namespace akc {
 std::string zlibCompress(std::string_view bytes, int level) {
     uLongf size = compressBound(static_cast<uLong>(bytes.size()));
     std::string out(size, '\0');
-    int rc = compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
-                       static_cast<uLong>(bytes.size()), level);
+    int rc = compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+                       reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uLong>(bytes.size()), level);
     if (rc != Z_OK)
         throw UserError("Ошибка сжатия данных (zlib " + std::to_string(rc) + ")");
     out.resize(size);

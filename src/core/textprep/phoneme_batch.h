@@ -18,9 +18,9 @@ inline constexpr const char* kBatchDoneMessage = "Пакетная обрабо�
 struct PhonemeBatch {
     std::vector<std::string> BatchFiles;
     std::string outputFolder;
-    bool split = false;     // SplitCheckBox
-    int sizeKb = 10;        // SizeSpinEdit
-    bool saveWhole = true;  // SaveFilesWithoutSpliteCheckBox
+    bool split = false;    // SplitCheckBox
+    int sizeKb = 10;       // SizeSpinEdit
+    bool saveWhole = true; // SaveFilesWithoutSpliteCheckBox
 };
 
 struct PhonemeBatchResult {

@@ -10,8 +10,8 @@
 #include "pls_search_reference.h"
 
 #include <filesystem>
-#include <random>
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace akc;
 
@@ -110,8 +110,8 @@ TEST(SearchPLSWords, ReportsTheFoundWordsOfEachPass) {
 TEST(SearchPLSWords, SameAsTheLiteralScanOnRandomTexts) {
     // A small vocabulary, so that words repeat on a line, keys hide in values and
     // markups, and hyphens and dots meet.
-    const std::vector<std::string> vocab{"a", "b", "ab", "а", "б", "кто", "то", "кто-то", "x", ">", "Ф", "ф",
-                                         "a-b", "«a»", "зам\u0301ок", "…"};
+    const std::vector<std::string> vocab{"a", "b", "ab", "а", "б",   "кто", "то",          "кто-то",
+                                         "x", ">", "Ф",  "ф", "a-b", "«a»", "зам\u0301ок", "…"};
     const std::vector<std::string> seps{" ", "  ", "-", ", ", ". ", "...", " ...", " .", "\"", "\t"};
     std::mt19937 rng(20261215);
     auto pick = [&](const auto& v) { return v[rng() % v.size()]; };

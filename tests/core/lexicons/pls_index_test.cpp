@@ -17,8 +17,8 @@ namespace {
 
 std::string lexicon(std::string_view body, std::string_view root = "lexicon") {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + std::string(root) +
-           " version=\"1.0\" xmlns=\"http://www.w3.org/2005/01/pronunciation-lexicon\">\n" + std::string(body) +
-           "\n</" + std::string(root) + ">\n";
+           " version=\"1.0\" xmlns=\"http://www.w3.org/2005/01/pronunciation-lexicon\">\n" +
+           std::string(body) + "\n</" + std::string(root) + ">\n";
 }
 
 struct Messages {
@@ -57,15 +57,17 @@ TEST(IndexPLS, WalksTheLexemesAsTheProgramDoes) {
     const std::string le = "<lexeme>", ee = "</lexeme>";
     const Case cases[] = {
         {"first grapheme with the first phoneme after it",
-         lexicon(le + "<grapheme>замок</grapheme><grapheme>замoк</grapheme><phoneme>z a m o k</phoneme>"
-                      "<phoneme>P2</phoneme>" +
+         lexicon(le +
+                 "<grapheme>замок</grapheme><grapheme>замoк</grapheme><phoneme>z a m o k</phoneme>"
+                 "<phoneme>P2</phoneme>" +
                  ee),
          V{"замок=z a m o k"}},
         {"the pending grapheme survives into the next lexeme",
-         lexicon(le + "<grapheme>кот</grapheme><alias>кошка</alias>" + ee + le + "<phoneme>k o t</phoneme>" + ee),
+         lexicon(le + "<grapheme>кот</grapheme><alias>кошка</alias>" + ee + le + "<phoneme>k o t</phoneme>" +
+                 ee),
          V{"кот=k o t"}},
-        {"an alias-only lexeme adds nothing", lexicon(le + "<grapheme>IT</grapheme><alias>ай ти</alias>" + ee),
-         V{}},
+        {"an alias-only lexeme adds nothing",
+         lexicon(le + "<grapheme>IT</grapheme><alias>ай ти</alias>" + ee), V{}},
         {"an empty first grapheme is counted, so the second is not taken",
          lexicon(le + "<grapheme/><grapheme>b</grapheme><phoneme>B</phoneme>" + ee), V{}},
         {"an empty phoneme is passed over and the grapheme stays pending",
@@ -74,8 +76,8 @@ TEST(IndexPLS, WalksTheLexemesAsTheProgramDoes) {
          lexicon(le + "<grapheme>a</grapheme><phoneme>  </phoneme>" + ee + le + "<phoneme>A2</phoneme>" + ee),
          V{"a=A2"}},
         {"elements before the first lexeme are skipped, any later sibling is walked",
-         lexicon("<meta><grapheme>x</grapheme><phoneme>X</phoneme></meta>" + le + "<grapheme>a</grapheme>" + ee +
-                 "<other><phoneme>A</phoneme></other>"),
+         lexicon("<meta><grapheme>x</grapheme><phoneme>X</phoneme></meta>" + le + "<grapheme>a</grapheme>" +
+                 ee + "<other><phoneme>A</phoneme></other>"),
          V{"a=A"}},
         {"prefixed names give nothing",
          "<?xml version=\"1.0\"?><pls:lexicon xmlns:pls=\"http://www.w3.org/2005/01/pronunciation-lexicon\">"
@@ -182,7 +184,9 @@ TEST(PLSIndexFile, RoundTripIsByteExactAndDamageChangesNothing) {
     const std::string bytes = TempDir::read(path);
     std::string text;
     ASSERT_TRUE(zlibInflate(bytes, text, 1 << 20));
-    EXPECT_EQ(text, "\xE7\xE0\xEC\xEE\xEA=z a m o k\r\na=\xC9\x99\r\n\xE7\xE0\xEC\xEE\xEA=second\r\nno separator\r\n");
+    EXPECT_EQ(
+        text,
+        "\xE7\xE0\xEC\xEE\xEA=z a m o k\r\na=\xC9\x99\r\n\xE7\xE0\xEC\xEE\xEA=second\r\nno separator\r\n");
     EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0x78);
     EXPECT_EQ(static_cast<unsigned char>(bytes[1]), 0xDA); // level 9
 
