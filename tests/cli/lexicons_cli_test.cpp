@@ -23,7 +23,8 @@ TEST(CliPls, CorpusLexiconsIndexSaveAndLookUp) {
         GTEST_SKIP() << "no corpus";
     CliTempDir dir;
     const std::vector<std::string> files{"epub3-accessible-en.xsampa.pls", "epub3-georgia-en.ipa.pls",
-                                         "texttotalk-stutter-multigrapheme.pls", "texttotalk-acronyms-alias-only.pls"};
+                                         "texttotalk-stutter-multigrapheme.pls",
+                                         "texttotalk-acronyms-alias-only.pls"};
     std::string list;
     for (const auto& f : files)
         list += kPls + f + "\r\n";
@@ -44,11 +45,12 @@ TEST(CliPls, BadLexiconsAreReportedAndTheRestIndexed) {
     writeFileBytes(dir.path("a.pls"), lexicon(lexeme("замок", "z a m o k")));
     const std::string full = lexicon(lexeme("кот", "k o t") + lexeme("пёс", "p jo s"));
     writeFileBytes(dir.path("cut.pls"), full.substr(0, full.find("p jo s")));
-    CliResult r = runCli({"pls", "index", dir.path("missing.pls"), dir.path("a.pls"), dir.path("cut.pls"), "-o",
-                          dir.path("i.index")});
+    CliResult r = runCli({"pls", "index", dir.path("missing.pls"), dir.path("a.pls"), dir.path("cut.pls"),
+                          "-o", dir.path("i.index")});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "entries: 2\n");
-    EXPECT_NE(r.err.find("ERROR: Файл " + dir.path("missing.pls") + " не найден.\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("ERROR: Файл " + dir.path("missing.pls") + " не найден.\n"), std::string::npos)
+        << r.err;
     EXPECT_NE(r.err.find("ERROR: " + dir.path("cut.pls")), std::string::npos) << r.err;
     EXPECT_TRUE(std::filesystem::exists(dir.path("cut.pls.dmp")));
     CliResult look = runCli({"pls", "lookup", dir.path("i.index"), "кот", "пёс"});
