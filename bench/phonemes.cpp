@@ -116,10 +116,14 @@ BENCHMARK(BM_SearchPLSWords)->Unit(benchmark::kMillisecond);
 void BM_SearchPLSWordsReference(benchmark::State& state) {
     if (!ready(state))
         return;
+    akc::Lines lines;
     for (auto _ : state) {
-        auto lines = akc::SearchPLSWordsReference(inputs().text, 5, inputs().index);
+        lines = akc::SearchPLSWordsReference(inputs().text, 5, inputs().index);
         benchmark::DoNotOptimize(lines.size());
     }
+    // The whole book gives the same lines both ways.
+    if (lines != akc::SearchPLSWords(inputs().text, 5, false, inputs().index, akc::nullProgress()).TextLines)
+        state.SkipWithError("the fast substitution differs from the literal one");
 }
 BENCHMARK(BM_SearchPLSWordsReference)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -49,59 +49,69 @@ void applyEllipsisRules(std::string& line) {
 
 namespace {
 
-// The scan of one found word over one line: n words are counted when the scan
-// begins; word m of the line as it now stands is compared for m = 1..n, and a match
-// is replaced by the markup, whose own words then follow at m + 1, m + 2, ... A
-// markup begins and ends with a word byte and replaces a word bounded by delimiters,
-// so its words never run into the line's: the line is walked once, a markup being
-// a nested segment. Returns true when something was replaced.
-bool scanLine(std::string& line, std::string_view word, std::string_view markup, const ByteSet& delims,
-              std::string& out) {
-    std::size_t n = wordCount(line, delims);
+// A word of a line with the delimiters before it, and the rank of the found word it
+// equals (-1 when none). A line is held as such words while a pass scans it.
+struct Tok {
+    std::string_view gap;
+    std::string_view word;
+    std::int32_t rank;
+};
+
+using RankOfWord = std::unordered_map<std::string_view, std::uint32_t>;
+
+// Returns the delimiters after the last word.
+std::string_view tokenize(std::string_view s, const ByteSet& delims, const RankOfWord& rankOfWord,
+                          std::vector<Tok>& toks) {
+    toks.clear();
+    std::size_t gapStart = 0;
+    forEachWord(s, delims, [&](std::string_view w, std::size_t at) {
+        auto it = rankOfWord.find(w);
+        toks.push_back({s.substr(gapStart, at - gapStart), w,
+                        it == rankOfWord.end() ? -1 : static_cast<std::int32_t>(it->second)});
+        gapStart = at + w.size();
+    });
+    return s.substr(gapStart);
+}
+
+// The scan of found word k over a line: n words are counted when the scan begins;
+// word m of the line as it now stands is compared for m = 1..n, and a match is
+// replaced by the markup, whose first word takes the place m and whose other words
+// follow at m + 1, m + 2, ... A markup begins and ends with a word byte and replaces a
+// word bounded by delimiters, so its words never run into the line's: the markup is
+// walked as a nested segment. Returns the number of replacements.
+std::size_t scanLine(std::vector<Tok>& toks, std::int32_t k, const std::vector<Tok>& markup,
+                     std::vector<Tok>& out) {
     struct Seg {
-        std::string_view s;
+        const Tok* p;
+        std::size_t size;
         std::size_t pos;
     };
-    std::vector<Seg> stack{{line, 0}};
-    std::size_t m = 0;
-    bool replaced = false;
+    const std::size_t n = toks.size();
+    std::vector<Seg> stack{{toks.data(), toks.size(), 0}};
+    std::size_t m = 0, replaced = 0;
     out.clear();
-    // The markup's first word stands in the replaced word's place (already counted).
-    std::size_t firstWordEnd = 0;
-    while (firstWordEnd < markup.size() && !delims.contains(markup[firstWordEnd]))
-        ++firstWordEnd;
     while (!stack.empty() && m < n) {
         Seg& top = stack.back();
-        std::size_t i = top.pos;
-        const std::size_t size = top.s.size();
-        while (i < size && delims.contains(top.s[i]))
-            ++i;
-        out.append(top.s.substr(top.pos, i - top.pos));
-        top.pos = i;
-        if (i >= size) {
+        if (top.pos >= top.size) {
             stack.pop_back();
             continue;
         }
-        std::size_t j = i;
-        while (j < size && !delims.contains(top.s[j]))
-            ++j;
-        std::string_view w = top.s.substr(i, j - i);
+        const Tok& t = top.p[top.pos++];
         ++m;
-        top.pos = j;
-        if (w == word) {
-            replaced = true;
-            out.append(markup.substr(0, firstWordEnd));
-            stack.push_back({markup, firstWordEnd});
-        } else {
-            out.append(w);
+        if (t.rank != k) {
+            out.push_back(t);
+            continue;
         }
+        ++replaced;
+        out.push_back({t.gap, markup[0].word, markup[0].rank});
+        stack.push_back({markup.data(), markup.size(), 1});
     }
-    if (!replaced)
-        return false;
+    if (replaced == 0)
+        return 0;
     for (auto it = stack.rbegin(); it != stack.rend(); ++it)
-        out.append(it->s.substr(it->pos));
-    line.swap(out);
-    return true;
+        out.insert(out.end(), it->p + it->pos, it->p + it->size);
+    toks.swap(out);
+    return replaced;
 }
 
 using EntryId = std::uint32_t;
@@ -124,7 +134,8 @@ struct PassWords {
     std::vector<EntryId> ids;
     std::vector<std::string> words; // UTF-8
     std::vector<std::string> markups;
-    std::unordered_map<EntryId, std::uint32_t> rankOf;
+    std::vector<std::vector<Tok>> markupToks;
+    RankOfWord rankOfWord;
     // Found words that follow k and occur among the words of markup k.
     std::vector<std::vector<std::uint32_t>> followers;
 };
@@ -137,20 +148,21 @@ PassWords passWords(const std::vector<std::uint32_t>& linesPerEntry, const PLSIn
             pw.ids.push_back(static_cast<EntryId>(id));
     std::sort(pw.ids.begin(), pw.ids.end(),
               [&](EntryId a, EntryId b) { return index.key(a) < index.key(b); });
-    std::unordered_map<std::string_view, std::uint32_t> rankOfWord;
     pw.words.reserve(pw.ids.size());
     for (std::uint32_t k = 0; k < pw.ids.size(); ++k) {
-        pw.rankOf.emplace(pw.ids[k], k);
         pw.words.push_back(cp1251ToUtf8(index.key(pw.ids[k])));
         pw.markups.push_back(phonemeMarkup(index.value(pw.ids[k])));
     }
     for (std::uint32_t k = 0; k < pw.words.size(); ++k)
-        rankOfWord.emplace(pw.words[k], k);
+        pw.rankOfWord.emplace(pw.words[k], k);
+    pw.markupToks.resize(pw.ids.size());
+    for (std::uint32_t k = 0; k < pw.markups.size(); ++k)
+        tokenize(pw.markups[k], delims, pw.rankOfWord, pw.markupToks[k]);
     pw.followers.resize(pw.ids.size());
     for (std::uint32_t k = 0; k < pw.markups.size(); ++k)
         forEachWord(pw.markups[k], delims, [&](std::string_view w, std::size_t) {
-            auto it = rankOfWord.find(w);
-            if (it != rankOfWord.end() && it->second > k)
+            auto it = pw.rankOfWord.find(w);
+            if (it != pw.rankOfWord.end() && it->second > k)
                 pw.followers[k].push_back(it->second);
         });
     return pw;
@@ -171,7 +183,7 @@ PLSSearchResult SearchPLSWords(std::string_view Text, int Passes, bool ShowProgr
     std::vector<std::uint32_t> linesPerEntry(index.size(), 0);
     std::vector<char> changed(lineCount, 1);
     std::vector<std::uint32_t> pending;
-    std::string scratch;
+    std::vector<Tok> toks, scratch;
 
     for (int pass = 1; pass <= Passes; ++pass) {
         const ByteSet& delims = pass == 1 ? WordDelimitersKeepHyphen() : WordDelimiters();
@@ -208,23 +220,32 @@ PLSSearchResult SearchPLSWords(std::string_view Text, int Passes, bool ShowProgr
                 r.cancelled = true;
                 return r;
             }
+            const std::string_view tail = tokenize(lines[i], delims, pw.rankOfWord, toks);
             pending.clear();
-            for (EntryId id : hits[i])
-                pending.push_back(pw.rankOf.at(id));
+            for (const Tok& t : toks)
+                if (t.rank >= 0)
+                    pending.push_back(static_cast<std::uint32_t>(t.rank));
             std::sort(pending.begin(), pending.end());
+            bool lineChanged = false;
             for (std::size_t p = 0; p < pending.size(); ++p) {
                 const std::uint32_t k = pending[p];
                 if (p > 0 && k == pending[p - 1])
                     continue;
-                if (lines[i].find(pw.words[k]) == std::string::npos)
+                if (scanLine(toks, static_cast<std::int32_t>(k), pw.markupToks[k], scratch) == 0)
                     continue;
-                if (!scanLine(lines[i], pw.words[k], pw.markups[k], delims, scratch))
-                    continue;
-                changed[i] = 1;
+                lineChanged = true;
                 if (!pw.followers[k].empty()) {
                     pending.insert(pending.end(), pw.followers[k].begin(), pw.followers[k].end());
                     std::sort(pending.begin() + static_cast<std::ptrdiff_t>(p) + 1, pending.end());
                 }
+            }
+            if (lineChanged) {
+                std::string text;
+                for (const Tok& t : toks)
+                    text.append(t.gap).append(t.word);
+                text.append(tail);
+                lines[i].swap(text);
+                changed[i] = 1;
             }
             if (ShowProgress)
                 progress.setPosition(static_cast<std::int64_t>(found * (i + 1) / lineCount));

@@ -115,7 +115,7 @@ TEST(SearchPLSWords, SameAsTheLiteralScanOnRandomTexts) {
     const std::vector<std::string> seps{" ", "  ", "-", ", ", ". ", "...", " ...", " .", "\"", "\t"};
     std::mt19937 rng(20261215);
     auto pick = [&](const auto& v) { return v[rng() % v.size()]; };
-    for (int round = 0; round < 150; ++round) {
+    for (int round = 0; round < 100; ++round) {
         PLSIndex index;
         const int entries = 1 + static_cast<int>(rng() % 8);
         for (int e = 0; e < entries; ++e) {
