@@ -24,7 +24,13 @@ const std::string kBook = kCorpus + "/txt/tolstoy-war-and-peace-vol1-2.utf8bom.t
 const std::string kPls = kCorpus + "/pls/";
 
 struct Inputs {
+    ~Inputs() {
+        std::error_code ec;
+        if (!dir.empty())
+            std::filesystem::remove_all(dir, ec);
+    }
     bool ok = false;
+    std::string dir; // the files below live here for the run
     std::string text;
     std::string lexicon; // the made-up lexicon as a .pls file
     akc::Lines lexicons; // it, then the corpus lexicons
@@ -73,8 +79,8 @@ const Inputs& inputs() {
                 ++entries;
             }
         pls += "</lexicon>\n";
-        const std::string dir =
-            std::filesystem::temp_directory_path() / ("akc-bench-" + std::to_string(getpid()));
+        i.dir = std::filesystem::temp_directory_path() / ("akc-bench-" + std::to_string(getpid()));
+        const std::string& dir = i.dir;
         std::filesystem::create_directories(dir);
         i.lexicon = dir + "/book.pls";
         std::ofstream(i.lexicon, std::ios::binary) << pls;
