@@ -55,3 +55,43 @@ TEST(CliSpeech, NoVoiceDataIsAClearError) {
     EXPECT_EQ(say.exitCode, 1);
     EXPECT_FALSE(std::filesystem::exists(dir.path("x.wav")));
 }
+
+TEST(CliSpeech, RecordWholeSplitAndMp3) {
+    CliTempDir dir;
+    // Two paragraphs of ~3000 characters: more than one part of 5 minutes (5240 characters).
+    std::string para;
+    while (para.size() < 5400)
+        para += "Старый замо́к висел на двери. ";
+    writeFileBytes(dir.path("book.txt"), para + "\r\n " + para);
+    CliResult whole = runCli({"record", dir.path("book.txt"), "-o", dir.path("whole.wav")});
+    ASSERT_EQ(whole.exitCode, 0) << whole.err;
+    EXPECT_EQ(whole.out, dir.path("whole.wav") + "\n");
+    EXPECT_EQ(readFileBytes(dir.path("whole.wav")).substr(0, 4), "RIFF");
+
+    CliResult split =
+        runCli({"record", dir.path("book.txt"), "-o", dir.path("parts.wav"), "--split", "5", "--mp3"});
+    ASSERT_EQ(split.exitCode, 0) << split.err;
+    EXPECT_EQ(split.out, dir.path("parts_001.mp3") + "\n" + dir.path("parts_002.mp3") + "\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.path("parts_001.wav")));
+    EXPECT_EQ(static_cast<unsigned char>(readFileBytes(dir.path("parts_002.mp3"))[0]), 0xFF);
+}
+
+TEST(CliSpeech, RecordRefusesWhatTheProgramRefuses) {
+    CliTempDir dir;
+    writeFileBytes(dir.path("a.txt"), "Да.");
+    writeFileBytes(dir.path("off.xml"), "<?xml version=\"1.0\"?><akcentum><form name=\"TForm2\">"
+                                        "<entry key=\"CheckBoxMP3.Checked\">False</entry></form></akcentum>");
+    EXPECT_EQ(runCli({"record", dir.path("a.txt"), "-o", dir.path("a.wav"), "--split", "4"}).exitCode, 2);
+    EXPECT_EQ(
+        runCli({"record", dir.path("a.txt"), "-o", dir.path("a.wav"), "--mp3-settings", dir.path("off.xml")})
+            .exitCode,
+        2);
+    CliResult off = runCli({"record", dir.path("a.txt"), "-o", dir.path("a.wav"), "--mp3", "--mp3-settings",
+                            dir.path("off.xml")});
+    EXPECT_EQ(off.exitCode, 1);
+    EXPECT_NE(off.err.find("Включите в настройках \"Использовать настройки MP3.\""), std::string::npos)
+        << off.err;
+    CliResult noFolder = runCli({"record", dir.path("a.txt"), "-o", dir.path("нет/a.wav")});
+    EXPECT_EQ(noFolder.exitCode, 1);
+    EXPECT_NE(noFolder.err.find(dir.path("нет/a.wav")), std::string::npos) << noFolder.err;
+}

@@ -14,6 +14,7 @@ namespace akc::speech {
 class AudioSink {
 public:
     virtual ~AudioSink() = default;
+    // Called on the engine's thread, so neither may throw.
     // Called once per text before its first samples.
     virtual void begin(const AudioFormat& format) = 0;
     // Blocks about as long as the samples take to play when realTime().

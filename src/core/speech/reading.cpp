@@ -7,7 +7,8 @@ void ReadText(Engine& engine, std::string_view text, bool xml) {
         text.remove_prefix(3);
     if (text.empty())
         return;
-    engine.Speak(text, xml ? SpeakFlags::Async | SpeakFlags::PurgeBeforeSpeak | SpeakFlags::IsXML : SpeakFlags::Async);
+    engine.Speak(text, xml ? SpeakFlags::Async | SpeakFlags::PurgeBeforeSpeak | SpeakFlags::IsXML
+                           : SpeakFlags::Async);
 }
 
 } // namespace akc::speech

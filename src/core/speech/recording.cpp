@@ -85,9 +85,10 @@ void Recorder::convertPart(const std::string& wav, const RecordingOptions& optio
     }
 }
 
-RecordingResult Recorder::SpliteFileWithBookList(const Lines& lines, const std::string& fileName,
-                                                 const RecordingOptions& options,
-                                                 const std::function<void(const std::string&)>& onConversionError) {
+RecordingResult
+Recorder::SpliteFileWithBookList(const Lines& lines, const std::string& fileName,
+                                 const RecordingOptions& options,
+                                 const std::function<void(const std::string&)>& onConversionError) {
     RecordingResult result;
     const std::string base = recordingBaseName(fileName, options.outputFolder);
     const auto parts = recordingParts(lines, options.partLimit);

@@ -16,12 +16,12 @@
 namespace akc::speech {
 
 struct RecordingOptions {
-    int pauseMs = 500;        // before paragraph lines
+    int pauseMs = 500;         // before paragraph lines
     std::size_t partLimit = 0; // characters a part may hold (recordingPartLimit)
     bool mp3 = false;
-    bool saveWav = false;       // keep the WAV beside its MP3
+    bool saveWav = false; // keep the WAV beside its MP3
     EncoderConfig encoderConfig{};
-    std::string outputFolder;   // where parts go; empty: beside the named file
+    std::string outputFolder; // where parts go; empty: beside the named file
     // The conversions inside the part loop report in the progress bar (batch) or in the
     // status line (a single document); the last part always reports in the status line.
     bool loopConversionInBar = false;
@@ -53,10 +53,12 @@ public:
 
     // The whole text into one file (no split): a stopped recording deletes its WAV; with
     // MP3 the conversion follows, reporting in the progress bar. Conversion errors throw.
-    RecordingResult recordWhole(const std::string& text, const std::string& wav, const RecordingOptions& options);
+    RecordingResult recordWhole(const std::string& text, const std::string& wav,
+                                const RecordingOptions& options);
 
 private:
-    void convertPart(const std::string& wav, const RecordingOptions& options, bool inBar, RecordingResult& result);
+    void convertPart(const std::string& wav, const RecordingOptions& options, bool inBar,
+                     RecordingResult& result);
 
     Engine& m_engine;
     LameLibrary* m_lame;

@@ -117,8 +117,14 @@ void WavWriter::discard() {
 }
 
 void WavFileSink::begin(const AudioFormat& format) {
-    if (!m_writer)
+    if (m_writer)
+        return;
+    // This runs on the engine's thread, where an exception would end the program: a file
+    // that cannot be created is reported by close(), on the caller's thread.
+    try {
         m_writer = std::make_unique<WavWriter>(m_path, format);
+    } catch (const std::exception&) {
+    }
 }
 
 void WavFileSink::write(const std::int16_t* samples, std::size_t count) {

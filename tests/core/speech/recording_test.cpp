@@ -116,7 +116,8 @@ TEST(Recording, WholeTextAndStop) {
     Recorder split(engine(), &lame(), stopSplit);
     RecordingOptions p;
     p.partLimit = 5;
-    const auto sp = split.SpliteFileWithBookList({"Раз.", "Два.", "Три."}, (dir.dir() / "p.wav").string(), p, {});
+    const auto sp =
+        split.SpliteFileWithBookList({"Раз.", "Два.", "Три."}, (dir.dir() / "p.wav").string(), p, {});
     EXPECT_TRUE(sp.stopped);
     EXPECT_EQ(sp.files, (std::vector<std::string>{(dir.dir() / "p_001.wav").string()}));
     EXPECT_EQ(stopSplit.texts.back(), "Преобразование в файл прервано...");
