@@ -24,8 +24,10 @@ std::vector<std::string> ParsedArgs::values(const std::string& name) const {
 }
 
 std::optional<ParsedArgs> parseArgs(const std::string& command, const Args& args,
-                                    const std::vector<OptionSpec>& options, std::size_t positionals) {
+                                    const std::vector<OptionSpec>& options, std::size_t positionals,
+                                    std::size_t maxPositionals) {
     ParsedArgs parsed;
+    const std::size_t most = std::max(positionals, maxPositionals);
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a.size() > 1 && a[0] == '-') {
@@ -44,7 +46,7 @@ std::optional<ParsedArgs> parseArgs(const std::string& command, const Args& args
                 return std::nullopt;
             }
             parsed.options.emplace_back(a, args[++i]);
-        } else if (parsed.positionals.size() < positionals) {
+        } else if (parsed.positionals.size() < most) {
             parsed.positionals.push_back(a);
         } else {
             usageError(command, "лишний аргумент " + a);

@@ -28,10 +28,12 @@ public:
 
 // Parses args against the options; "-" alone is an argument, any other word that starts
 // with "-" must be a known option. Exactly `positionals` arguments are expected (the
-// first one is the file). On a bad call prints the usage error and returns nullopt;
-// the caller then returns kUsage.
+// first one is the file), or from `positionals` to `maxPositionals` when that is
+// larger. On a bad call prints the usage error and returns nullopt; the caller then
+// returns kUsage.
 std::optional<ParsedArgs> parseArgs(const std::string& command, const Args& args,
-                                    const std::vector<OptionSpec>& options, std::size_t positionals = 1);
+                                    const std::vector<OptionSpec>& options, std::size_t positionals = 1,
+                                    std::size_t maxPositionals = 0);
 
 // A non-negative integer option value; nullopt when it is not one.
 std::optional<int> parseCount(const std::string& s);

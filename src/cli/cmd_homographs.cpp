@@ -2,31 +2,13 @@
 #include "cli/arg_parser.h"
 #include "cli/command.h"
 #include "cli/homographs_cli.h"
+#include "cli/terminal_progress.h"
 
 #include "core/homographs/omo_file.h"
 #include "core/homographs/search.h"
-#include "core/text/progress.h"
-
-#include <unistd.h>
 
 namespace akc::cli {
 namespace {
-
-// A progress line on stderr, only when stderr is a terminal.
-class TerminalProgress : public Progress {
-public:
-    void status(const std::string& text) override {
-        if (m_tty)
-            std::cerr << "\r" << text << "\x1b[K" << std::flush;
-    }
-    ~TerminalProgress() override {
-        if (m_tty)
-            std::cerr << "\n";
-    }
-
-private:
-    bool m_tty = isatty(2) != 0;
-};
 
 int runHomographs(const Args& args) {
     const std::string cmd = "homographs";

@@ -2,8 +2,7 @@
 
 #include "core/text/error.h"
 #include "core/text/fileio.h"
-
-#include <zlib.h>
+#include "core/text/zlib_stream.h"
 
 #include <cstdio>
 #include <cstring>
@@ -175,45 +174,12 @@ std::vector<FoundRecord> readTableStream(std::string_view stream) {
 }
 
 std::string compressOmo(std::string_view stream) {
-    uLongf size = compressBound(static_cast<uLong>(stream.size()));
-    std::string out(size, '\0');
-    int rc = compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-                       reinterpret_cast<const Bytef*>(stream.data()), static_cast<uLong>(stream.size()), 9);
-    if (rc != Z_OK)
-        throw UserError("Ошибка сжатия данных (zlib " + std::to_string(rc) + ")");
-    out.resize(size);
-    return out;
+    return zlibCompress(stream, 9);
 }
 
 std::string inflateOmo(std::string_view fileBytes) {
-    constexpr std::size_t kChunk = 16384;
-    z_stream zs{};
-    if (inflateInit(&zs) != Z_OK)
-        throw UserError(streamError(0));
     std::string out;
-    unsigned char buf[kChunk];
-    std::size_t inPos = 0;
-    int rc = Z_OK;
-    while (rc != Z_STREAM_END) {
-        if (zs.avail_in == 0) {
-            if (inPos >= fileBytes.size())
-                break; // truncated
-            std::size_t n = std::min(kChunk, fileBytes.size() - inPos);
-            zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(fileBytes.data() + inPos));
-            zs.avail_in = static_cast<uInt>(n);
-            inPos += n;
-        }
-        zs.next_out = buf;
-        zs.avail_out = kChunk;
-        rc = inflate(&zs, Z_NO_FLUSH);
-        if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
-            break;
-        out.append(reinterpret_cast<char*>(buf), kChunk - zs.avail_out);
-        if (out.size() > kMaxInflated)
-            break;
-    }
-    inflateEnd(&zs);
-    if (rc != Z_STREAM_END)
+    if (!zlibInflate(fileBytes, out, kMaxInflated))
         throw UserError(streamError(out.size()));
     return out;
 }

@@ -163,18 +163,6 @@ private:
 
 } // namespace
 
-std::size_t ExtractAllWords(std::string_view text, const ByteSet& delims, WordSet& textWords) {
-    textWords.clear();
-    std::size_t count = 0;
-    forEachWord(text, delims, [&](std::string_view w, std::size_t) {
-        ++count;
-        auto it = textWords.lower_bound(w);
-        if (it == textWords.end() || *it != w)
-            textWords.emplace_hint(it, w);
-    });
-    return count;
-}
-
 std::string cutPhrase(std::string_view lowerLine, std::string_view line, std::size_t w, std::size_t wc,
                       int N) {
     if (static_cast<long>(wc) <= 2L * N + 1)

@@ -4,6 +4,7 @@
 #include "core/homographs/found_table.h"
 #include "core/text/delimiters.h"
 #include "core/text/lines.h"
+#include "core/text/words.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,12 +17,6 @@ namespace akc {
 
 class HomographDictionary;
 class Progress;
-
-using WordSet = std::set<std::string, std::less<>>;
-
-// Fills textWords with the distinct words of text (case-sensitive) and returns the
-// number of words, repetitions included.
-std::size_t ExtractAllWords(std::string_view text, const ByteSet& delims, WordSet& textWords);
 
 // The phrase for word w (1-based) of a line with wc words, N words of context.
 // lowerLine is the line lower-cased; positions are taken on the Windows-1251 form.

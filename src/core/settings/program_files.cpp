@@ -51,4 +51,8 @@ std::string historyFilePath(const std::string& settingsFile) {
     return (fs::path(settingsFile).parent_path() / "History.ini").string();
 }
 
+std::string plsIndexFilePath(const std::string& settingsFile) {
+    return (fs::path(settingsFile).parent_path() / "IndexPLS.index").string();
+}
+
 } // namespace akc

@@ -19,5 +19,7 @@ std::string dictionaryPath(const std::string& executableFolder, const std::strin
 // "History.ini" beside the settings file, so the list does not depend on the
 // folder the program was started from.
 std::string historyFilePath(const std::string& settingsFilePath);
+// "IndexPLS.index" beside the settings file, for the same reason.
+std::string plsIndexFilePath(const std::string& settingsFilePath);
 
 } // namespace akc

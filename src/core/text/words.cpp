@@ -50,4 +50,16 @@ std::size_t wordBytePos(std::string_view text, std::size_t n, const ByteSet& del
     return findWord(text, n, delims, s, l) ? s + 1 : 0;
 }
 
+std::size_t ExtractAllWords(std::string_view text, const ByteSet& delims, WordSet& textWords) {
+    textWords.clear();
+    std::size_t count = 0;
+    forEachWord(text, delims, [&](std::string_view w, std::size_t) {
+        ++count;
+        auto it = textWords.lower_bound(w);
+        if (it == textWords.end() || *it != w)
+            textWords.emplace_hint(it, w);
+    });
+    return count;
+}
+
 } // namespace akc

@@ -4,6 +4,8 @@
 #include "core/text/delimiters.h"
 
 #include <cstddef>
+#include <set>
+#include <string>
 #include <string_view>
 
 namespace akc {
@@ -29,5 +31,11 @@ template <class F> void forEachWord(std::string_view text, const ByteSet& delims
         f(text.substr(start, i - start), start);
     }
 }
+
+using WordSet = std::set<std::string, std::less<>>;
+
+// ExtractAllWords: fills textWords with the distinct words of text (case-sensitive,
+// sorted by bytes) and returns the number of words, repetitions included.
+std::size_t ExtractAllWords(std::string_view text, const ByteSet& delims, WordSet& textWords);
 
 } // namespace akc

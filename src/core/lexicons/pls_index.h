@@ -1,0 +1,87 @@
+#pragma once
+// The PLS index: lines "key=phoneme" read from the pronunciation lexicons of the
+// active dictionary list, with a hash lookup in which the last line of a key wins.
+// Keys are Windows-1251 bytes, phonemes UTF-8.
+#include "core/text/lines.h"
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace akc {
+
+class Progress;
+
+class PLSIndex {
+public:
+    // Appends the line key + "=" + value; the hash follows at once.
+    void append(std::string_view key1251, std::string_view valueUtf8);
+    // Appends a line as read from the index file (split at its first "=").
+    void appendLine(std::string line);
+    void clear();
+
+    std::size_t size() const { return m_lines.size(); }
+    bool empty() const { return m_lines.empty(); }
+    const std::string& line(std::size_t i) const { return m_lines[i]; }
+    // The part before the first "=" (empty when the line has none).
+    std::string_view key(std::size_t i) const;
+    // The part after the first "=" (empty when the line has none).
+    std::string_view value(std::size_t i) const;
+    // Position of the last line whose key equals key1251 byte for byte.
+    std::optional<std::size_t> find(std::string_view key1251) const;
+
+    // Every line followed by CR LF: the decompressed text of the index file.
+    std::string text() const;
+    // Replaces the lines by those of text (split at CR LF, LF or CR).
+    void assignText(std::string_view text);
+
+    void swap(PLSIndex& other) noexcept;
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    Lines m_lines;
+    std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> m_last;
+};
+
+// Where IndexPLS reports what the user must read (an "ERROR: ..." message box).
+using MessageSink = std::function<void(const std::string&)>;
+
+// IndexPLS: reads one lexicon and appends its entries. A missing file or a parse
+// error is reported through showMessage; after a parse error the part read is
+// dumped to FileName + ".dmp" and indexed.
+void IndexPLS(const std::string& FileName, bool Quiet, PLSIndex& index, Progress& progress,
+              const MessageSink& showMessage);
+
+// The messages of the indexing commands.
+inline constexpr std::string_view kEmptyListMessage =
+    "Укажите в настройках папки со словарями и порядок обработки словарей.";
+inline constexpr std::string_view kNotIndexedMessage = "Проиндексируйте словари.";
+inline constexpr std::string_view kIndexFileName = "IndexPLS.index";
+
+struct IndexCommandResult {
+    bool ran = false;       // false: the active list was empty (kEmptyListMessage shown)
+    bool cancelled = false; // stopped between two lexicons; the entries read so far stay
+    std::string statusText; // "Проиндексировано: N. Индексация завершена. hh:nn:ss.zzz"
+};
+// The indexing command: appends the entries of every lexicon of the list, top down,
+// to what the index holds, and marks it ready.
+IndexCommandResult IndexDictionaries(const Lines& activeList, PLSIndex& index, bool& PLSIndexReady,
+                                     Progress& progress, const MessageSink& showMessage);
+// IndexingPLS: the silent rebuild of start-up (the index is emptied first).
+void IndexingPLS(const Lines& activeList, PLSIndex& index, bool& PLSIndexReady, Progress& progress,
+                 const MessageSink& showMessage);
+
+// Writes the index file (one zlib stream, level 9) atomically. Throws UserError
+// naming the file when it can't be written.
+void SavePLSIndexFile(const PLSIndex& index, const std::string& path);
+// Reads an index file into index. A missing, unreadable or damaged file throws
+// UserError with a Russian message, and index is left as it was.
+void LoadPLSIndexFile(const std::string& path, PLSIndex& index);
+
+} // namespace akc

@@ -1,0 +1,289 @@
+#include "core/speech/markup.h"
+
+#include "core/speech/phoneme_table.h"
+#include "core/text/encoding.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace akc::speech {
+
+void PositionMap::addReplaced(std::size_t outCharPos, std::size_t outCharLen, std::size_t userCharPos,
+                              std::size_t userCharLen) {
+    m_segments.push_back({outCharPos, outCharLen, userCharPos, userCharLen});
+}
+
+const PositionMap::Segment* PositionMap::segmentAtOrBefore(std::size_t outCharPos) const {
+    auto it = std::upper_bound(m_segments.begin(), m_segments.end(), outCharPos,
+                               [](std::size_t pos, const Segment& s) { return pos < s.out; });
+    return it == m_segments.begin() ? nullptr : &*(it - 1);
+}
+
+std::size_t PositionMap::userStart(std::size_t outCharPos) const {
+    const Segment* s = segmentAtOrBefore(outCharPos);
+    if (!s)
+        return outCharPos;
+    if (outCharPos < s->out + s->outLen)
+        return s->user;
+    return s->user + s->userLen + (outCharPos - s->out - s->outLen);
+}
+
+std::size_t PositionMap::userEnd(std::size_t outCharEnd) const {
+    if (outCharEnd == 0)
+        return 0;
+    const Segment* s = segmentAtOrBefore(outCharEnd - 1);
+    if (s && outCharEnd - 1 < s->out + s->outLen)
+        return s->user + s->userLen;
+    return userStart(outCharEnd - 1) + 1;
+}
+
+namespace {
+
+bool isLetter(char32_t c) {
+    return (c >= U'а' && c <= U'я') || (c >= U'А' && c <= U'Я') || c == U'ё' || c == U'Ё' ||
+           (c >= 0x0400 && c <= 0x04FF) || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+}
+bool isBlank(char32_t c) {
+    return c == U' ' || c == U'\t' || c == U'\r' || c == U'\n' || c == 0xA0 || c == 0xFEFF;
+}
+
+class Translator {
+public:
+    Translator(std::string_view userText, bool xml, StressRewriter& stress) : m_xml(xml), m_stress(stress) {
+        for (std::size_t i = 0; i < userText.size();)
+            m_in.push_back(decodeUtf8(userText, i));
+        m_result.userCharCount = m_in.size();
+    }
+
+    Translated run() {
+        std::size_t i = 0;
+        if (!m_in.empty() && m_in[0] == 0xFEFF)
+            replaced(i, 1, "");
+        while (i < m_in.size()) {
+            const char32_t c = m_in[i];
+            if (isLetter(c))
+                i = word(i);
+            else if (m_xml && c == U'<' && tag(i, i))
+                continue;
+            else if (c == U'<')
+                replaced(i, 1, "&lt;");
+            else if (c == U'>')
+                replaced(i, 1, "&gt;");
+            else if (c == U'&' && !(m_xml && entityAt(i)))
+                replaced(i, 1, "&amp;");
+            else if (c == U'[' && i + 1 < m_in.size() && m_in[i + 1] == U'[')
+                replaced(i, 1, "[ "); // "[[" would open phoneme input
+            else if (c == kStressMark)
+                replaced(i, 1, ""); // a mark away from a vowel
+            else
+                copy(i, 1);
+        }
+        return std::move(m_result);
+    }
+
+private:
+    // Copies n characters from position i (advancing i) one to one.
+    void copy(std::size_t& i, std::size_t n) {
+        for (std::size_t k = 0; k < n; ++k)
+            appendUtf8(m_result.text, m_in[i + k]);
+        m_outChars += n;
+        i += n;
+    }
+    void replaced(std::size_t& i, std::size_t n, std::string_view out) {
+        const std::size_t outLen = codePointCount(out);
+        m_result.map.addReplaced(m_outChars, outLen, i, n);
+        m_result.text += out;
+        m_outChars += outLen;
+        i += n;
+    }
+
+    std::size_t wordEnd(std::size_t i) const {
+        std::size_t e = i;
+        while (e < m_in.size()) {
+            if (isLetter(m_in[e]) || m_in[e] == kStressMark)
+                ++e;
+            else if (m_in[e] == U'-' && e + 1 < m_in.size() && isLetter(m_in[e + 1]) && e > i)
+                ++e;
+            else
+                break;
+        }
+        return e;
+    }
+
+    // A word; one with a stress mark is rewritten.
+    std::size_t word(std::size_t i) {
+        const std::size_t e = wordEnd(i);
+        if (std::find(m_in.begin() + static_cast<long>(i), m_in.begin() + static_cast<long>(e),
+                      kStressMark) == m_in.begin() + static_cast<long>(e)) {
+            copy(i, e - i);
+            return i;
+        }
+        StressedWord w = m_stress.rewrite(utf8(i, e));
+        replaced(i, e - i, w.phonemes ? "[[" + w.text + "]]" : w.text);
+        return i;
+    }
+
+    std::string utf8(std::size_t from, std::size_t to) const {
+        std::string s;
+        for (std::size_t k = from; k < to; ++k)
+            appendUtf8(s, m_in[k]);
+        return s;
+    }
+
+    bool entityAt(std::size_t i) const {
+        std::size_t e = i + 1;
+        while (e < m_in.size() && e - i < 12 &&
+               (isLetter(m_in[e]) || (m_in[e] >= U'0' && m_in[e] <= U'9') || m_in[e] == U'#'))
+            ++e;
+        return e < m_in.size() && m_in[e] == U';' && e > i + 1;
+    }
+
+    // A tag at i: translated or dropped, `next` set past it; false when "<" does not
+    // open a well-formed tag (it is then read as a character).
+    bool tag(std::size_t i, std::size_t& next) {
+        std::size_t close = i + 1;
+        while (close < m_in.size() && close - i < 4096 && m_in[close] != U'>' && m_in[close] != U'<' &&
+               m_in[close] != U'\n' && m_in[close] != U'\r')
+            ++close;
+        if (close >= m_in.size() || m_in[close] != U'>' || close == i + 1)
+            return false;
+        std::string body = utf8(i + 1, close);
+        if (!(isLetter(m_in[i + 1]) || m_in[i + 1] == U'/' || m_in[i + 1] == U'?' || m_in[i + 1] == U'!'))
+            return false;
+        std::size_t end = close + 1;
+        std::string name;
+        for (char c : body) {
+            if (!std::isalpha(static_cast<unsigned char>(c)))
+                break;
+            name += c;
+        }
+        if (name == "silence")
+            silence(i, end, body);
+        else if (name == "phoneme")
+            phoneme(i, end, body);
+        else
+            replaced(i, end - i, ""); // markup the synthesiser has no use for
+        next = i;
+        return true;
+    }
+
+    void silence(std::size_t& i, std::size_t end, const std::string& body) {
+        auto at = body.find("msec=");
+        std::string digits;
+        if (at != std::string::npos)
+            for (std::size_t k = at + 5; k < body.size(); ++k) {
+                if (body[k] >= '0' && body[k] <= '9')
+                    digits += body[k];
+                else if (body[k] != '"' && body[k] != '\'')
+                    break;
+            }
+        if (digits.empty() || digits.size() > 6)
+            replaced(i, end - i, "");
+        else
+            replaced(i, end - i, "<break time=\"" + std::to_string(std::stoi(digits)) + "ms\"/>");
+    }
+
+    // <phoneme ph="P"/> speaks P in place of the word it precedes (written right after
+    // it), or on its own where it replaced the word.
+    void phoneme(std::size_t& i, std::size_t end, const std::string& body) {
+        auto at = body.find("ph=");
+        std::string value;
+        if (at != std::string::npos && at + 3 < body.size()) {
+            const char q = body[at + 3];
+            std::size_t from = at + 4;
+            std::size_t to = body.rfind(q);
+            if ((q == '"' || q == '\'') && to != std::string::npos && to >= from)
+                value = body.substr(from, to - from); // quotes inside the value stay in it
+            else
+                value = body.substr(at + 3);
+        }
+        const std::size_t wordTo = end < m_in.size() && isLetter(m_in[end]) ? wordEnd(end) : end;
+        auto ph = lexiconToEspeak(value);
+        if (ph) {
+            replaced(i, wordTo - i, "[[" + *ph + "]]");
+            return;
+        }
+        // A symbol without a Russian counterpart: the word is read from its spelling.
+        if (wordTo > end) {
+            replaced(i, end - i, "");
+            i = word(i);
+            return;
+        }
+        std::string spelled;
+        for (char c : value)
+            spelled += (c == '_' || c == '"' || c == '\'' || c == '<' || c == '>' || c == '&') ? ' ' : c;
+        replaced(i, end - i, spelled);
+    }
+
+    std::vector<char32_t> m_in;
+    bool m_xml;
+    StressRewriter& m_stress;
+    Translated m_result;
+    std::size_t m_outChars = 0;
+};
+
+bool isTerminator(char32_t c) {
+    return c == U'.' || c == U'!' || c == U'?' || c == U'…';
+}
+bool isCloser(char32_t c) {
+    return c == U'»' || c == U'"' || c == U'\'' || c == U')' || c == U']' || c == U'”' || c == U'’';
+}
+
+} // namespace
+
+Translated translateForSynthesis(std::string_view userText, bool xml, StressRewriter& stress) {
+    Translated tr = Translator(userText, xml, stress).run();
+    std::string_view t = tr.text;
+    constexpr std::string_view open = "<break time=\"", close = "ms\"/>";
+    for (;;) {
+        while (!t.empty() && (t[0] == ' ' || t[0] == '\t' || t[0] == '\r' || t[0] == '\n'))
+            t.remove_prefix(1);
+        if (t.substr(0, open.size()) != open)
+            break;
+        t.remove_prefix(open.size());
+        int ms = 0;
+        std::size_t k = 0;
+        for (; k < t.size() && k < 7 && t[k] >= '0' && t[k] <= '9'; ++k)
+            ms = ms * 10 + (t[k] - '0');
+        if (k == 0 || t.substr(k, close.size()) != close)
+            break;
+        tr.leadingSilenceMs += ms;
+        t.remove_prefix(k + close.size());
+    }
+    return tr;
+}
+
+std::vector<CharRange> sentenceRanges(std::string_view userText) {
+    std::vector<char32_t> in;
+    for (std::size_t i = 0; i < userText.size();)
+        in.push_back(decodeUtf8(userText, i));
+    std::vector<CharRange> out;
+    std::size_t i = 0;
+    while (i < in.size()) {
+        while (i < in.size() && isBlank(in[i]))
+            ++i;
+        if (i >= in.size())
+            break;
+        const std::size_t start = i;
+        std::size_t lastNonBlank = i;
+        while (i < in.size() && in[i] != U'\r' && in[i] != U'\n') {
+            if (!isBlank(in[i]))
+                lastNonBlank = i;
+            if (isTerminator(in[i])) {
+                std::size_t e = i;
+                while (e < in.size() && (isTerminator(in[e]) || isCloser(in[e])))
+                    ++e;
+                if (e >= in.size() || isBlank(in[e])) {
+                    lastNonBlank = e - 1;
+                    i = e;
+                    break;
+                }
+            }
+            ++i;
+        }
+        out.push_back({start, lastNonBlank + 1 - start});
+    }
+    return out;
+}
+
+} // namespace akc::speech

@@ -1,0 +1,58 @@
+#pragma once
+// The text a caller speaks, turned into what the synthesiser reads: SSML with the
+// caller's <silence/> and <phoneme/> markup translated, everything else escaped,
+// marked stresses rewritten as phoneme input; and the map back from positions in
+// that text to positions in the caller's text.
+#include "core/speech/stress.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace akc::speech {
+
+// Positions are characters (code points) from 0.
+class PositionMap {
+public:
+    // A stretch of the synthesiser's text that stands for a stretch of the caller's
+    // text as a whole (an escaped character, a rewritten word, a tag). Added in order.
+    void addReplaced(std::size_t outCharPos, std::size_t outCharLen, std::size_t userCharPos,
+                     std::size_t userCharLen);
+    // Where the synthesiser's character lands in the caller's text: inside a
+    // replaced stretch, at its start.
+    std::size_t userStart(std::size_t outCharPos) const;
+    // The end (exclusive) in the caller's text of a stretch ending before outCharEnd.
+    std::size_t userEnd(std::size_t outCharEnd) const;
+
+private:
+    struct Segment {
+        std::size_t out, outLen, user, userLen;
+    };
+    const Segment* segmentAtOrBefore(std::size_t outCharPos) const;
+    std::vector<Segment> m_segments;
+};
+
+struct Translated {
+    std::string text; // for espeakSSML | espeakPHONEMES
+    PositionMap map;
+    std::size_t userCharCount = 0;
+    // Pauses the text opens with: the synthesiser drops silence before the first sound,
+    // so the engine plays these itself.
+    int leadingSilenceMs = 0;
+};
+
+// `xml`: the caller's text carries markup (the XML flag of Speak). A byte-order mark at
+// the start is dropped (positions still count it).
+Translated translateForSynthesis(std::string_view userText, bool xml, StressRewriter& stress);
+
+// Sentences of the caller's text, as [start, end) character ranges: a sentence ends
+// after its terminator (. ! ? … with closing quotes and brackets) or at a line break;
+// blanks between sentences belong to none.
+struct CharRange {
+    std::size_t charPos = 0;
+    std::size_t charLen = 0;
+};
+std::vector<CharRange> sentenceRanges(std::string_view userText);
+
+} // namespace akc::speech

@@ -1,0 +1,62 @@
+#include "core/speech/recording_parts.h"
+
+#include "core/text/encoding.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+namespace akc::speech {
+
+std::size_t recordingPartLimit(bool split, int minutes) {
+    return split ? static_cast<std::size_t>(std::max(0, minutes)) * 1048 : 1024000;
+}
+
+std::string recordingTimeEstimate(std::size_t chars, bool mp3) {
+    std::size_t seconds = (chars / 800) * 2 * (mp3 ? 2 : 1);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02zu:%02zu:%02zu", (seconds / 3600) % 24, (seconds / 60) % 60,
+                  seconds % 60);
+    return buf;
+}
+
+std::string recordingBaseName(const std::string& fileName, const std::string& outputFolder) {
+    const std::filesystem::path file(fileName);
+    if (outputFolder.empty())
+        return (file.parent_path() / file.stem()).string();
+    return (std::filesystem::path(outputFolder) / file.stem()).string();
+}
+
+std::string numberedPartName(const std::string& base, int n, const std::string& extension) {
+    char num[16];
+    std::snprintf(num, sizeof num, "%03d", n);
+    return base + "_" + num + extension;
+}
+
+std::vector<Lines> recordingParts(const Lines& lines, std::size_t limitChars) {
+    std::vector<Lines> parts;
+    Lines current;
+    std::size_t total = 0;
+    for (const auto& line : lines) {
+        const std::size_t n = codePointCount(line);
+        if (total + n > limitChars && !current.empty()) {
+            parts.push_back(std::move(current));
+            current.clear();
+            total = 0;
+        }
+        current.push_back(line);
+        total += n;
+    }
+    // Trailing empty lines alone make no part.
+    if (total > 0)
+        parts.push_back(std::move(current));
+    return parts;
+}
+
+std::string recordingLineText(const std::string& line, int pauseMs) {
+    if (!line.empty() && line[0] != ' ')
+        return line;
+    return "<silence msec=\"" + std::to_string(pauseMs) + "\"/>" + line;
+}
+
+} // namespace akc::speech

@@ -1,0 +1,53 @@
+#include "core/text/zlib_stream.h"
+
+#include "core/text/error.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+
+namespace akc {
+
+std::string zlibCompress(std::string_view bytes, int level) {
+    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+    std::string out(size, '\0');
+    int rc = compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+                       reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uLong>(bytes.size()), level);
+    if (rc != Z_OK)
+        throw UserError("Ошибка сжатия данных (zlib " + std::to_string(rc) + ")");
+    out.resize(size);
+    return out;
+}
+
+bool zlibInflate(std::string_view stream, std::string& out, std::size_t maxOut) {
+    constexpr std::size_t kChunk = 16384;
+    out.clear();
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK)
+        return false;
+    unsigned char buf[kChunk];
+    std::size_t inPos = 0;
+    int rc = Z_OK;
+    while (rc != Z_STREAM_END) {
+        if (zs.avail_in == 0) {
+            if (inPos >= stream.size())
+                break; // cut short
+            std::size_t n = std::min(kChunk, stream.size() - inPos);
+            zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data() + inPos));
+            zs.avail_in = static_cast<uInt>(n);
+            inPos += n;
+        }
+        zs.next_out = buf;
+        zs.avail_out = kChunk;
+        rc = inflate(&zs, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
+            break;
+        out.append(reinterpret_cast<char*>(buf), kChunk - zs.avail_out);
+        if (out.size() > maxOut)
+            break;
+    }
+    inflateEnd(&zs);
+    return rc == Z_STREAM_END;
+}
+
+} // namespace akc

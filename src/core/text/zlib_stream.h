@@ -1,0 +1,17 @@
+#pragma once
+// zlib streams (RFC 1950) as the program's compressed files use them: written at
+// level 9 in one go, read back in chunks of 16384 bytes.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace akc {
+
+// Throws UserError when zlib fails (out of memory).
+std::string zlibCompress(std::string_view bytes, int level = 9);
+
+// Inflates one whole stream into out. False when the stream is damaged, cut short or
+// would grow past maxOut bytes; out then holds what was inflated before the fault.
+bool zlibInflate(std::string_view stream, std::string& out, std::size_t maxOut);
+
+} // namespace akc

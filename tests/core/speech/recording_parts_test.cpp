@@ -1,0 +1,52 @@
+#include "core/speech/recording_parts.h"
+
+#include <gtest/gtest.h>
+
+using namespace akc;
+using namespace akc::speech;
+
+TEST(RecordingParts, LimitEstimateAndNames) {
+    EXPECT_EQ(recordingPartLimit(true, 10), 10480u);
+    EXPECT_EQ(recordingPartLimit(false, 10), 1024000u);
+    EXPECT_EQ(recordingTimeEstimate(8000, false), "00:00:20");
+    EXPECT_EQ(recordingTimeEstimate(8000, true), "00:00:40");
+    EXPECT_EQ(recordingTimeEstimate(799, false), "00:00:00");
+    EXPECT_EQ(recordingTimeEstimate(800 * 1800 + 799, false), "01:00:00");
+    EXPECT_EQ(recordingBaseName("/books/kniga.wav", ""), "/books/kniga");
+    EXPECT_EQ(recordingBaseName("/books/kniga.wav", "/out"), "/out/kniga");
+    EXPECT_EQ(recordingBaseName("/books/kniga.part.wav", "/out/"), "/out/kniga.part");
+    EXPECT_EQ(numberedPartName("/out/kniga", 1, ".wav"), "/out/kniga_001.wav");
+    EXPECT_EQ(numberedPartName("b", 1234, ".mp3"), "b_1234.mp3");
+}
+
+TEST(RecordingParts, LinesGroupedUpToTheLimit) {
+    const std::string thousand(1000, 'x');
+    const Lines book(25, thousand);
+    const auto parts = recordingParts(book, recordingPartLimit(true, 10));
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_EQ(parts[0].size(), 10u);
+    EXPECT_EQ(parts[1].size(), 10u);
+    EXPECT_EQ(parts[2].size(), 5u);
+
+    // Characters, not bytes; a line exactly at the limit still fits.
+    const auto cyr = recordingParts({"ааа", "бб", "в"}, 5);
+    ASSERT_EQ(cyr.size(), 2u);
+    EXPECT_EQ(cyr[0], (Lines{"ааа", "бб"}));
+    EXPECT_EQ(cyr[1], (Lines{"в"}));
+
+    // A line longer than the limit is a part of its own instead of stopping the loop.
+    const auto longLine = recordingParts({"ab", std::string(20, 'y'), "cd"}, 5);
+    ASSERT_EQ(longLine.size(), 3u);
+    EXPECT_EQ(longLine[1], (Lines{std::string(20, 'y')}));
+
+    // Empty lines ride with their neighbours; trailing ones alone make no part.
+    EXPECT_EQ(recordingParts({"ab", "", ""}, 5).size(), 1u);
+    EXPECT_TRUE(recordingParts({"", ""}, 5).empty());
+    EXPECT_TRUE(recordingParts({}, 5).empty());
+}
+
+TEST(RecordingParts, PauseBeforeParagraphLines) {
+    EXPECT_EQ(recordingLineText("Первая строка", 500), "Первая строка");
+    EXPECT_EQ(recordingLineText(" Абзац", 500), "<silence msec=\"500\"/> Абзац");
+    EXPECT_EQ(recordingLineText("", 0), "<silence msec=\"0\"/>");
+}

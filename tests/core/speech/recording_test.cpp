@@ -1,0 +1,152 @@
+// Recording through the real espeak-ng engine into WAV parts and MP3 files.
+#include "core/speech/espeak_engine.h"
+#include "core/speech/recording.h"
+#include "core/speech/recording_parts.h"
+#include "core/speech/wav_writer.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace akc;
+using namespace akc::speech;
+namespace fs = std::filesystem;
+
+namespace {
+
+EspeakEngine& engine() {
+    static EspeakEngine e(EspeakEngine::Options{false});
+    return e;
+}
+
+LameLibrary& lame() {
+    static LameLibrary lib;
+    if (!lib.loaded()) {
+        EXPECT_EQ(lib.load(), LameLibrary::LoadResult::Loaded);
+    }
+    return lib;
+}
+
+struct StatusLog : Progress {
+    std::vector<std::string> texts;
+    int stopAfterSteps = -1;
+    int steps = 0;
+    void status(const std::string& t) override { texts.push_back(t); }
+    void step() override { ++steps; }
+    bool cancelled() const override { return stopAfterSteps >= 0 && steps >= stopAfterSteps; }
+};
+
+std::vector<std::string> namesIn(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+double secondsOf(const std::string& wav) {
+    const WavInfo info = readWavInfo(wav);
+    return info.dataBytes / 2.0 / info.format.sampleRate / info.format.channels;
+}
+
+} // namespace
+
+TEST(Recording, PartsNamedInTheOutputFolderWithThePauseBeforeParagraphs) {
+    akc::test::TempDir dir;
+    fs::create_directory(dir.dir() / "out");
+    StatusLog log;
+    Recorder rec(engine(), &lame(), log);
+    RecordingOptions o;
+    o.pauseMs = 1000;
+    o.partLimit = 14; // "Один два." and " Три." fill part 1
+    o.outputFolder = (dir.dir() / "out").string();
+    const Lines lines = {"Один два.", " Три.", "Четыре пять."};
+    const auto r = rec.SpliteFileWithBookList(lines, (dir.dir() / "kniga.wav").string(), o, {});
+    EXPECT_FALSE(r.stopped);
+    EXPECT_EQ(namesIn(dir.dir() / "out"), (std::vector<std::string>{"kniga_001.wav", "kniga_002.wav"}));
+    ASSERT_EQ(r.files.size(), 2u);
+    EXPECT_EQ(log.texts.front(), "Запись файла " + (dir.dir() / "out" / "kniga_001.wav").string() + "...");
+    // Part 1 holds the paragraph line with its one-second pause before it.
+    EXPECT_GT(secondsOf(r.files[0]), secondsOf(r.files[1]) + 0.8);
+    EXPECT_EQ(engine().audioOutputStream(), nullptr); // the voice got its own output back
+}
+
+TEST(Recording, Mp3PartsReplaceTheWavUnlessItIsKept) {
+    akc::test::TempDir dir;
+    RecordingOptions o;
+    o.partLimit = recordingPartLimit(true, 5);
+    o.mp3 = true;
+    o.encoderConfig = BuildEncoderConfig({});
+    Recorder rec(engine(), &lame(), nullProgress());
+    const Lines lines = {"Замо́к на двери.", "За́мок на горе."};
+    const auto r = rec.SpliteFileWithBookList(lines, (dir.dir() / "a.wav").string(), o, {});
+    EXPECT_EQ(namesIn(dir.dir()), (std::vector<std::string>{"a_001.mp3"}));
+    EXPECT_EQ(r.files, (std::vector<std::string>{(dir.dir() / "a_001.mp3").string()}));
+    o.saveWav = true;
+    rec.SpliteFileWithBookList(lines, (dir.dir() / "b.wav").string(), o, {});
+    EXPECT_TRUE(fs::exists(dir.dir() / "b_001.wav"));
+    EXPECT_TRUE(fs::exists(dir.dir() / "b_001.mp3"));
+}
+
+TEST(Recording, WholeTextAndStop) {
+    akc::test::TempDir dir;
+    RecordingOptions o;
+    o.mp3 = true;
+    o.encoderConfig = BuildEncoderConfig({});
+    Recorder whole(engine(), &lame(), nullProgress());
+    const auto wav = (dir.dir() / "w.wav").string();
+    const auto r = whole.recordWhole("Первая строка.\r\n Вторая.\r\n", wav, o);
+    EXPECT_EQ(namesIn(dir.dir()), (std::vector<std::string>{"w.mp3"}));
+    EXPECT_EQ(r.LastEncodeResult, 0);
+
+    // Stop after the first of three lines: a single recording leaves nothing behind.
+    StatusLog stop;
+    stop.stopAfterSteps = 1;
+    Recorder stopped(engine(), &lame(), stop);
+    const auto s = stopped.recordWhole("Раз.\r\nДва.\r\nТри.", (dir.dir() / "s.wav").string(), o);
+    EXPECT_TRUE(s.stopped);
+    EXPECT_TRUE(s.files.empty());
+    EXPECT_FALSE(fs::exists(dir.dir() / "s.wav"));
+    EXPECT_EQ(stop.steps, 1);
+
+    // A split recording stopped in its first part keeps that part and says so.
+    StatusLog stopSplit;
+    stopSplit.stopAfterSteps = 1;
+    Recorder split(engine(), &lame(), stopSplit);
+    RecordingOptions p;
+    p.partLimit = 5;
+    const auto sp =
+        split.SpliteFileWithBookList({"Раз.", "Два.", "Три."}, (dir.dir() / "p.wav").string(), p, {});
+    EXPECT_TRUE(sp.stopped);
+    EXPECT_EQ(sp.files, (std::vector<std::string>{(dir.dir() / "p_001.wav").string()}));
+    EXPECT_EQ(stopSplit.texts.back(), "Преобразование в файл прервано...");
+}
+
+TEST(Recording, AFailedConversionKeepsTheWavAndIsReported) {
+    akc::test::TempDir dir;
+    RecordingOptions o;
+    o.partLimit = 5;
+    o.mp3 = true;
+    o.encoderConfig = BuildEncoderConfig({});
+    auto fields = readEncoderConfig(o.encoderConfig);
+    fields.kind = 7; // a record the encoder refuses
+    o.encoderConfig = writeEncoderConfig(fields);
+    Recorder rec(engine(), &lame(), nullProgress());
+    std::vector<std::string> errors;
+    const auto r = rec.SpliteFileWithBookList({"Раз.", "Два."}, (dir.dir() / "f.wav").string(), o,
+                                              [&](const std::string& e) { errors.push_back(e); });
+    EXPECT_EQ(namesIn(dir.dir()), (std::vector<std::string>{"f_001.wav", "f_002.wav"}));
+    EXPECT_NE(r.LastEncodeResult, 0);
+    EXPECT_TRUE(errors.empty()); // the encoder refused quietly: nothing was thrown
+
+    // Without the library the conversion error reaches the window for the inner parts.
+    LameLibrary none;
+    Recorder noLame(engine(), &none, nullProgress());
+    o.encoderConfig = BuildEncoderConfig({});
+    noLame.SpliteFileWithBookList({"Раз.", "Два."}, (dir.dir() / "g.wav").string(), o,
+                                  [&](const std::string& e) { errors.push_back(e); });
+    EXPECT_EQ(errors, (std::vector<std::string>{"Невозможно загрузить libmp3lame.so.0"}));
+    EXPECT_TRUE(fs::exists(dir.dir() / "g_001.wav"));
+    EXPECT_TRUE(fs::exists(dir.dir() / "g_002.wav"));
+}
