@@ -24,8 +24,8 @@ void writeBytes(std::string_view bytes) {
 }
 
 // A whole-number option within [lo, hi]; nullopt (after the usage message) otherwise.
-std::optional<int> rangedOption(const std::string& cmd, const ParsedArgs& p, const std::string& name, int fallback,
-                                int lo, int hi) {
+std::optional<int> rangedOption(const std::string& cmd, const ParsedArgs& p, const std::string& name,
+                                int fallback, int lo, int hi) {
     auto v = parseCount(p.value(name, std::to_string(fallback)));
     if (!v || *v < lo || *v > hi) {
         usageError(cmd, name + ": число от " + std::to_string(lo) + " до " + std::to_string(hi));
@@ -43,7 +43,8 @@ int runContents(const Args& args) {
         return usageError(cmd, "--pause - только вместе с --split");
     int pause = 0;
     if (parsed->has("--pause")) {
-        auto v = rangedOption(cmd, *parsed, "--pause", kContentsPauseMin, kContentsPauseMin, kContentsPauseMax);
+        auto v =
+            rangedOption(cmd, *parsed, "--pause", kContentsPauseMin, kContentsPauseMin, kContentsPauseMax);
         if (!v)
             return kUsage;
         pause = *v;
@@ -57,7 +58,8 @@ int runContents(const Args& args) {
     if (!parsed->has("--split"))
         return kOk;
     TerminalProgress progress;
-    const ContentsSplitResult r = WriteContentsParts(lines, entries, parsed->value("--split"), pause, progress);
+    const ContentsSplitResult r =
+        WriteContentsParts(lines, entries, parsed->value("--split"), pause, progress);
     out.clear();
     for (const auto& name : r.written)
         out += name + "\n";
@@ -72,10 +74,13 @@ int runContents(const Args& args) {
 enum class Clean { Paragraphs, NoWrap, Pauses, Latin, Spaced, Notes, Names };
 
 std::optional<Clean> cleanKind(const std::string& s) {
-    static const std::pair<const char*, Clean> kinds[] = {
-        {"paragraphs", Clean::Paragraphs}, {"nowrap", Clean::NoWrap}, {"pauses", Clean::Pauses},
-        {"latin", Clean::Latin},           {"spaced", Clean::Spaced}, {"notes", Clean::Notes},
-        {"names", Clean::Names}};
+    static const std::pair<const char*, Clean> kinds[] = {{"paragraphs", Clean::Paragraphs},
+                                                          {"nowrap", Clean::NoWrap},
+                                                          {"pauses", Clean::Pauses},
+                                                          {"latin", Clean::Latin},
+                                                          {"spaced", Clean::Spaced},
+                                                          {"notes", Clean::Notes},
+                                                          {"names", Clean::Names}};
     for (const auto& [name, kind] : kinds)
         if (s == name)
             return kind;
@@ -147,34 +152,34 @@ int runClean(const Args& args) {
     return kOk;
 }
 
-Register contents{Command{
-    "contents", "оглавление документа и разбивка по нему",
-    "Использование: akcentum-cli contents ФАЙЛ [--split ИМЯ] [--pause МС]\n\n"
-    "Открывает документ, как команда open, и строит оглавление, как команда \"Разбить файл на\n"
-    "части по оглавлению\": первая строка текста, затем каждая строка-заголовок. Выводит TSV:\n"
-    "номер строки (с 0) и текст пункта. С --split записывает части по всем пунктам -\n"
-    "ИМЯ_001.txt, ИМЯ_002.txt... (UTF-8 с меткой порядка байтов) - и выводит их имена.\n\n"
-    "  --split ИМЯ  записать части\n"
-    "  --pause МС   вставить паузу МС миллисекунд (от 500 до 1200) после заголовка каждой части\n",
-    runContents}};
+Register contents{
+    Command{"contents", "оглавление документа и разбивка по нему",
+            "Использование: akcentum-cli contents ФАЙЛ [--split ИМЯ] [--pause МС]\n\n"
+            "Открывает документ, как команда open, и строит оглавление, как команда \"Разбить файл на\n"
+            "части по оглавлению\": первая строка текста, затем каждая строка-заголовок. Выводит TSV:\n"
+            "номер строки (с 0) и текст пункта. С --split записывает части по всем пунктам -\n"
+            "ИМЯ_001.txt, ИМЯ_002.txt... (UTF-8 с меткой порядка байтов) - и выводит их имена.\n\n"
+            "  --split ИМЯ  записать части\n"
+            "  --pause МС   вставить паузу МС миллисекунд (от 500 до 1200) после заголовка каждой части\n",
+            runContents}};
 
-Register clean{Command{
-    "clean", "очистка текста: абзацы, переносы, паузы, латиница, разрядка, примечания, имена",
-    "Использование: akcentum-cli clean ВИД ФАЙЛ [--pause МС] [--style 1|2|3]\n\n"
-    "Открывает документ, как команда open, выполняет над ним команду программы, отвечая \"Да\"\n"
-    "на все вопросы и отмечая все найденное, и выводит получившийся документ (строки через\n"
-    "CR LF, без перевода строки в конце). Если команде нечего менять, её сообщение идёт в stderr,\n"
-    "а документ выводится как был.\n\n"
-    "  paragraphs  \"Отделить абзацы пустой строкой\"\n"
-    "  nowrap      \"Удалить перенос слов в тексте\"\n"
-    "  pauses      \"Отделить абзац паузой\"; --pause МС - пауза от 0 до 1200 (по умолчанию 500)\n"
-    "  latin       \"Поиск слов не русского алфавита\": латинские буквы-двойники заменены русскими\n"
-    "  spaced      \"Поиск текста в разрядку\": слова в разрядку сжаты\n"
-    "  notes       \"Вставка примечаний в текст\"; --style: 1 [примечание: текст - конец\n"
-    "              примечания] (по умолчанию), 2 [примечание: текст], 3 [текст]\n"
-    "  names       \"Список названий, имен и аббревиатур\": выводит список, по слову в строке;\n"
-    "              \"Всего : N\" - в stderr\n",
-    runClean}};
+Register clean{
+    Command{"clean", "очистка текста: абзацы, переносы, паузы, латиница, разрядка, примечания, имена",
+            "Использование: akcentum-cli clean ВИД ФАЙЛ [--pause МС] [--style 1|2|3]\n\n"
+            "Открывает документ, как команда open, выполняет над ним команду программы, отвечая \"Да\"\n"
+            "на все вопросы и отмечая все найденное, и выводит получившийся документ (строки через\n"
+            "CR LF, без перевода строки в конце). Если команде нечего менять, её сообщение идёт в stderr,\n"
+            "а документ выводится как был.\n\n"
+            "  paragraphs  \"Отделить абзацы пустой строкой\"\n"
+            "  nowrap      \"Удалить перенос слов в тексте\"\n"
+            "  pauses      \"Отделить абзац паузой\"; --pause МС - пауза от 0 до 1200 (по умолчанию 500)\n"
+            "  latin       \"Поиск слов не русского алфавита\": латинские буквы-двойники заменены русскими\n"
+            "  spaced      \"Поиск текста в разрядку\": слова в разрядку сжаты\n"
+            "  notes       \"Вставка примечаний в текст\"; --style: 1 [примечание: текст - конец\n"
+            "              примечания] (по умолчанию), 2 [примечание: текст], 3 [текст]\n"
+            "  names       \"Список названий, имен и аббревиатур\": выводит список, по слову в строке;\n"
+            "              \"Всего : N\" - в stderr\n",
+            runClean}};
 
 } // namespace
 } // namespace akc::cli

@@ -18,8 +18,8 @@ namespace akc {
 namespace {
 
 constexpr std::array<std::string_view, 13> kHeadingKeywords{
-    "введение", "предисловие", "пролог",     "книга", "часть", "глава",   "эпилог",
-    "заключение", "примечания", "notes", "***",   "*",     "<silence"};
+    "введение",   "предисловие", "пролог", "книга", "часть", "глава",   "эпилог",
+    "заключение", "примечания",  "notes",  "***",   "*",     "<silence"};
 constexpr std::size_t kLongestKeyword = 22; // "предисловие" in bytes
 
 const ByteSet& phraseDelimiters() {

@@ -57,7 +57,8 @@ struct EditRun {
 // a word it no longer finds. With a confirm callback each edit is asked about: Yes
 // makes it, No leaves it, Cancel (or None, a closed bar) ends the walk. Linear in the
 // text.
-EditRun applyEdits(std::string_view text, const std::vector<TextEdit>& edits, const ConfirmEdit& confirm = {});
+EditRun applyEdits(std::string_view text, const std::vector<TextEdit>& edits,
+                   const ConfirmEdit& confirm = {});
 
 // Calls f(line, bytePos, lineNo) for every line of text (breaks CR LF, CR or LF; a
 // trailing break adds no empty line), so finders know where each line starts.

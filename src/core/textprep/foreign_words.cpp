@@ -86,8 +86,8 @@ std::vector<WordHit> FindForeignWords(std::string_view text) {
     return hits;
 }
 
-EditRun MendForeignWords(std::string_view text, const std::vector<WordHit>& hits, const std::vector<bool>& ticked,
-                         const ConfirmEdit& confirm) {
+EditRun MendForeignWords(std::string_view text, const std::vector<WordHit>& hits,
+                         const std::vector<bool>& ticked, const ConfirmEdit& confirm) {
     std::vector<TextEdit> edits;
     for (std::size_t i = 0; i < hits.size() && i < ticked.size(); ++i)
         if (ticked[i])

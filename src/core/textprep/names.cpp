@@ -57,8 +57,9 @@ void collectFromPiece(std::string_view piece, std::vector<std::string>& out) {
 std::vector<std::string> NameList(std::string_view text) {
     std::vector<std::string> collected;
     forEachLineOf(text, [&](std::string_view line, std::size_t, std::size_t) {
-        forEachWord(line, sentenceDelimiters(),
-                    [&](std::string_view piece, std::size_t) { collectFromPiece(trimText(piece), collected); });
+        forEachWord(line, sentenceDelimiters(), [&](std::string_view piece, std::size_t) {
+            collectFromPiece(trimText(piece), collected);
+        });
     });
     return caseInsensitiveSortedUnique(collected);
 }

@@ -54,6 +54,16 @@ std::size_t labelLength(std::string_view line) {
     return i > 1 && i < line.size() && line[i] == ']' ? i + 1 : 0;
 }
 
+// A "[N]" that opens a line of the notes section is note N's own label, not a
+// reference to it.
+bool isNoteLabel(std::string_view text, std::size_t at, std::size_t sectionBytePos) {
+    if (at < sectionBytePos)
+        return false;
+    const std::size_t brk = text.find_last_of("\r\n", at == 0 ? 0 : at - 1);
+    const std::size_t lineStart = (brk == std::string_view::npos || at == 0) ? 0 : brk + 1;
+    return trimText(text.substr(lineStart, at - lineStart)).empty();
+}
+
 } // namespace
 
 Lines buildNoteList(std::string_view section) {
@@ -79,9 +89,7 @@ Lines buildNoteList(std::string_view section) {
             line[label] = '=';
         out.push_back(std::move(line));
     }
-    if (joinNext) // a number on the last line: its note is empty
-        out.back().push_back('=');
-    return out;
+    return out; // a number on the last line keeps an empty note
 }
 
 std::string_view NotesPlan::message() const {
@@ -117,7 +125,7 @@ NotesPlan PrepareNotes(std::string_view text) {
     if (at == std::string_view::npos)
         return plan;
     plan.sectionBytePos = at;
-    plan.referenceCount = countReferences(text.substr(0, at));
+    plan.referenceCount = countReferences(text);
     if (plan.referenceCount == 0) {
         plan.status = NotesStatus::NoReferences;
         return plan;
@@ -142,19 +150,20 @@ std::string InsertNotes(std::string_view text, const NotesPlan& plan, int styleI
         if (eq != std::string::npos)
             notes.emplace(l.substr(0, eq), std::string_view(l).substr(eq + 1));
     }
-    const std::string_view body = text.substr(0, std::min(plan.sectionBytePos, text.size()));
     std::string out;
     out.reserve(text.size() + text.size() / 4);
     std::size_t done = 0;
     for (std::size_t n = 1; n <= plan.noteList.size(); ++n) {
         const std::string ref = "[" + std::to_string(n) + "]";
-        const std::size_t at = body.find(ref, done);
-        if (at == std::string_view::npos)
-            continue;
         auto note = notes.find(ref);
         if (note == notes.end())
             continue;
-        out.append(body.substr(done, at - done)).append(before).append(note->second).append(after);
+        std::size_t at = text.find(ref, done);
+        while (at != std::string_view::npos && isNoteLabel(text, at, plan.sectionBytePos))
+            at = text.find(ref, at + ref.size());
+        if (at == std::string_view::npos)
+            continue;
+        out.append(text.substr(done, at - done)).append(before).append(note->second).append(after);
         done = at + ref.size();
     }
     out.append(text.substr(done));

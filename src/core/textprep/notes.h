@@ -32,7 +32,7 @@ enum class NotesStatus { Ready, NoSection, NoReferences };
 struct NotesPlan {
     NotesStatus status = NotesStatus::NoSection;
     std::size_t sectionBytePos = 0; // where the notes section starts
-    std::size_t referenceCount = 0; // "[" and a digit before the notes section
+    std::size_t referenceCount = 0; // "[" followed by a digit, in the whole text
     Lines noteList;                 // "[N]=note" entries and the lines left as they were
 
     // The message that ends the command, empty when Ready.
@@ -46,17 +46,18 @@ struct NotesPlan {
 };
 
 // Steps 1 to 3 of NotesMenuItemClick: finds the section (the first "notes" of the
-// lower-cased text, else the first "Примечания"), counts the references of the text
-// before it, and builds the note list.
+// lower-cased text, else the first "Примечания"), counts the references, and builds
+// the note list.
 NotesPlan PrepareNotes(std::string_view text);
 
 // Builds the note list of a notes section's text.
 Lines buildNoteList(std::string_view section);
 
-// Step 6: for N from 1 to the note list's size, the next "[N]" of the text before the
-// notes section (after the previous one put in) becomes style.before + note +
-// style.after; a missing reference or note is passed over. styleIndex 0..2 picks
-// kNoteStyles; any other value (no radio button chosen) puts the bare note.
+// Step 6: for N from 1 to the note list's size, the next "[N]" after the previous note
+// put in becomes style.before + note + style.after. A "[N]" that opens a line of the
+// notes section is the note's own label and is passed over; a missing reference or
+// note is passed over without moving on. styleIndex 0..2 picks kNoteStyles; any other
+// value (no radio button chosen) puts the bare note.
 std::string InsertNotes(std::string_view text, const NotesPlan& plan, int styleIndex);
 
 } // namespace akc

@@ -87,8 +87,8 @@ TextEdit spacedRowEdit(const SpacedRow& row) {
     return e;
 }
 
-EditRun CloseUpSpacedRows(std::string_view text, const std::vector<SpacedRow>& rows, const std::vector<bool>& ticked,
-                          const ConfirmEdit& confirm) {
+EditRun CloseUpSpacedRows(std::string_view text, const std::vector<SpacedRow>& rows,
+                          const std::vector<bool>& ticked, const ConfirmEdit& confirm) {
     std::vector<TextEdit> edits;
     for (std::size_t i = 0; i < rows.size() && i < ticked.size(); ++i)
         if (ticked[i])
