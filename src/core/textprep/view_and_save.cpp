@@ -67,9 +67,30 @@ void CheckAbzac(Lines& PreparedLines) {
             PreparedLines[i].append(kSentencePause);
     std::string text = joinLines(PreparedLines);
     text.resize(trimRight(text).size());
+    joinHyphenatedLines(text);
+    PreparedLines = splitLines(text);
+}
+
+void joinHyphenatedLines(std::string& text) {
     eraseAll(text, "\xC2\xAD\r\n");
     eraseAll(text, "-\r\n");
-    PreparedLines = splitLines(text);
+}
+
+std::string pauseMarkup(int ms) {
+    return "<silence msec=\"" + std::to_string(ms) + "\"/>";
+}
+
+void writeLinesFile(const std::string& name, const Lines& lines, bool bom) {
+    std::string bytes;
+    std::size_t total = 3;
+    for (const auto& l : lines)
+        total += l.size() + 2;
+    bytes.reserve(total);
+    if (bom)
+        bytes.append("\xEF\xBB\xBF");
+    for (const auto& l : lines)
+        bytes.append(l).append("\r\n");
+    writeFileAtomic(name, bytes);
 }
 
 void restoreMarkupLine(std::string& line) {
@@ -108,17 +129,7 @@ std::string ViewAndSave::SaveFile(const std::string& fileName, int n, bool split
         ~EmptyBuffer() { buffer.clear(); }
     } emptied{m_TempMemo};
     const std::string name = partFileName(fileName, split ? n : 0);
-    const Lines& lines = split ? m_TempMemo : PreparedLines;
-    std::string bytes;
-    std::size_t total = 3;
-    for (const auto& l : lines)
-        total += l.size() + 2;
-    bytes.reserve(total);
-    if (split && n > 1)
-        bytes.append("\xEF\xBB\xBF");
-    for (const auto& l : lines)
-        bytes.append(l).append("\r\n");
-    writeFileAtomic(name, bytes);
+    writeLinesFile(name, split ? m_TempMemo : PreparedLines, split && n > 1);
     return name;
 }
 

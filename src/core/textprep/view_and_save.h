@@ -21,6 +21,17 @@ inline constexpr std::string_view kSentencePause = " <silence_msec=\"100\"/>";
 // joined with the next line.
 void CheckAbzac(Lines& PreparedLines);
 
+// Deletes every soft hyphen followed by CR LF, then every "-" followed by CR LF, with
+// the CR LF: a word broken at a line end is joined with the next line.
+void joinHyphenatedLines(std::string& text);
+
+// "<silence msec="N"/>": a pause of N milliseconds on a line of its own.
+std::string pauseMarkup(int ms);
+
+// Writes lines, each ended by CR LF, after the UTF-8 byte-order mark when bom is set.
+// The file is replaced whole or not at all; a failure throws UserError naming it.
+void writeLinesFile(const std::string& name, const Lines& lines, bool bom);
+
 // The name SaveFile writes: the name without its extension + "_NNN.txt" (n padded
 // to three digits; the whole text is number 0).
 std::string partFileName(const std::string& fileName, int n);

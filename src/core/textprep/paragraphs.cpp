@@ -1,0 +1,147 @@
+#include "core/textprep/paragraphs.h"
+
+#include "core/text/encoding.h"
+#include "core/text/error.h"
+#include "core/text/fileio.h"
+#include "core/text/progress.h"
+#include "core/text/trim.h"
+#include "core/textprep/phoneme_batch.h"
+#include "core/textprep/view_and_save.h"
+
+#include <algorithm>
+
+namespace akc {
+
+namespace {
+
+bool endsSentenceAsItStands(std::string_view line) {
+    if (line.empty())
+        return false;
+    switch (line.back()) {
+    case '.':
+    case '?':
+    case '!':
+    case ':':
+    case ';':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A line that is a pause of its own, as this command or the view-and-save window
+// writes it.
+bool isPauseLine(std::string_view line) {
+    line = trimText(line);
+    return line.starts_with("<silence msec=") && line.ends_with("/>");
+}
+
+// Bytes up to 0x20 trimmed at both ends leave something.
+bool hasNonControlByte(std::string_view line) {
+    return std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) > 0x20; });
+}
+
+} // namespace
+
+std::string AbzacText(std::string_view text) {
+    const Lines in = splitLines(text);
+    Lines out;
+    out.reserve(in.size() + in.size() / 4);
+    // The pending mark: the line before ended a sentence. The last line is never
+    // looked at, so it keeps whatever comes before it.
+    bool pending = false;
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        const bool last = i + 1 == in.size();
+        if (!last && pending) {
+            if (isBlankLine(in[i])) {
+                out.emplace_back();
+                pending = false;
+                continue;
+            }
+            out.emplace_back();
+        }
+        out.push_back(in[i]);
+        pending = !last && endsSentenceAsItStands(in[i]);
+    }
+    std::string result = joinLines(out);
+    result.resize(trimRight(result).size());
+    joinHyphenatedLines(result);
+    return result;
+}
+
+std::string NoWrapText(std::string_view text) {
+    std::string result = joinLines(splitLines(text));
+    joinHyphenatedLines(result);
+    return result;
+}
+
+void SeperateParagraph(Lines& lines, int pauseMs) {
+    const std::string pause = pauseMarkup(pauseMs);
+    Lines out;
+    out.reserve(lines.size() + lines.size() / 4);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        // out.back() is line i - 1. A paragraph that already has its pause gets no
+        // second one when the command runs again.
+        if (i > 0 && !lines[i].empty() && lines[i][0] == ' ' && hasNonControlByte(out.back()) &&
+            !isPauseLine(out.back()))
+            out.push_back(pause);
+        out.push_back(std::move(lines[i]));
+    }
+    lines.swap(out);
+}
+
+std::string SeperateParagraphText(std::string_view text, int pauseMs) {
+    Lines lines = splitLines(text);
+    SeperateParagraph(lines, pauseMs);
+    return joinLines(lines);
+}
+
+RedLineBatchResult RedLinePacket(const RedLineBatch& batch, Progress& progress) {
+    if (batch.outputFolder.empty())
+        throw UserError(kNoFolderMessage);
+    std::string folder = batch.outputFolder;
+    if (folder.back() != '/')
+        folder.push_back('/');
+    RedLineBatchResult r;
+    progress.setRange(static_cast<std::int64_t>(batch.files.size()));
+    for (const auto& path : batch.files) {
+        if (progress.cancelled()) {
+            r.cancelled = true;
+            break;
+        }
+        progress.status("Обрабатывается файл: " + path);
+        progress.pumpEvents();
+        Lines lines = splitLines(readWholeFile(path));
+        SeperateParagraph(lines, batch.pauseMs);
+        const std::string target = folder + extractFileName(path);
+        writeLinesFile(target, lines, false);
+        r.written.push_back(target);
+        progress.step();
+    }
+    progress.setPosition(0);
+    return r;
+}
+
+std::string lowerCaseText(std::string_view text) {
+    return toLowerUtf8(text);
+}
+
+void lowerCaseLines(Lines& lines) {
+    for (auto& l : lines)
+        l = toLowerUtf8(l);
+}
+
+std::string LowerCaseView::toggle(std::string& DocumentText, std::string_view viewText) {
+    m_checked = !m_checked;
+    if (m_checked) {
+        DocumentText.assign(viewText);
+        m_shown = lowerCaseText(DocumentText);
+        return m_shown;
+    }
+    if (viewText != m_shown)
+        DocumentText.assign(viewText);
+    m_shown.clear();
+    return DocumentText;
+}
+
+} // namespace akc
