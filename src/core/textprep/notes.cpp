@@ -31,17 +31,19 @@ std::size_t countReferences(std::string_view body) {
     return n;
 }
 
-// Byte position of the first "notes" in the lower-cased text, npos when none.
-// Lower-casing keeps the number of characters, not always of bytes, so the place
-// is found by character.
+// Byte position of the first "notes" in the lower-cased text, npos when none. No
+// character outside ASCII lower-cases to one of these letters, so an ASCII
+// case-blind search finds the same place without a lower-cased copy of the text.
 std::size_t findNotesWord(std::string_view text) {
-    const std::string lower = toLowerUtf8(text);
-    const std::size_t at = lower.find("notes");
-    if (at == std::string::npos)
-        return std::string_view::npos;
-    if (lower.size() == text.size())
-        return at;
-    return byteOffsetOfChar(text, codePointCount(std::string_view(lower).substr(0, at)));
+    static constexpr std::string_view word = "notes";
+    for (std::size_t at = 0; at + word.size() <= text.size(); ++at) {
+        std::size_t k = 0;
+        while (k < word.size() && (text[at + k] | 0x20) == word[k])
+            ++k;
+        if (k == word.size())
+            return at;
+    }
+    return std::string_view::npos;
 }
 
 // "[N]" at the start of a line followed by a blank: the label of note N.
