@@ -20,8 +20,8 @@ TEST(CliContents, TableAndParts) {
 
     r = runCli({"contents", dir.path("book.txt"), "--split", dir.path("out.txt"), "--pause", "700"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, "0\tПовесть\n1\tГлава 1\n3\tXII\n" + dir.path("out_001.txt") + "\n" + dir.path("out_002.txt") +
-                         "\n" + dir.path("out_003.txt") + "\n");
+    EXPECT_EQ(r.out, "0\tПовесть\n1\tГлава 1\n3\tXII\n" + dir.path("out_001.txt") + "\n" +
+                         dir.path("out_002.txt") + "\n" + dir.path("out_003.txt") + "\n");
     const std::string p = "<silence msec=\"700\"/>\r\n";
     EXPECT_EQ(readFileBytes(dir.path("out_001.txt")), BOM + "Повесть\r\n" + p);
     EXPECT_EQ(readFileBytes(dir.path("out_002.txt")), BOM + "Глава 1. Начало\r\n" + p + "текст\r\n");
@@ -33,8 +33,9 @@ TEST(CliContents, BadCallsAndUnwritableParts) {
     writeFileBytes(dir.path("book.txt"), "Начало\r\nГлава 1\r\nа\r\n");
     EXPECT_EQ(runCli({"contents"}).exitCode, 2);
     EXPECT_EQ(runCli({"contents", dir.path("book.txt"), "--pause", "700"}).exitCode, 2); // no --split
-    EXPECT_EQ(runCli({"contents", dir.path("book.txt"), "--split", dir.path("o.txt"), "--pause", "300"}).exitCode,
-              2);
+    EXPECT_EQ(
+        runCli({"contents", dir.path("book.txt"), "--split", dir.path("o.txt"), "--pause", "300"}).exitCode,
+        2);
     CliResult missing = runCli({"contents", dir.path("none.txt")});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(missing.err, "Файл " + dir.path("none.txt") + " не найден.\n");
@@ -48,8 +49,9 @@ TEST(CliContents, BadCallsAndUnwritableParts) {
 
 TEST(CliClean, EveryCleanUp) {
     CliTempDir dir;
-    writeFileBytes(dir.path("doc.txt"), "Первый абзац.\r\n Второй пере-\r\nнос.\r\nCлово р а з р я д к а тут[1]\r\n"
-                                        "Вчера в Москве был Hello.\r\nПримечания\r\n1\r\nЗаметка.\r\n");
+    writeFileBytes(dir.path("doc.txt"),
+                   "Первый абзац.\r\n Второй пере-\r\nнос.\r\nCлово р а з р я д к а тут[1]\r\n"
+                   "Вчера в Москве был Hello.\r\nПримечания\r\n1\r\nЗаметка.\r\n");
     struct Case {
         std::vector<std::string> args;
         std::string out;
@@ -57,19 +59,27 @@ TEST(CliClean, EveryCleanUp) {
     const std::string tail = "\r\nПримечания\r\n1\r\nЗаметка.";
     const Case cases[] = {
         {{"paragraphs"},
-         "Первый абзац.\r\n\r\n Второй перенос.\r\n\r\nCлово р а з р я д к а тут[1]\r\nВчера в Москве был Hello.\r\n\r\n"
+         "Первый абзац.\r\n\r\n Второй перенос.\r\n\r\nCлово р а з р я д к а тут[1]\r\nВчера в Москве был "
+         "Hello.\r\n\r\n"
          "Примечания\r\n1\r\nЗаметка."},
-        {{"nowrap"}, "Первый абзац.\r\n Второй перенос.\r\nCлово р а з р я д к а тут[1]\r\nВчера в Москве был Hello." + tail},
+        {{"nowrap"},
+         "Первый абзац.\r\n Второй перенос.\r\nCлово р а з р я д к а тут[1]\r\nВчера в Москве был Hello." +
+             tail},
         {{"pauses", "--pause", "650"},
-         "Первый абзац.\r\n<silence msec=\"650\"/>\r\n Второй пере-\r\nнос.\r\nCлово р а з р я д к а тут[1]\r\n"
+         "Первый абзац.\r\n<silence msec=\"650\"/>\r\n Второй пере-\r\nнос.\r\nCлово р а з р я д к а "
+         "тут[1]\r\n"
          "Вчера в Москве был Hello." +
              tail},
         {{"latin"},
-         "Первый абзац.\r\n Второй пере-\r\nнос.\r\nСлово р а з р я д к а тут[1]\r\nВчера в Москве был Неllо." + tail},
+         "Первый абзац.\r\n Второй пере-\r\nнос.\r\nСлово р а з р я д к а тут[1]\r\nВчера в Москве был "
+         "Неllо." +
+             tail},
         {{"spaced"},
-         "Первый абзац.\r\n Второй пере-\r\nнос.\r\nCлово разрядка тут[1]\r\nВчера в Москве был Hello." + tail},
+         "Первый абзац.\r\n Второй пере-\r\nнос.\r\nCлово разрядка тут[1]\r\nВчера в Москве был Hello." +
+             tail},
         {{"notes", "--style", "3"},
-         "Первый абзац.\r\n Второй пере-\r\nнос.\r\nCлово р а з р я д к а тут [Заметка.]\r\nВчера в Москве был Hello." +
+         "Первый абзац.\r\n Второй пере-\r\nнос.\r\nCлово р а з р я д к а тут [Заметка.]\r\nВчера в Москве "
+         "был Hello." +
              tail},
         {{"notes"},
          "Первый абзац.\r\n Второй пере-\r\nнос.\r\nCлово р а з р я д к а тут [примечание: Заметка. - конец "
@@ -106,25 +116,27 @@ TEST(CliClean, NothingToDoKeepsTheTextAndSaysSo) {
         EXPECT_EQ(r.err, c.message) << c.kind;
     }
     writeFileBytes(dir.path("norefs.txt"), "Текст\r\nПримечания\r\n1\r\nx");
-    EXPECT_EQ(runCli({"clean", "notes", dir.path("norefs.txt")}).err, "Ссылки на примечания в тексте не найдены.\n");
+    EXPECT_EQ(runCli({"clean", "notes", dir.path("norefs.txt")}).err,
+              "Ссылки на примечания в тексте не найдены.\n");
     CliResult names = runCli({"clean", "names", dir.path("plain.txt")});
     EXPECT_EQ(names.out, "");
     EXPECT_EQ(names.err, "Всего : 0\n");
 
-    for (const auto& bad : std::vector<std::vector<std::string>>{
-             {"clean"},
-             {"clean", "latin"},
-             {"clean", "tidy", dir.path("plain.txt")},
-             {"clean", "latin", dir.path("plain.txt"), "--pause", "100"},
-             {"clean", "pauses", dir.path("plain.txt"), "--pause", "1300"},
-             {"clean", "notes", dir.path("plain.txt"), "--style", "4"},
-             {"clean", "names", dir.path("plain.txt"), "--style", "1"}})
+    for (const auto& bad :
+         std::vector<std::vector<std::string>>{{"clean"},
+                                               {"clean", "latin"},
+                                               {"clean", "tidy", dir.path("plain.txt")},
+                                               {"clean", "latin", dir.path("plain.txt"), "--pause", "100"},
+                                               {"clean", "pauses", dir.path("plain.txt"), "--pause", "1300"},
+                                               {"clean", "notes", dir.path("plain.txt"), "--style", "4"},
+                                               {"clean", "names", dir.path("plain.txt"), "--style", "1"}})
         EXPECT_EQ(runCli(bad).exitCode, 2) << bad.size();
     EXPECT_EQ(runCli({"clean", "nowrap", dir.path("none.txt")}).exitCode, 1);
 }
 
 TEST(CliClean, CorpusBookLatinAndNames) {
-    const std::string book = std::string(AKC_SHARED_DIR) + "/corpus/txt/tolstoy-war-and-peace-vol1-2.utf8bom.txt";
+    const std::string book =
+        std::string(AKC_SHARED_DIR) + "/corpus/txt/tolstoy-war-and-peace-vol1-2.utf8bom.txt";
     if (!std::filesystem::exists(book))
         GTEST_SKIP() << "no corpus";
     auto chars = [](const std::string& s) {

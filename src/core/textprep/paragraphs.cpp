@@ -41,6 +41,35 @@ bool hasNonControlByte(std::string_view line) {
     return std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) > 0x20; });
 }
 
+// White space as the trim of these commands sees it, but for the ellipsis "…", which
+// is text: a line holding only "…" is no blank line, and a text ending with it keeps it.
+bool isSpaceNotEllipsis(char32_t cp) {
+    return cp != 0x2026 && isTrimCharacter(cp);
+}
+
+bool isWhiteLine(std::string_view line) {
+    for (std::size_t i = 0; i < line.size();)
+        if (!isSpaceNotEllipsis(decodeUtf8(line, i)))
+            return false;
+    return true;
+}
+
+// The text's length without white space at its end; an ellipsis stops the trim.
+std::size_t endTrimmedSize(std::string_view text) {
+    std::size_t end = text.size();
+    while (end > 0) {
+        std::size_t start = end - 1;
+        while (start > 0 && end - start < 4 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+            --start;
+        std::size_t i = start;
+        const char32_t cp = decodeUtf8(text, i);
+        if (i != end || !isSpaceNotEllipsis(cp))
+            break;
+        end = start;
+    }
+    return end;
+}
+
 } // namespace
 
 std::string AbzacText(std::string_view text) {
@@ -53,7 +82,7 @@ std::string AbzacText(std::string_view text) {
     for (std::size_t i = 0; i < in.size(); ++i) {
         const bool last = i + 1 == in.size();
         if (!last && pending) {
-            if (isBlankLine(in[i])) {
+            if (isWhiteLine(in[i])) {
                 out.emplace_back();
                 pending = false;
                 continue;
@@ -64,7 +93,7 @@ std::string AbzacText(std::string_view text) {
         pending = !last && endsSentenceAsItStands(in[i]);
     }
     std::string result = joinLines(out);
-    result.resize(trimRight(result).size());
+    result.resize(endTrimmedSize(result));
     joinHyphenatedLines(result);
     return result;
 }

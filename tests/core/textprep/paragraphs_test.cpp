@@ -36,6 +36,8 @@ TEST(Paragraphs, EmptyLineAfterEachSentenceEnd) {
          j({"пере-", "нос и мяг\u00AD", "кий.", "Реплика -", "дальше.", "", " \t"}),
          j({"перенос и мягкий.", "", "Реплика дальше."})},
         {"lone LF and CR become CR LF", "а.\nб\rв", j({"а.", "", "б", "в"})},
+        {"an ellipsis is text: neither emptied as a blank line nor trimmed off the end",
+         j({"Он ушёл.", "…", "Конец…", "\u00A0 "}), j({"Он ушёл.", "", "…", "Конец…"})},
         {"empty text", "", ""},
     };
     for (const auto& c : cases)

@@ -54,6 +54,12 @@ TEST(SpacedWords, ClosingUpTheTickedRows) {
     ASSERT_EQ(rows.size(), 3u);
     auto r = CloseUpSpacedRows(text, rows, {true, true, true});
     EXPECT_EQ(r.text, "Это разрядка текста.\r\nслово на краю, до очень");
+    // Each change where it stands in the result, for a view that makes them one by one.
+    ASSERT_EQ(r.made.size(), 3u);
+    for (const auto& m : r.made)
+        EXPECT_EQ(r.text.substr(byteOffsetOfChar(r.text, m.charPos), m.replacement.size()), m.replacement);
+    EXPECT_EQ(r.made[1].charPos, 22u);
+    EXPECT_EQ(r.made[1].charLen, 9u); // "с л о в о"
 
     // Отмена on the second row leaves the first closed up and the rest untouched;
     // the position asked about is where the row stands after the earlier closings.
