@@ -70,6 +70,15 @@ std::size_t endTrimmedSize(std::string_view text) {
     return end;
 }
 
+// Lines joined with CR LF, and a line break at the end when the text had one, so a
+// command that changes nothing else does not change the text's end either.
+std::string joinAsBefore(const Lines& lines, std::string_view before) {
+    std::string out = joinLines(lines);
+    if (!before.empty() && (before.back() == '\n' || before.back() == '\r'))
+        out.append("\r\n");
+    return out;
+}
+
 } // namespace
 
 std::string AbzacText(std::string_view text) {
@@ -99,7 +108,7 @@ std::string AbzacText(std::string_view text) {
 }
 
 std::string NoWrapText(std::string_view text) {
-    std::string result = joinLines(splitLines(text));
+    std::string result = joinAsBefore(splitLines(text), text);
     joinHyphenatedLines(result);
     return result;
 }
@@ -122,7 +131,7 @@ void SeperateParagraph(Lines& lines, int pauseMs) {
 std::string SeperateParagraphText(std::string_view text, int pauseMs) {
     Lines lines = splitLines(text);
     SeperateParagraph(lines, pauseMs);
-    return joinLines(lines);
+    return joinAsBefore(lines, text);
 }
 
 RedLineBatchResult RedLinePacket(const RedLineBatch& batch, Progress& progress) {

@@ -49,6 +49,7 @@ TEST(Paragraphs, NoWrapOnlyJoinsWordBreaks) {
               j({"перенос", "мягкий.", "Конец.  "}));
     EXPECT_EQ(NoWrapText("а-\nб"), "аб");
     EXPECT_EQ(NoWrapText("тире - в строке"), "тире - в строке");
+    EXPECT_EQ(NoWrapText("а\nб\n"), "а\r\nб\r\n"); // the end of the text stays as it was
 }
 
 TEST(Paragraphs, PauseBeforeAnIndentedParagraph) {
@@ -73,6 +74,7 @@ TEST(Paragraphs, PauseBeforeAnIndentedParagraph) {
         EXPECT_EQ(l, c.out) << c.what;
     }
     EXPECT_EQ(SeperateParagraphText("А.\r\n Б", 0), "А.\r\n<silence msec=\"0\"/>\r\n Б");
+    EXPECT_EQ(SeperateParagraphText("А.\n Б\n", 0), "А.\r\n<silence msec=\"0\"/>\r\n Б\r\n");
 }
 
 TEST(Paragraphs, BatchWritesEachFileIntoTheFolder) {
