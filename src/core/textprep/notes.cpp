@@ -66,6 +66,16 @@ bool isNoteLabel(std::string_view text, std::size_t at, std::size_t sectionByteP
     return trimText(text.substr(lineStart, at - lineStart)).empty();
 }
 
+// "[" + inner + "]" + tail, built in place (GCC 12 warns about the chained "+").
+std::string bracketed(std::string_view inner, std::string_view tail = {}) {
+    std::string s;
+    s.reserve(inner.size() + tail.size() + 2);
+    s.push_back('[');
+    s.append(inner).push_back(']');
+    s.append(tail);
+    return s;
+}
+
 } // namespace
 
 Lines buildNoteList(std::string_view section) {
@@ -81,7 +91,7 @@ Lines buildNoteList(std::string_view section) {
             continue;
         }
         if (isWholeInt32(t)) {
-            out.push_back("[" + std::string(t) + "]=");
+            out.push_back(bracketed(t, "="));
             joinNext = true;
             continue;
         }
@@ -110,7 +120,7 @@ std::string NotesPlan::questionCaption() const {
 }
 
 bool NotesPlan::noteValue(std::size_t n, std::string& value) const {
-    const std::string name = "[" + std::to_string(n) + "]=";
+    const std::string name = bracketed(std::to_string(n), "=");
     for (const auto& l : noteList)
         if (l.starts_with(name)) {
             value = l.substr(name.size());
@@ -156,7 +166,7 @@ std::string InsertNotes(std::string_view text, const NotesPlan& plan, int styleI
     out.reserve(text.size() + text.size() / 4);
     std::size_t done = 0;
     for (std::size_t n = 1; n <= plan.noteList.size(); ++n) {
-        const std::string ref = "[" + std::to_string(n) + "]";
+        const std::string ref = bracketed(std::to_string(n));
         auto note = notes.find(ref);
         if (note == notes.end())
             continue;

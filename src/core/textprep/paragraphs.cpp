@@ -5,6 +5,7 @@
 #include "core/text/fileio.h"
 #include "core/text/progress.h"
 #include "core/text/trim.h"
+#include "core/textprep/edits.h"
 #include "core/textprep/phoneme_batch.h"
 #include "core/textprep/view_and_save.h"
 
@@ -129,9 +130,22 @@ void SeperateParagraph(Lines& lines, int pauseMs) {
 }
 
 std::string SeperateParagraphText(std::string_view text, int pauseMs) {
-    Lines lines = splitLines(text);
-    SeperateParagraph(lines, pauseMs);
-    return joinAsBefore(lines, text);
+    // The rule of SeperateParagraph, walking the text instead of a copy of its lines.
+    const std::string pause = pauseMarkup(pauseMs);
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    std::string_view prev;
+    forEachLineOf(text, [&](std::string_view line, std::size_t, std::size_t lineNo) {
+        if (lineNo > 0) {
+            if (!line.empty() && line[0] == ' ' && hasNonControlByte(prev) && !isPauseLine(prev))
+                out.append(pause).append("\r\n");
+        }
+        out.append(line).append("\r\n");
+        prev = line;
+    });
+    if (!out.empty() && (text.back() != '\n' && text.back() != '\r'))
+        out.resize(out.size() - 2);
+    return out;
 }
 
 RedLineBatchResult RedLinePacket(const RedLineBatch& batch, Progress& progress) {
