@@ -18,12 +18,13 @@
 
 namespace {
 
-const std::string kBook = std::string(AKC_SHARED_DIR) + "/corpus/txt/tolstoy-war-and-peace-vol1-2.utf8bom.txt";
+const std::string kBook =
+    std::string(AKC_SHARED_DIR) + "/corpus/txt/tolstoy-war-and-peace-vol1-2.utf8bom.txt";
 
 // The book's text (lines joined with CR LF) repeated n times.
 const std::string& text(int n) {
-    static std::string one = std::filesystem::exists(kBook) ? akc::joinLines(akc::openDocument(kBook).viewLines)
-                                                            : std::string();
+    static std::string one =
+        std::filesystem::exists(kBook) ? akc::joinLines(akc::openDocument(kBook).viewLines) : std::string();
     static std::string four = one.empty() ? one : one + "\r\n" + one + "\r\n" + one + "\r\n" + one;
     return n == 4 ? four : one;
 }
@@ -47,7 +48,8 @@ void BM_ExtractAllWords(benchmark::State& state) {
 }
 
 void BM_Contents(benchmark::State& state) {
-    run(state, [](const std::string& t) { benchmark::DoNotOptimize(akc::BuildContents(std::string_view(t))); });
+    run(state,
+        [](const std::string& t) { benchmark::DoNotOptimize(akc::BuildContents(std::string_view(t))); });
 }
 
 void BM_Abzac(benchmark::State& state) {
