@@ -6,6 +6,7 @@
 #include "core/text/progress.h"
 #include "core/text/trim.h"
 #include "core/text/words.h"
+#include "core/textprep/edits.h"
 #include "core/textprep/view_and_save.h"
 
 #include <algorithm>
@@ -124,6 +125,18 @@ std::vector<ContentsEntry> BuildContents(const Lines& lines) {
     for (std::size_t i = 0; i < lines.size(); ++i)
         if (isHeadingLine(lines[i], phrase))
             entries.push_back({phrase, i, true});
+    return entries;
+}
+
+std::vector<ContentsEntry> BuildContents(std::string_view text) {
+    std::vector<ContentsEntry> entries;
+    std::string phrase;
+    forEachLineOf(text, [&](std::string_view line, std::size_t, std::size_t lineNo) {
+        if (lineNo == 0)
+            entries.push_back({std::string(line), 0, true});
+        if (isHeadingLine(line, phrase))
+            entries.push_back({phrase, lineNo, true});
+    });
     return entries;
 }
 

@@ -45,6 +45,8 @@ struct ContentsEntry {
 // The table of contents: the first line as it stands (when there is one), then every
 // heading line, all checked. An empty document gives no entries.
 std::vector<ContentsEntry> BuildContents(const Lines& lines);
+// The same over a whole text (lines split at CR LF, CR or LF), without a copy of its lines.
+std::vector<ContentsEntry> BuildContents(std::string_view text);
 
 struct ContentsSplitResult {
     std::vector<std::string> written; // the part files, in order

@@ -47,6 +47,8 @@ EditRun applyEdits(std::string_view text, const std::vector<TextEdit>& edits, co
                 break;
             }
         }
+        const std::size_t charLen = codePointCount(e.original);
+        run.made.push_back({i, outChars, charLen, e.replacement});
         run.text.append(e.replacement);
         outChars += codePointCount(e.replacement);
         done = e.bytePos + e.original.size();

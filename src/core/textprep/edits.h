@@ -35,7 +35,9 @@ struct TextEdit {
 
 // What the prompt bar is shown for: the place in the text as it stands at that
 // moment, i.e. with the edits accepted before it already made. charPos counts code
-// points from 0 (CR LF = 2, as the text view's positions are counted).
+// points from 0 (CR LF = 2, as the text view's positions are counted). A window
+// selects that range, waits for the bar and, answering Yes, puts edit->replacement
+// in place of the selection itself, so its view and the walk stay in step.
 struct EditPrompt {
     std::size_t index = 0; // into the edit list
     std::size_t bytePos = 0;
@@ -45,11 +47,21 @@ struct EditPrompt {
 };
 using ConfirmEdit = std::function<PromptAnswer(const EditPrompt&)>;
 
+// An edit made, where it stands in the resulting text (later edits all lie after it),
+// so a window can make the same changes in its view, in order, as one undo step.
+struct MadeEdit {
+    std::size_t index = 0;   // into the edit list
+    std::size_t charPos = 0; // code points from 0, CR LF = 2
+    std::size_t charLen = 0; // of the original
+    std::string replacement;
+};
+
 struct EditRun {
-    std::string text;        // the text with every accepted edit made
-    std::size_t applied = 0; // edits made
-    std::size_t skipped = 0; // no longer at their place, or overlapping an earlier one
-    bool cancelled = false;  // " Отмена": nothing after it was changed
+    std::string text;           // the text with every accepted edit made
+    std::vector<MadeEdit> made; // in order
+    std::size_t applied = 0;    // edits made
+    std::size_t skipped = 0;    // no longer at their place, or overlapping an earlier one
+    bool cancelled = false;     // " Отмена": nothing after it was changed
 };
 
 // Applies the edits in order of position (the list must be sorted by bytePos). An edit

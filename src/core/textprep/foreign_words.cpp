@@ -62,6 +62,17 @@ std::string ReplaceLatChar(std::string_view text) {
 
 bool isForeignWord(std::string_view word) {
     for (std::size_t i = 0; i < word.size();) {
+        // Most words are Cyrillic: а..п, А..Я and Ё are D0 90..BF and D0 81, р..я and ё
+        // are D1 80..8F and D1 91.
+        const auto b0 = static_cast<unsigned char>(word[i]);
+        if ((b0 == 0xD0 || b0 == 0xD1) && i + 1 < word.size()) {
+            const auto b1 = static_cast<unsigned char>(word[i + 1]);
+            if ((b0 == 0xD0 && ((b1 >= 0x90 && b1 <= 0xBF) || b1 == 0x81)) ||
+                (b0 == 0xD1 && ((b1 >= 0x80 && b1 <= 0x8F) || b1 == 0x91))) {
+                i += 2;
+                continue;
+            }
+        }
         const std::size_t at = i;
         const char32_t c = decodeUtf8(word, i);
         // A broken byte is no Russian character either.

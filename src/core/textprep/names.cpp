@@ -26,6 +26,16 @@ void eraseFirst(std::string& s, std::string_view what) {
         s.erase(at, what.size());
 }
 
+// A capital letter: one whose lower case differs. Stops at the first.
+bool hasCapital(std::string_view w) {
+    for (std::size_t i = 0; i < w.size();) {
+        const char32_t cp = decodeUtf8(w, i);
+        if (toLowerCp(cp) != cp)
+            return true;
+    }
+    return false;
+}
+
 void collectFromPiece(std::string_view piece, std::vector<std::string>& out) {
     std::size_t index = 0;
     bool skip = false;
@@ -41,7 +51,7 @@ void collectFromPiece(std::string_view piece, std::vector<std::string>& out) {
             skip = true;
             return;
         }
-        if (codePointCount(w) <= 2 || toLowerUtf8(w) == w)
+        if (codePointCount(w) <= 2 || !hasCapital(w))
             return;
         std::string word(w);
         for (std::string_view q : {"\u00AB", "\u00BB", "\u201E", "\u201C"})

@@ -31,17 +31,19 @@ std::size_t countReferences(std::string_view body) {
     return n;
 }
 
-// Byte position of the first "notes" in the lower-cased text, npos when none.
-// Lower-casing keeps the number of characters, not always of bytes, so the place
-// is found by character.
+// Byte position of the first "notes" in the lower-cased text, npos when none. No
+// character outside ASCII lower-cases to one of these letters, so an ASCII
+// case-blind search finds the same place without a lower-cased copy of the text.
 std::size_t findNotesWord(std::string_view text) {
-    const std::string lower = toLowerUtf8(text);
-    const std::size_t at = lower.find("notes");
-    if (at == std::string::npos)
-        return std::string_view::npos;
-    if (lower.size() == text.size())
-        return at;
-    return byteOffsetOfChar(text, codePointCount(std::string_view(lower).substr(0, at)));
+    static constexpr std::string_view word = "notes";
+    for (std::size_t at = 0; at + word.size() <= text.size(); ++at) {
+        std::size_t k = 0;
+        while (k < word.size() && (text[at + k] | 0x20) == word[k])
+            ++k;
+        if (k == word.size())
+            return at;
+    }
+    return std::string_view::npos;
 }
 
 // "[N]" at the start of a line followed by a blank: the label of note N.
@@ -64,6 +66,16 @@ bool isNoteLabel(std::string_view text, std::size_t at, std::size_t sectionByteP
     return trimText(text.substr(lineStart, at - lineStart)).empty();
 }
 
+// "[" + inner + "]" + tail, built in place (GCC 12 warns about the chained "+").
+std::string bracketed(std::string_view inner, std::string_view tail = {}) {
+    std::string s;
+    s.reserve(inner.size() + tail.size() + 2);
+    s.push_back('[');
+    s.append(inner).push_back(']');
+    s.append(tail);
+    return s;
+}
+
 } // namespace
 
 Lines buildNoteList(std::string_view section) {
@@ -79,7 +91,7 @@ Lines buildNoteList(std::string_view section) {
             continue;
         }
         if (isWholeInt32(t)) {
-            out.push_back("[" + std::string(t) + "]=");
+            out.push_back(bracketed(t, "="));
             joinNext = true;
             continue;
         }
@@ -108,7 +120,7 @@ std::string NotesPlan::questionCaption() const {
 }
 
 bool NotesPlan::noteValue(std::size_t n, std::string& value) const {
-    const std::string name = "[" + std::to_string(n) + "]=";
+    const std::string name = bracketed(std::to_string(n), "=");
     for (const auto& l : noteList)
         if (l.starts_with(name)) {
             value = l.substr(name.size());
@@ -154,7 +166,7 @@ std::string InsertNotes(std::string_view text, const NotesPlan& plan, int styleI
     out.reserve(text.size() + text.size() / 4);
     std::size_t done = 0;
     for (std::size_t n = 1; n <= plan.noteList.size(); ++n) {
-        const std::string ref = "[" + std::to_string(n) + "]";
+        const std::string ref = bracketed(std::to_string(n));
         auto note = notes.find(ref);
         if (note == notes.end())
             continue;

@@ -5,6 +5,7 @@
 #include "core/text/fileio.h"
 #include "core/text/progress.h"
 #include "core/text/trim.h"
+#include "core/textprep/edits.h"
 #include "core/textprep/phoneme_batch.h"
 #include "core/textprep/view_and_save.h"
 
@@ -41,6 +42,44 @@ bool hasNonControlByte(std::string_view line) {
     return std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) > 0x20; });
 }
 
+// White space as the trim of these commands sees it, but for the ellipsis "…", which
+// is text: a line holding only "…" is no blank line, and a text ending with it keeps it.
+bool isSpaceNotEllipsis(char32_t cp) {
+    return cp != 0x2026 && isTrimCharacter(cp);
+}
+
+bool isWhiteLine(std::string_view line) {
+    for (std::size_t i = 0; i < line.size();)
+        if (!isSpaceNotEllipsis(decodeUtf8(line, i)))
+            return false;
+    return true;
+}
+
+// The text's length without white space at its end; an ellipsis stops the trim.
+std::size_t endTrimmedSize(std::string_view text) {
+    std::size_t end = text.size();
+    while (end > 0) {
+        std::size_t start = end - 1;
+        while (start > 0 && end - start < 4 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+            --start;
+        std::size_t i = start;
+        const char32_t cp = decodeUtf8(text, i);
+        if (i != end || !isSpaceNotEllipsis(cp))
+            break;
+        end = start;
+    }
+    return end;
+}
+
+// Lines joined with CR LF, and a line break at the end when the text had one, so a
+// command that changes nothing else does not change the text's end either.
+std::string joinAsBefore(const Lines& lines, std::string_view before) {
+    std::string out = joinLines(lines);
+    if (!before.empty() && (before.back() == '\n' || before.back() == '\r'))
+        out.append("\r\n");
+    return out;
+}
+
 } // namespace
 
 std::string AbzacText(std::string_view text) {
@@ -53,7 +92,7 @@ std::string AbzacText(std::string_view text) {
     for (std::size_t i = 0; i < in.size(); ++i) {
         const bool last = i + 1 == in.size();
         if (!last && pending) {
-            if (isBlankLine(in[i])) {
+            if (isWhiteLine(in[i])) {
                 out.emplace_back();
                 pending = false;
                 continue;
@@ -64,13 +103,13 @@ std::string AbzacText(std::string_view text) {
         pending = !last && endsSentenceAsItStands(in[i]);
     }
     std::string result = joinLines(out);
-    result.resize(trimRight(result).size());
+    result.resize(endTrimmedSize(result));
     joinHyphenatedLines(result);
     return result;
 }
 
 std::string NoWrapText(std::string_view text) {
-    std::string result = joinLines(splitLines(text));
+    std::string result = joinAsBefore(splitLines(text), text);
     joinHyphenatedLines(result);
     return result;
 }
@@ -91,9 +130,22 @@ void SeperateParagraph(Lines& lines, int pauseMs) {
 }
 
 std::string SeperateParagraphText(std::string_view text, int pauseMs) {
-    Lines lines = splitLines(text);
-    SeperateParagraph(lines, pauseMs);
-    return joinLines(lines);
+    // The rule of SeperateParagraph, walking the text instead of a copy of its lines.
+    const std::string pause = pauseMarkup(pauseMs);
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    std::string_view prev;
+    forEachLineOf(text, [&](std::string_view line, std::size_t, std::size_t lineNo) {
+        if (lineNo > 0) {
+            if (!line.empty() && line[0] == ' ' && hasNonControlByte(prev) && !isPauseLine(prev))
+                out.append(pause).append("\r\n");
+        }
+        out.append(line).append("\r\n");
+        prev = line;
+    });
+    if (!out.empty() && (text.back() != '\n' && text.back() != '\r'))
+        out.resize(out.size() - 2);
+    return out;
 }
 
 RedLineBatchResult RedLinePacket(const RedLineBatch& batch, Progress& progress) {

@@ -26,7 +26,9 @@ std::vector<SpacedRow> spacedRowsOfLine(std::string_view line) {
     bool open = false;
     std::size_t rowStart = 0;
     auto record = [&](std::size_t end) {
-        rows.push_back({" " + std::string(line.substr(rowStart, end - rowStart)), rowStart, 0, 0});
+        SpacedRow row{std::string(1, ' '), rowStart, 0, 0};
+        row.text.append(line.substr(rowStart, end - rowStart));
+        rows.push_back(std::move(row));
     };
     // The word after the current one tells whether it is the line's last.
     std::string_view prev;

@@ -72,13 +72,22 @@ TEST(Contents, EntriesStartWithTheFirstLine) {
     EXPECT_EQ(entries[2].line, 2u);
     for (const auto& e : entries)
         EXPECT_TRUE(e.checked);
-    EXPECT_TRUE(BuildContents({}).empty());
+    EXPECT_TRUE(BuildContents(Lines{}).empty());
+    // Over the whole text, the same entries.
+    const auto fromText = BuildContents(std::string_view("Глава 1\r\nтекст\nXII\rещё\r\nIV Начало\r\n"));
+    ASSERT_EQ(fromText.size(), entries.size());
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        EXPECT_EQ(fromText[k].text, entries[k].text);
+        EXPECT_EQ(fromText[k].line, entries[k].line);
+    }
+    EXPECT_TRUE(BuildContents(std::string_view()).empty());
 }
 
 TEST(Contents, PartsAtTheTickedHeadings) {
     TempDir dir;
-    const Lines lines{"Повесть о лесе", "Автор", "Глава 1", "Текст один.", "Глава 2", "Текст два.", "Глава 3",
-                      "<silence msec=\"300\"/>", "Три."};
+    const Lines lines{
+        "Повесть о лесе",          "Автор", "Глава 1", "Текст один.", "Глава 2", "Текст два.", "Глава 3",
+        "<silence msec=\"300\"/>", "Три."};
     auto entries = BuildContents(lines);
     ASSERT_EQ(entries.size(), 5u); // the markup line counts as a heading
     entries[2].checked = false;    // "Глава 2" stays inside the part before it
@@ -113,7 +122,7 @@ TEST(Contents, NoHeadingOrNothingTicked) {
     ASSERT_EQ(r.written, std::vector<std::string>{dir.path("name_001.txt")});
     EXPECT_EQ(readWholeFile(r.written[0]), BOM + crlf(lines));
     // An empty document has no entries and writes nothing.
-    r = WriteContentsParts({}, BuildContents({}), dir.path("empty.txt"), 0, nullProgress());
+    r = WriteContentsParts({}, BuildContents(Lines{}), dir.path("empty.txt"), 0, nullProgress());
     EXPECT_TRUE(r.written.empty());
     EXPECT_FALSE(std::filesystem::exists(dir.path("empty_001.txt")));
 }
@@ -138,6 +147,7 @@ TEST(Contents, CorpusBooksFindTheirChapters) {
         GTEST_SKIP() << "no corpus";
     const Lines lines = openDocument(war).viewLines;
     const auto entries = BuildContents(lines);
+    EXPECT_EQ(BuildContents(std::string_view(joinLines(lines))).size(), entries.size());
     auto has = [&](const std::vector<ContentsEntry>& es, const std::string& text, std::size_t line) {
         for (const auto& e : es)
             if (e.text == text && e.line == line)

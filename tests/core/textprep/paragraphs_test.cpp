@@ -25,18 +25,19 @@ TEST(Paragraphs, EmptyLineAfterEachSentenceEnd) {
         std::string in, out;
     };
     const Case cases[] = {
-        {"the last line gets no empty line before it",
-         j({"Первый абзац.", "Второй", "абзац.", "Третий."}),
+        {"the last line gets no empty line before it", j({"Первый абзац.", "Второй", "абзац.", "Третий."}),
          j({"Первый абзац.", "", "Второй", "абзац.", "Третий."})},
-        {"a trailing blank hides the full stop", j({"Конец. ", "Дальше", "x"}), j({"Конец. ", "Дальше", "x"})},
-        {"a blank line after a sentence end is emptied instead",
-         j({"Да!", "   ", "Нет?", "Так", "x"}),
+        {"a trailing blank hides the full stop", j({"Конец. ", "Дальше", "x"}),
+         j({"Конец. ", "Дальше", "x"})},
+        {"a blank line after a sentence end is emptied instead", j({"Да!", "   ", "Нет?", "Так", "x"}),
          j({"Да!", "", "Нет?", "", "Так", "x"})},
         {"every sentence end counts", j({"а:", "б;", "в", "г"}), j({"а:", "", "б;", "", "в", "г"})},
         {"word breaks joined, white space off the end",
          j({"пере-", "нос и мяг\u00AD", "кий.", "Реплика -", "дальше.", "", " \t"}),
          j({"перенос и мягкий.", "", "Реплика дальше."})},
         {"lone LF and CR become CR LF", "а.\nб\rв", j({"а.", "", "б", "в"})},
+        {"an ellipsis is text: neither emptied as a blank line nor trimmed off the end",
+         j({"Он ушёл.", "…", "Конец…", "\u00A0 "}), j({"Он ушёл.", "", "…", "Конец…"})},
         {"empty text", "", ""},
     };
     for (const auto& c : cases)
@@ -44,9 +45,11 @@ TEST(Paragraphs, EmptyLineAfterEachSentenceEnd) {
 }
 
 TEST(Paragraphs, NoWrapOnlyJoinsWordBreaks) {
-    EXPECT_EQ(NoWrapText(j({"пере-", "нос", "мяг\u00AD", "кий.", "Конец.  "})), j({"перенос", "мягкий.", "Конец.  "}));
+    EXPECT_EQ(NoWrapText(j({"пере-", "нос", "мяг\u00AD", "кий.", "Конец.  "})),
+              j({"перенос", "мягкий.", "Конец.  "}));
     EXPECT_EQ(NoWrapText("а-\nб"), "аб");
     EXPECT_EQ(NoWrapText("тире - в строке"), "тире - в строке");
+    EXPECT_EQ(NoWrapText("а\nб\n"), "а\r\nб\r\n"); // the end of the text stays as it was
 }
 
 TEST(Paragraphs, PauseBeforeAnIndentedParagraph) {
@@ -71,6 +74,7 @@ TEST(Paragraphs, PauseBeforeAnIndentedParagraph) {
         EXPECT_EQ(l, c.out) << c.what;
     }
     EXPECT_EQ(SeperateParagraphText("А.\r\n Б", 0), "А.\r\n<silence msec=\"0\"/>\r\n Б");
+    EXPECT_EQ(SeperateParagraphText("А.\n Б\n", 0), "А.\r\n<silence msec=\"0\"/>\r\n Б\r\n");
 }
 
 TEST(Paragraphs, BatchWritesEachFileIntoTheFolder) {
@@ -91,7 +95,8 @@ TEST(Paragraphs, BatchWritesEachFileIntoTheFolder) {
     const std::string p = "<silence msec=\"700\"/>";
     EXPECT_EQ(readWholeFile(r.written[0]), "\xCF\xF0\xE8\xE2\xE5\xF2.\r\n" + p + "\r\n \xC4\xE0\r\n");
     EXPECT_EQ(readWholeFile(r.written[1]), "one\r\n" + p + "\r\n two\r\n");
-    EXPECT_EQ(progress.texts, (std::vector<std::string>{"Обрабатывается файл: " + a, "Обрабатывается файл: " + b}));
+    EXPECT_EQ(progress.texts,
+              (std::vector<std::string>{"Обрабатывается файл: " + a, "Обрабатывается файл: " + b}));
 
     // A missing file ends the run with its message; the file written before stays.
     std::filesystem::remove(dir.path("out/a.txt"));

@@ -23,10 +23,10 @@ TEST(SpacedWords, RowsOfALine) {
     };
     const Case cases[] = {
         {"Это р а з р я д к а текста.", {" р а з р я д к а "}},
-        {"в и слово", {}},                  // two letters are no row
-        {"а б в слово", {" а б в "}},       // three are
+        {"в и слово", {}},                     // two letters are no row
+        {"а б в слово", {" а б в "}},          // three are
         {"р а - з р дальше", {" р а - з р "}}, // a lone dash does not end a row
-        {"* * *", {" * * *"}},              // to the line's end
+        {"* * *", {" * * *"}},                 // to the line's end
         {"к о н е ц", {" к о н е ц"}},
         {"ж и в, о й конец и а б", {" ж и в, о й ", " и а б"}}, // separators belong to the row
         {"", {}},
@@ -54,6 +54,12 @@ TEST(SpacedWords, ClosingUpTheTickedRows) {
     ASSERT_EQ(rows.size(), 3u);
     auto r = CloseUpSpacedRows(text, rows, {true, true, true});
     EXPECT_EQ(r.text, "Это разрядка текста.\r\nслово на краю, до очень");
+    // Each change where it stands in the result, for a view that makes them one by one.
+    ASSERT_EQ(r.made.size(), 3u);
+    for (const auto& m : r.made)
+        EXPECT_EQ(r.text.substr(byteOffsetOfChar(r.text, m.charPos), m.replacement.size()), m.replacement);
+    EXPECT_EQ(r.made[1].charPos, 22u);
+    EXPECT_EQ(r.made[1].charLen, 9u); // "с л о в о"
 
     // Отмена on the second row leaves the first closed up and the rest untouched;
     // the position asked about is where the row stands after the earlier closings.
