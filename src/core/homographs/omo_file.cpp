@@ -25,8 +25,12 @@ constexpr FieldDef kFields[5] = {
 constexpr std::size_t kMaskAt = 0, kCheckAt = 1, kOmographAt = 3, kIndexAt = 44, kPhraseAt = 47,
                       kCountAt = 248;
 
-// More than any real table; keeps a damaged or hostile file from exhausting memory.
-constexpr std::size_t kMaxInflated = std::size_t(1) << 30;
+// Where the stream's record byte count sits, and the header's length with it.
+constexpr std::size_t kRecordBytesAt = 121, kHeaderBytes = 125;
+// More records than a search of any real book finds (a million: 260 MB of stream). A
+// stream is inflated only as far as the record count it declares, so a small file that
+// inflates without end is stopped there instead of filling memory.
+constexpr std::size_t kMaxOmoRecords = 1'000'000;
 
 void putInt(std::string& out, std::int32_t v) {
     auto u = static_cast<std::uint32_t>(v);
@@ -193,6 +197,10 @@ std::string inflateOmo(std::string_view fileBytes) {
     std::string out;
     unsigned char buf[kChunk];
     std::size_t inPos = 0;
+    // Until the header is in, only the header is allowed; then the header, the records
+    // it declares and the end marker.
+    std::size_t limit = kHeaderBytes;
+    bool limitKnown = false;
     int rc = Z_OK;
     while (rc != Z_STREAM_END) {
         if (zs.avail_in == 0) {
@@ -209,12 +217,26 @@ std::string inflateOmo(std::string_view fileBytes) {
         if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
             break;
         out.append(reinterpret_cast<char*>(buf), kChunk - zs.avail_out);
-        if (out.size() > kMaxInflated)
-            break;
+        if (!limitKnown && out.size() >= kHeaderBytes) {
+            limitKnown = true;
+            std::uint32_t declared = 0;
+            for (int k = 0; k < 4; ++k)
+                declared |= std::uint32_t(static_cast<unsigned char>(out[kRecordBytesAt + k])) << (8 * k);
+            if (declared > kMaxOmoRecords * kOmoRecordBytes) // a negative count included
+                break;
+            limit = kHeaderBytes + declared + 4;
+        }
+        if (limitKnown && out.size() > limit)
+            break; // more than the table declares
     }
     inflateEnd(&zs);
-    if (rc != Z_STREAM_END)
+    if (rc != Z_STREAM_END) {
+        // Cut short, or stopped: the table reader names the first fault in what came
+        // out (a wrong marker, the bad count), else the position where it ends.
+        if (out.size() >= kHeaderBytes)
+            readTableStream(out);
         throw UserError(streamError(out.size()));
+    }
     return out;
 }
 

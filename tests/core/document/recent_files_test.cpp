@@ -72,3 +72,23 @@ TEST(RecentFiles, MissingOrBrokenFiles) {
     r.load(dir.path("dir.ini"));
     EXPECT_TRUE(r.items().empty());
 }
+
+// Found by the history fuzz target: a file starting with a byte-order mark before
+// "[files]" was read with that section, but saving kept it beside the new one, so the
+// old paths came back mixed into the list.
+TEST(RecentFiles, MarkedFileSavedWithOneListOnly) {
+    TempDir dir;
+    const std::string ini =
+        dir.write("History.ini", TempDir::read(std::string(AKC_TEST_DATA_DIR) + "/document/history_bom.ini"));
+    RecentFiles r;
+    r.load(ini);
+    ASSERT_EQ(r.items().size(), 1u);
+    r.add("/книги/новая.txt");
+    r.save(ini);
+    RecentFiles again;
+    again.load(ini);
+    EXPECT_EQ(again.items(), r.items());
+    const std::string text = TempDir::read(ini);
+    EXPECT_EQ(text.find("[files]"), std::string::npos);
+    EXPECT_EQ(text.find("[Files]"), text.rfind("[Files]"));
+}

@@ -1,0 +1,82 @@
+// Opening a plain-text document from bytes: the encoding guess, the normalisation, the
+// long-line cutting, the status counts; then saving it the way "Сохранить" does and
+// opening the saved file again.
+#include "core/document/document.h"
+#include "core/text/encoding.h"
+#include "core/text/error.h"
+#include "fuzz_support.h"
+
+#include <cstdint>
+#include <string>
+
+using namespace akc;
+
+namespace {
+
+bool statusDelim(unsigned char b) {
+    return b <= 0x20 ||
+           std::string_view("\"'(),./:;[\\]`{}").find(static_cast<char>(b)) != std::string_view::npos;
+}
+
+// Words of the status bar, counted the slow and obvious way.
+std::size_t slowWordCount(std::string_view s) {
+    std::size_t words = 0;
+    bool inWord = false;
+    for (unsigned char b : s) {
+        if (!statusDelim(b) && !inWord)
+            ++words;
+        inWord = !statusDelim(b);
+    }
+    return words;
+}
+
+// Opening normalises only once: what it gives can still change on a second open when
+// a replacement row makes a new match ("?...." -> "?..."), when a cut piece is itself
+// longer than a line may be, or when the text changes the encoding guess.
+bool reopenMustMatch(const OpenedDocument& doc, std::string_view text) {
+    for (std::string_view row : {"?...", "?!...", "!...", ",-", "\xE2\x80\xA6", "\xC2\xA0"})
+        if (text.find(row) != std::string_view::npos)
+            return false;
+    for (const auto& line : doc.viewLines)
+        if (codePointCount(line) > 1024)
+            return false;
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string path = fuzz::writeScratch("doc.txt", data, size);
+    OpenedDocument doc;
+    try {
+        doc = openDocument(path);
+    } catch (const UserError&) {
+        return 0;
+    }
+    AKC_FUZZ_CHECK(doc.viewLines == doc.preparedLines);
+    for (const auto& line : doc.viewLines)
+        AKC_FUZZ_CHECK(line.find_first_of("\r\n") == std::string::npos);
+    const std::string text = joinLines(doc.viewLines);
+    AKC_FUZZ_CHECK(doc.counts.chars == codePointCount(text));
+    AKC_FUZZ_CHECK(doc.counts.words == slowWordCount(text));
+
+    // Cutting loses and adds nothing: the pieces join back into the decoded text.
+    const TxtFile txt = decodeTxtBytes(std::string_view(reinterpret_cast<const char*>(data), size));
+    const Lines cut = PrepareText(txt.lines, true);
+    AKC_FUZZ_CHECK(joinLines(cut, "") == joinLines(txt.lines, ""));
+
+    // "Сохранить" with the automatic file type, then open again.
+    const std::string saved = fuzz::scratchPath("saved.txt");
+    saveDocument(saved, text, chooseSaveEncoding(1, doc.encodingLabel));
+    OpenedDocument again;
+    try {
+        again = openDocument(saved);
+    } catch (const UserError& e) {
+        std::fprintf(stderr, "a saved document does not open again: %s\n", e.what());
+        std::abort();
+    }
+    if (reopenMustMatch(doc, text) &&
+        (again.encodingLabel == doc.encodingLabel || again.encodingLabel == "UTF8"))
+        AKC_FUZZ_CHECK(again.viewLines == doc.viewLines);
+    return 0;
+}
