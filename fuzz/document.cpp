@@ -43,6 +43,23 @@ bool reopenMustMatch(const OpenedDocument& doc, std::string_view text) {
     return true;
 }
 
+// The first line where two openings differ, for the report of a failed check.
+void reportDifference(const Lines& a, const Lines& b) {
+    std::size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    auto show = [](const Lines& l, std::size_t k) {
+        std::string out;
+        if (k < l.size())
+            for (unsigned char c : l[k])
+                out +=
+                    c >= 0x20 && c < 0x7F ? std::string(1, static_cast<char>(c)) : "\\x" + std::to_string(c);
+        return out;
+    };
+    std::fprintf(stderr, "lines %zu/%zu, first difference at %zu:\n  [%s]\n  [%s]\n", a.size(), b.size(), i,
+                 show(a, i).c_str(), show(b, i).c_str());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -76,7 +93,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     if (reopenMustMatch(doc, text) &&
-        (again.encodingLabel == doc.encodingLabel || again.encodingLabel == "UTF8"))
-        AKC_FUZZ_CHECK(again.viewLines == doc.viewLines);
+        (again.encodingLabel == doc.encodingLabel || again.encodingLabel == "UTF8")) {
+        // The text of lines that end with an empty one ends with a line break, and a
+        // trailing line break makes no line of its own: that one empty line goes.
+        Lines expected = doc.viewLines;
+        if (!expected.empty() && expected.back().empty())
+            expected.pop_back();
+        if (again.viewLines != expected)
+            reportDifference(expected, again.viewLines);
+        AKC_FUZZ_CHECK(again.viewLines == expected);
+    }
     return 0;
 }
