@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (void)store.getInt(name, key);
             (void)store.getBool(name, key);
             (void)store.getColor(name, key);
-            AKC_FUZZ_CHECK(store.getList(name, key).has_value() == value.isList);
+            // An entry without text reads as an empty list too.
+            AKC_FUZZ_CHECK(store.getList(name, key).has_value() == (value.isList || value.text.empty()));
         }
     }
     const std::string xml = store.toXml();

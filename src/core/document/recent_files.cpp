@@ -109,9 +109,12 @@ void RecentFiles::save(const std::string& iniPath) const {
             bool inFiles = false;
             std::string bytes = readWholeFile(iniPath);
             // As in load: a byte-order mark would hide a "Files" header on the first line,
-            // and that old list would be kept beside the new one.
-            if (bytes.starts_with("\xEF\xBB\xBF"))
+            // and that old list would be kept beside the new one. The mark is written
+            // back, so the kept lines read as they did (a second mark stays text).
+            if (bytes.starts_with("\xEF\xBB\xBF")) {
                 bytes.erase(0, 3);
+                kept = "\xEF\xBB\xBF";
+            }
             for (const auto& line : splitLines(bytes)) {
                 if (trimAscii(line).starts_with("["))
                     inFiles = sectionName(line) == kSection;
