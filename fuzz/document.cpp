@@ -43,6 +43,12 @@ bool reopenMustMatch(const OpenedDocument& doc, std::string_view text) {
     return true;
 }
 
+// A UTF-16 text is saved as UTF-8 with its mark, and opens again as such.
+bool fromUtf16ToMarkedUtf8(const OpenedDocument& first, const OpenedDocument& again) {
+    return (first.encodingLabel == "Unicode" || first.encodingLabel == "ucs2be") &&
+           again.encodingLabel == "UTF8";
+}
+
 // The first line where two openings differ, for the report of a failed check.
 void reportDifference(const Lines& a, const Lines& b) {
     std::size_t i = 0;
@@ -93,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     if (reopenMustMatch(doc, text) &&
-        (again.encodingLabel == doc.encodingLabel || again.encodingLabel == "UTF8")) {
+        (again.encodingLabel == doc.encodingLabel || fromUtf16ToMarkedUtf8(doc, again))) {
         // The text of lines that end with an empty one ends with a line break, and a
         // trailing line break makes no line of its own: that one empty line goes.
         Lines expected = doc.viewLines;
