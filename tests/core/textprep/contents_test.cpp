@@ -77,8 +77,9 @@ TEST(Contents, EntriesStartWithTheFirstLine) {
 
 TEST(Contents, PartsAtTheTickedHeadings) {
     TempDir dir;
-    const Lines lines{"Повесть о лесе", "Автор", "Глава 1", "Текст один.", "Глава 2", "Текст два.", "Глава 3",
-                      "<silence msec=\"300\"/>", "Три."};
+    const Lines lines{
+        "Повесть о лесе",          "Автор", "Глава 1", "Текст один.", "Глава 2", "Текст два.", "Глава 3",
+        "<silence msec=\"300\"/>", "Три."};
     auto entries = BuildContents(lines);
     ASSERT_EQ(entries.size(), 5u); // the markup line counts as a heading
     entries[2].checked = false;    // "Глава 2" stays inside the part before it

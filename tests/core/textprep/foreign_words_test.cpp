@@ -32,7 +32,8 @@ TEST(ForeignWords, FoundOncePerOccurrence) {
                              "за\u0301мок і ёж\uFEFF x.\r\n"
                              "ok";
     const auto hits = FindForeignWords(text);
-    EXPECT_EQ(words(hits), (std::vector<std::string>{"Cлово", "Hello", "Hello", "за\u0301мок", "і", "x", "ok"}));
+    EXPECT_EQ(words(hits),
+              (std::vector<std::string>{"Cлово", "Hello", "Hello", "за\u0301мок", "і", "x", "ok"}));
     // Positions point at the word in the text given, bytes and characters (CR LF = 2).
     for (const auto& h : hits) {
         EXPECT_EQ(text.substr(h.bytePos, h.word.size()), h.word);

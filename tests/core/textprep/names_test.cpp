@@ -13,10 +13,10 @@ TEST(Names, CollectedWords) {
     };
     const Case cases[] = {
         {"Вчера в Москве открылся музей. Иван пришёл туда с ООН.", {"Москве", "ООН"}},
-        {"Он сказал — Пётр тут, а Пётр ушёл", {"Пётр"}},   // the word after a dash is passed over once
-        {"Он сказал – Пётр тут", {}},                       // an en dash too
+        {"Он сказал — Пётр тут, а Пётр ушёл", {"Пётр"}},      // the word after a dash is passed over once
+        {"Он сказал – Пётр тут", {}},                         // an en dash too
         {"Он читал газету «Правда» утром, и ИП", {"Правда"}}, // guillemets go, two letters never count
-        {"Жили в МОСКВЕ и Москве", {"МОСКВЕ"}},              // case-insensitive duplicates, first stays
+        {"Жили в МОСКВЕ и Москве", {"МОСКВЕ"}},               // case-insensitive duplicates, first stays
         {"Видели: Париж, а затем Берлин и Вену", {"Берлин", "Вену"}}, // a colon starts a piece
         {"много слов без заглавных букв", {}},
         {"", {}},

@@ -75,14 +75,16 @@ TEST(Notes, SectionAndReferenceMessages) {
 TEST(Notes, MissingReferenceDoesNotLandOnTheNotesOwnLabel) {
     // References [1] and [3]; [2] is missing from the body. Note 2's label in the
     // section is not a reference, and [3] is still put in.
-    const std::string text = j({"Один[1], три[3].", "Примечания", "[1] Первая.", "[2] Вторая.", "[3] Третья."});
+    const std::string text =
+        j({"Один[1], три[3].", "Примечания", "[1] Первая.", "[2] Вторая.", "[3] Третья."});
     const NotesPlan plan = PrepareNotes(text);
     EXPECT_EQ(plan.referenceCount, 5u); // the labels count, as the question box shows them
-    EXPECT_EQ(InsertNotes(text, plan, 2),
-              j({"Один [Первая.], три [Третья.].", "Примечания", "[1] Первая.", "[2] Вторая.", "[3] Третья."}));
+    EXPECT_EQ(InsertNotes(text, plan, 2), j({"Один [Первая.], три [Третья.].", "Примечания", "[1] Первая.",
+                                             "[2] Вторая.", "[3] Третья."}));
     // References out of order: [2] before the place of note 1 is not looked for again.
     const std::string swapped = j({"a[2] b[1].", "Notes", "1", "x", "2", "y"});
-    EXPECT_EQ(InsertNotes(swapped, PrepareNotes(swapped), 2), j({"a[2] b [x].", "Notes", "1", "x", "2", "y"}));
+    EXPECT_EQ(InsertNotes(swapped, PrepareNotes(swapped), 2),
+              j({"a[2] b [x].", "Notes", "1", "x", "2", "y"}));
 }
 
 TEST(Notes, CorpusBookGetsEveryNote) {

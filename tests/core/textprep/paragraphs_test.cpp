@@ -25,12 +25,11 @@ TEST(Paragraphs, EmptyLineAfterEachSentenceEnd) {
         std::string in, out;
     };
     const Case cases[] = {
-        {"the last line gets no empty line before it",
-         j({"Первый абзац.", "Второй", "абзац.", "Третий."}),
+        {"the last line gets no empty line before it", j({"Первый абзац.", "Второй", "абзац.", "Третий."}),
          j({"Первый абзац.", "", "Второй", "абзац.", "Третий."})},
-        {"a trailing blank hides the full stop", j({"Конец. ", "Дальше", "x"}), j({"Конец. ", "Дальше", "x"})},
-        {"a blank line after a sentence end is emptied instead",
-         j({"Да!", "   ", "Нет?", "Так", "x"}),
+        {"a trailing blank hides the full stop", j({"Конец. ", "Дальше", "x"}),
+         j({"Конец. ", "Дальше", "x"})},
+        {"a blank line after a sentence end is emptied instead", j({"Да!", "   ", "Нет?", "Так", "x"}),
          j({"Да!", "", "Нет?", "", "Так", "x"})},
         {"every sentence end counts", j({"а:", "б;", "в", "г"}), j({"а:", "", "б;", "", "в", "г"})},
         {"word breaks joined, white space off the end",
@@ -44,7 +43,8 @@ TEST(Paragraphs, EmptyLineAfterEachSentenceEnd) {
 }
 
 TEST(Paragraphs, NoWrapOnlyJoinsWordBreaks) {
-    EXPECT_EQ(NoWrapText(j({"пере-", "нос", "мяг\u00AD", "кий.", "Конец.  "})), j({"перенос", "мягкий.", "Конец.  "}));
+    EXPECT_EQ(NoWrapText(j({"пере-", "нос", "мяг\u00AD", "кий.", "Конец.  "})),
+              j({"перенос", "мягкий.", "Конец.  "}));
     EXPECT_EQ(NoWrapText("а-\nб"), "аб");
     EXPECT_EQ(NoWrapText("тире - в строке"), "тире - в строке");
 }
@@ -91,7 +91,8 @@ TEST(Paragraphs, BatchWritesEachFileIntoTheFolder) {
     const std::string p = "<silence msec=\"700\"/>";
     EXPECT_EQ(readWholeFile(r.written[0]), "\xCF\xF0\xE8\xE2\xE5\xF2.\r\n" + p + "\r\n \xC4\xE0\r\n");
     EXPECT_EQ(readWholeFile(r.written[1]), "one\r\n" + p + "\r\n two\r\n");
-    EXPECT_EQ(progress.texts, (std::vector<std::string>{"Обрабатывается файл: " + a, "Обрабатывается файл: " + b}));
+    EXPECT_EQ(progress.texts,
+              (std::vector<std::string>{"Обрабатывается файл: " + a, "Обрабатывается файл: " + b}));
 
     // A missing file ends the run with its message; the file written before stays.
     std::filesystem::remove(dir.path("out/a.txt"));

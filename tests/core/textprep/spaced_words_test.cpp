@@ -23,10 +23,10 @@ TEST(SpacedWords, RowsOfALine) {
     };
     const Case cases[] = {
         {"Это р а з р я д к а текста.", {" р а з р я д к а "}},
-        {"в и слово", {}},                  // two letters are no row
-        {"а б в слово", {" а б в "}},       // three are
+        {"в и слово", {}},                     // two letters are no row
+        {"а б в слово", {" а б в "}},          // three are
         {"р а - з р дальше", {" р а - з р "}}, // a lone dash does not end a row
-        {"* * *", {" * * *"}},              // to the line's end
+        {"* * *", {" * * *"}},                 // to the line's end
         {"к о н е ц", {" к о н е ц"}},
         {"ж и в, о й конец и а б", {" ж и в, о й ", " и а б"}}, // separators belong to the row
         {"", {}},
