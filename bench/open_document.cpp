@@ -1,5 +1,6 @@
 // Opening a document against the floor of reading its bytes and checking their UTF-8.
 #include "core/document/document.h"
+#include "core/document/fb2.h"
 #include "core/text/encoding.h"
 #include "core/text/fileio.h"
 
@@ -68,6 +69,26 @@ BENCHMARK(BM_PrepareTextOneLine)
     ->Arg(5 << 20)
     ->Arg(20 << 20)
     ->Arg(50 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+// An FB2 book written on one line (as many libraries give them): N paragraphs.
+void BM_OpenFb2OneLine(benchmark::State& state) {
+    std::string book = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><FictionBook><description><title-info>"
+                       "<annotation><p>О книге.</p></annotation></title-info></description><body><section>";
+    for (std::int64_t i = 0; i < state.range(0); ++i)
+        book += "<p>Князь Андрей, не глядя на неё, сказал; она <emphasis>молчала</emphasis>.</p>";
+    book += "</section></body></FictionBook>";
+    for (auto _ : state) {
+        akc::Lines lines = akc::OpenFb2Bytes(book);
+        benchmark::DoNotOptimize(lines.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * book.size()));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_OpenFb2OneLine)
+    ->Arg(50000)
+    ->Arg(200000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 

@@ -1,5 +1,9 @@
 #include "cli/arg_parser.h"
 
+#include "core/text/error.h"
+
+#include <filesystem>
+
 #include <algorithm>
 
 namespace akc::cli {
@@ -65,6 +69,22 @@ std::optional<int> parseCount(const std::string& s) {
         !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
     return std::stoi(s);
+}
+
+void refuseOutputOverInput(const std::string& output, const std::vector<std::string>& inputs) {
+    namespace fs = std::filesystem;
+    if (output.empty())
+        return;
+    std::error_code ec;
+    const fs::path out = fs::weakly_canonical(output, ec);
+    for (const auto& input : inputs) {
+        std::error_code e1, e2;
+        const bool same =
+            fs::equivalent(output, input, e1) || (!ec && out == fs::weakly_canonical(input, e2) && !e2);
+        if (same)
+            throw UserError("Файл " + output + " — входной файл команды: запись в него уничтожила бы его. " +
+                            "Укажите другое имя.");
+    }
 }
 
 } // namespace akc::cli

@@ -38,4 +38,8 @@ std::optional<ParsedArgs> parseArgs(const std::string& command, const Args& args
 // A non-negative integer option value; nullopt when it is not one.
 std::optional<int> parseCount(const std::string& s);
 
+// Refuses (UserError naming the file) an output that is one of the command's input files
+// and would get another kind of content than it holds.
+void refuseOutputOverInput(const std::string& output, const std::vector<std::string>& inputs);
+
 } // namespace akc::cli

@@ -20,6 +20,7 @@ int runHomographs(const Args& args) {
     const std::string file = parsed->positionals[0];
     const std::string dict = parsed->value("--dict");
     const std::string omo = parsed->value("--omo");
+    refuseOutputOverInput(omo, {file});
     auto context = parseCount(parsed->value("--context", "3"));
     if (!context || *context < 1 || *context > 4)
         return usageError(cmd, "--context: число от 1 до 4");

@@ -27,6 +27,7 @@ int runImport(const Args& args) {
         return kUsage;
     const std::string file = parsed->positionals[0];
     const std::string omo = parsed->value("--omo");
+    refuseOutputOverInput(omo, {file});
     FoundTable table;
     auto r = importHomographList(table, file, nullProgress());
     if (!r.errorMessage.empty())

@@ -25,6 +25,9 @@ int runOpen(const Args& args) {
         return usageError("open", "--ansi действует только вместе с -o");
 
     OpenedDocument doc = openDocument(file);
+    // Plain text over the book it came from (a .fb2) would destroy the book.
+    if (doc.fb2)
+        refuseOutputOverInput(out, {file});
     std::string text = joinLines(doc.viewLines);
     if (out.empty()) {
         writeBytes(encodeForSave(text, SaveEncoding::Utf8));

@@ -78,6 +78,8 @@ int runSay(const Args& args) {
     if (!rate)
         return kUsage;
     const std::string file = parsed->positionals[0];
+    if (file != "-")
+        refuseOutputOverInput(out, {file});
     std::string text;
     if (file == "-")
         text.assign(std::istreambuf_iterator<char>(std::cin), {});
@@ -149,6 +151,7 @@ int runRecord(const Args& args) {
         options.encoderConfig = BuildEncoderConfig(stored.mp3);
     }
 
+    refuseOutputOverInput(out, {parsed->positionals[0]});
     const Lines lines = openDocument(parsed->positionals[0]).viewLines;
     EspeakEngine engine(EspeakEngine::Options{false});
     setUpEngine(engine, *parsed, *rate);

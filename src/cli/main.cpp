@@ -63,6 +63,23 @@ int main(int argc, char** argv) {
         }
     }
     if (!best) {
+        // A command group ("omo", "pls"): its subcommands, as help or as a usage error.
+        std::vector<const Command*> group;
+        for (const auto& c : commands())
+            if (c.name.rfind(args[0] + " ", 0) == 0)
+                group.push_back(&c);
+        if (!group.empty()) {
+            const bool help = args.size() > 1 && (args[1] == "--help" || args[1] == "-h");
+            std::ostream& out = help ? std::cout : std::cerr;
+            if (!help)
+                out << "akcentum-cli " << args[0] << ": укажите команду\n";
+            out << "Использование: akcentum-cli " << args[0] << " КОМАНДА [ПАРАМЕТРЫ]\n\nКоманды:\n";
+            std::sort(group.begin(), group.end(), [](auto* a, auto* b) { return a->name < b->name; });
+            for (const Command* c : group)
+                out << "  " << c->name << std::string(c->name.size() < 14 ? 14 - c->name.size() : 1, ' ')
+                    << c->summary << "\n";
+            return help ? kOk : kUsage;
+        }
         std::cerr << "akcentum-cli: неизвестная команда \"" << args[0] << "\"\n";
         printList();
         return kUsage;

@@ -136,3 +136,35 @@ TEST(CliHomographs, DefaultDictionaryFollowsTheProgramSettings) {
     ASSERT_EQ(chosen.exitCode, 0) << chosen.err;
     EXPECT_EQ(chosen.out, "ключом\t" + kL2 + "\t1\n");
 }
+
+TEST(CliHomographs, AnOutputNeverReplacesItsInputWithOtherContent) {
+    CliTempDir dir;
+    writeFileBytes(dir.path("book.txt"), readFileBytes(kBook));
+    writeFileBytes(dir.path("list.txt"), readFileBytes(kData + "list.txt"));
+    writeFileBytes(dir.path("x.fb2"), "<FictionBook><body>\n<p>Текст.</p>\n</body>\n</FictionBook>\n");
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"homographs", dir.path("book.txt"), "--dict", kDict, "--omo", dir.path("book.txt")}, "book.txt"},
+        {{"omo", "import", dir.path("list.txt"), "--omo", dir.path("list.txt")}, "list.txt"},
+        {{"open", dir.path("x.fb2"), "-o", dir.path("x.fb2")}, "x.fb2"},
+        {{"say", dir.path("book.txt"), "-o", dir.path("book.txt")}, "book.txt"},
+    };
+    for (const auto& [args, name] : cases) {
+        const std::string before = readFileBytes(dir.path(name));
+        CliResult r = runCli(args);
+        EXPECT_EQ(r.exitCode, 1) << args[0];
+        EXPECT_NE(r.err.find(dir.path(name)), std::string::npos) << r.err;
+        EXPECT_EQ(readFileBytes(dir.path(name)), before) << args[0];
+    }
+    // Text over text stays allowed: the document saved in place.
+    EXPECT_EQ(runCli({"open", dir.path("book.txt"), "-o", dir.path("book.txt")}).exitCode, 0);
+}
+
+TEST(CliHomographs, CommandGroupsListTheirCommands) {
+    CliResult help = runCli({"omo", "--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("omo dump"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("omo import"), std::string::npos) << help.out;
+    CliResult bare = runCli({"pls"});
+    EXPECT_EQ(bare.exitCode, 2);
+    EXPECT_NE(bare.err.find("pls lookup"), std::string::npos) << bare.err;
+}

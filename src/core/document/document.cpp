@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -199,12 +200,18 @@ bool validUtf8(std::string_view s) {
     return countPass(s).err == 0 || isValidUtf8(s);
 }
 
-// NUL bytes near the start of a file that carries no UTF-16 mark: not a text document.
+// A NUL character anywhere: not a text document. Looking at the whole file, not only
+// its start, keeps a document that opened from being refused once saved, when
+// normalisation or re-encoding has moved a NUL nearer the start.
 bool looksBinary(std::string_view bytes) {
-    if (startsWith(bytes, "\xFF\xFE") || startsWith(bytes, "\xFE\xFF"))
+    if (startsWith(bytes, "\xFF\xFE") || startsWith(bytes, "\xFE\xFF")) {
+        // UTF-16: a code unit of two zero bytes.
+        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+            if (bytes[i] == '\0' && bytes[i + 1] == '\0')
+                return true;
         return false;
-    std::string_view head = bytes.substr(0, 8192);
-    return std::memchr(head.data(), '\0', head.size()) != nullptr;
+    }
+    return std::memchr(bytes.data(), '\0', bytes.size()) != nullptr;
 }
 
 } // namespace
@@ -263,6 +270,14 @@ TxtFile decodeTxt(std::string_view bytes, std::string* owned) {
         // The mark is decoded too, as U+FEFF.
         file.encodingLabel = "Unicode";
         text = utf16leToUtf8(bytes);
+    } else if (startsWith(bytes, "\xFE\xFF")) {
+        // Big-endian UTF-16 keeps the guess's label but is decoded like the little-endian
+        // kind (mark included); its raw bytes would put a NUL between the letters.
+        file.encodingLabel = guessEncoding(bytes);
+        std::string swapped(bytes.substr(0, bytes.size() & ~std::size_t(1)));
+        for (std::size_t i = 0; i < swapped.size(); i += 2)
+            std::swap(swapped[i], swapped[i + 1]);
+        text = utf16leToUtf8(swapped);
     } else {
         file.encodingLabel = guessEncoding(bytes);
         if (startsWith(file.encodingLabel, "cp")) {

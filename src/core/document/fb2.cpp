@@ -8,6 +8,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <cctype>
 #include <memory>
 #include <stdexcept>
 
@@ -154,21 +155,128 @@ void ReadAnnotation(const pugi::xml_node& node, std::string& BookAnnotation) {
 
 namespace {
 
-// A Windows-1251 book becomes UTF-8 with its declaration changed; XmlLines are the
-// file's lines as the body pass reads them.
-std::string toUtf8Xml(std::string_view bytes, Lines& XmlLines) {
-    XmlLines = splitLines(bytes);
-    constexpr std::string_view cp1251Declaration = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>";
-    const std::size_t declarationAt =
-        XmlLines.empty() ? std::string::npos : XmlLines[0].find(cp1251Declaration);
-    if (declarationAt == std::string::npos)
-        return std::string(bytes);
-    // Only the declaration is replaced, so that markup sharing its line survives.
-    XmlLines[0].replace(declarationAt, cp1251Declaration.size(),
-                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-    for (auto& line : XmlLines)
-        line = cp1251ToUtf8(line);
-    return joinLines(XmlLines, "\n");
+// The encoding an XML declaration at the start names, lower-cased; empty when none.
+std::string declaredEncoding(std::string_view bytes, std::size_t& valueAt, std::size_t& valueLen) {
+    const std::size_t end = bytes.substr(0, 512).find("?>");
+    if (bytes.substr(0, 5) != "<?xml" || end == std::string_view::npos)
+        return {};
+    const std::string_view decl = bytes.substr(0, end);
+    const std::size_t at = decl.find("encoding");
+    if (at == std::string_view::npos)
+        return {};
+    std::size_t i = at + 8;
+    while (i < decl.size() && (decl[i] == ' ' || decl[i] == '='))
+        ++i;
+    if (i >= decl.size() || (decl[i] != '"' && decl[i] != '\''))
+        return {};
+    const std::size_t close = decl.find(decl[i], i + 1);
+    if (close == std::string_view::npos)
+        return {};
+    valueAt = i + 1;
+    valueLen = close - valueAt;
+    std::string name(decl.substr(valueAt, valueLen));
+    for (char& c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+// The book as UTF-8 with its declaration saying so, whatever encoding it declares (or
+// its UTF-16 byte-order mark shows). A set nobody knows, or bytes that set does not
+// define, make it no FB2 book.
+std::string toUtf8Xml(std::string_view bytes) {
+    std::string text;
+    if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") {
+        if (!charsetToUtf8(bytes, "UTF-16", text))
+            throw UserError(std::string(kNotFb2Message));
+        if (text.substr(0, 3) == "\xEF\xBB\xBF")
+            text.erase(0, 3);
+    } else {
+        std::size_t at = 0, len = 0;
+        const std::string_view body = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? bytes.substr(3) : bytes;
+        const std::string name = declaredEncoding(body, at, len);
+        if (name.empty() || name == "utf-8" || name == "utf8")
+            return std::string(bytes);
+        if (name == "windows-1251" || name == "cp1251")
+            text = cp1251ToUtf8(body);
+        else if (!charsetToUtf8(body, name, text))
+            throw UserError(std::string(kNotFb2Message));
+    }
+    std::size_t at = 0, len = 0;
+    if (!declaredEncoding(text, at, len).empty())
+        text.replace(at, len, "UTF-8"); // only the value: markup sharing the line survives
+    return text;
+}
+
+// An entity reference XML does not define by itself (a book has no DTD): the book is
+// not well-formed, whatever the parser forgave.
+bool hasUndefinedEntity(std::string_view text) {
+    static constexpr std::string_view kNamed[] = {"amp;", "lt;", "gt;", "quot;", "apos;"};
+    for (std::size_t i = text.find('&'); i != std::string_view::npos; i = text.find('&', i + 1)) {
+        const std::string_view rest = text.substr(i + 1, 12);
+        bool known = false;
+        for (auto n : kNamed)
+            known = known || rest.substr(0, n.size()) == n;
+        if (!known && !rest.empty() && rest[0] == '#') {
+            std::size_t k = 1;
+            const bool hex = rest.size() > 1 && (rest[1] == 'x' || rest[1] == 'X');
+            k += hex;
+            const std::size_t digits = k;
+            while (k < rest.size() && (hex ? std::isxdigit(static_cast<unsigned char>(rest[k]))
+                                           : std::isdigit(static_cast<unsigned char>(rest[k]))))
+                ++k;
+            known = k > digits && k < rest.size() && rest[k] == ';';
+        }
+        if (!known)
+            return true;
+    }
+    return false;
+}
+
+// Elements that stand on lines of their own in a book laid out the usual way.
+bool isBlockElement(std::string_view name) {
+    static constexpr std::string_view kBlocks[] = {
+        "p",       "v",    "title",      "subtitle",    "epigraph",   "cite",   "poem", "stanza",
+        "section", "body", "empty-line", "text-author", "annotation", "binary", "date"};
+    for (auto b : kBlocks)
+        if (name == b)
+            return true;
+    return false;
+}
+
+// Every block element on a line of its own, in one pass: a book written on one line
+// (as many libraries give them) converts as the same book laid out the usual way.
+std::string blockPerLine(std::string_view xml) {
+    std::string out;
+    out.reserve(xml.size() + xml.size() / 16);
+    std::size_t i = 0;
+    while (i < xml.size()) {
+        const std::size_t lt = xml.find('<', i);
+        if (lt == std::string_view::npos) {
+            out.append(xml.substr(i));
+            break;
+        }
+        out.append(xml.substr(i, lt - i));
+        const std::size_t gt = xml.find('>', lt);
+        if (gt == std::string_view::npos) {
+            out.append(xml.substr(lt));
+            break;
+        }
+        const std::string_view tag = xml.substr(lt, gt - lt + 1);
+        const bool closing = tag.size() > 1 && tag[1] == '/';
+        std::size_t n = closing ? 2 : 1;
+        const std::size_t nameStart = n;
+        while (n < tag.size() && (std::isalnum(static_cast<unsigned char>(tag[n])) || tag[n] == '-'))
+            ++n;
+        const bool block = isBlockElement(tag.substr(nameStart, n - nameStart));
+        if (block && !out.empty() && out.back() != '\n')
+            out += '\n';
+        out.append(tag);
+        if (block && (closing || tag.substr(tag.size() - 2) == "/>") && gt + 1 < xml.size() &&
+            xml[gt + 1] != '\n' && xml[gt + 1] != '\r')
+            out += '\n';
+        i = gt + 1;
+    }
+    return out;
 }
 
 // The header lines: authors, title and annotation, each followed by two blank lines;
@@ -251,20 +359,19 @@ void convertBodyLine(std::string line, Substitution& tags, Lines& WorkLines) {
 } // namespace
 
 Lines OpenFb2Bytes(std::string_view bytes) {
-    Lines XmlLines;
-    std::string text = toUtf8Xml(bytes, XmlLines);
+    std::string text = toUtf8Xml(bytes);
 
     pugi::xml_document doc;
     pugi::xml_parse_result parsed =
         doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
-    if (!parsed)
+    if (!parsed || hasUndefinedEntity(text))
         throw UserError(std::string(kNotFb2Message));
     Lines WorkLines = readHeader(doc);
 
     // Note numbers: the digits before a closing link tag go into square brackets.
     Substitution noteNumbers("(\\d+)</a>", "[$1]</a>");
-    if (noteNumbers.replaceAll(text))
-        XmlLines = splitLines(text);
+    noteNumbers.replaceAll(text);
+    Lines XmlLines = splitLines(blockPerLine(text));
 
     // The file's last line is never converted.
     const std::size_t last = XmlLines.empty() ? 0 : XmlLines.size() - 1;

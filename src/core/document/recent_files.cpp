@@ -91,7 +91,8 @@ void RecentFiles::load(const std::string& iniPath) {
             continue;
         byIndex[key[5] - '0'] = std::string(value);
     }
-    for (const auto& [index, path] : byIndex) {
+    for (const auto& entry : byIndex) {
+        const std::string& path = entry.second; // clang 14 cannot capture a structured binding
         if (m_items.size() >= kMaxItems)
             break;
         if (std::none_of(m_items.begin(), m_items.end(),
@@ -106,7 +107,15 @@ void RecentFiles::save(const std::string& iniPath) const {
     try {
         if (fileExists(iniPath)) {
             bool inFiles = false;
-            for (const auto& line : splitLines(readWholeFile(iniPath))) {
+            std::string bytes = readWholeFile(iniPath);
+            // As in load: a byte-order mark would hide a "Files" header on the first line,
+            // and that old list would be kept beside the new one. The mark is written
+            // back, so the kept lines read as they did (a second mark stays text).
+            if (bytes.starts_with("\xEF\xBB\xBF")) {
+                bytes.erase(0, 3);
+                kept = "\xEF\xBB\xBF";
+            }
+            for (const auto& line : splitLines(bytes)) {
                 if (trimAscii(line).starts_with("["))
                     inFiles = sectionName(line) == kSection;
                 if (!inFiles) {

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace akc {
 
@@ -24,8 +25,12 @@ constexpr FieldDef kFields[5] = {
 constexpr std::size_t kMaskAt = 0, kCheckAt = 1, kOmographAt = 3, kIndexAt = 44, kPhraseAt = 47,
                       kCountAt = 248;
 
-// More than any real table; keeps a damaged or hostile file from exhausting memory.
-constexpr std::size_t kMaxInflated = std::size_t(1) << 30;
+// Where the stream's record byte count sits, and the header's length with it.
+constexpr std::size_t kRecordBytesAt = 121, kHeaderBytes = 125;
+// More records than a search of any real book finds (a million: 260 MB of stream). A
+// stream is inflated only as far as the record count it declares, so a small file that
+// inflates without end is stopped there instead of filling memory.
+constexpr std::size_t kMaxOmoRecords = 1'000'000;
 
 void putInt(std::string& out, std::int32_t v) {
     auto u = static_cast<std::uint32_t>(v);
@@ -179,8 +184,25 @@ std::string compressOmo(std::string_view stream) {
 
 std::string inflateOmo(std::string_view fileBytes) {
     std::string out;
-    if (!zlibInflate(fileBytes, out, kMaxInflated))
+    // Until the header is in, no limit; then the header, the records it declares and
+    // the end marker.
+    const auto limit = [](std::string_view soFar) -> std::size_t {
+        if (soFar.size() < kHeaderBytes)
+            return std::numeric_limits<std::size_t>::max();
+        std::uint32_t declared = 0;
+        for (int k = 0; k < 4; ++k)
+            declared |= std::uint32_t(static_cast<unsigned char>(soFar[kRecordBytesAt + k])) << (8 * k);
+        if (declared > kMaxOmoRecords * kOmoRecordBytes) // a negative count included
+            return 0;
+        return kHeaderBytes + declared + 4;
+    };
+    if (!zlibInflate(fileBytes, out, limit)) {
+        // Cut short, or stopped: the table reader names the first fault in what came
+        // out (a wrong marker, the bad count), else the position where it ends.
+        if (out.size() >= kHeaderBytes)
+            readTableStream(out);
         throw UserError(streamError(out.size()));
+    }
     return out;
 }
 

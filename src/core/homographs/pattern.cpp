@@ -1,5 +1,7 @@
 #include "core/homographs/pattern.h"
 
+#include <cctype>
+
 #include "core/text/encoding.h"
 #include "core/text/error.h"
 
@@ -228,7 +230,17 @@ void HomographRegExpr::compile(std::string_view pattern) {
 }
 
 void HomographRegExpr::compileFor(const PatternParts& halves, std::string_view omograph) {
-    compile(halves.PatternPrefix + std::string(omograph) + halves.PatternSuffix);
+    // The homograph is a word: its characters are matched as they are, so a key such as
+    // "за|мок" or "за+мок" from an edited dictionary is no pattern of its own.
+    std::string literal;
+    literal.reserve(omograph.size() * 2);
+    for (char c : omograph) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80 && !std::isalnum(b) && b != '_')
+            literal += '\\';
+        literal += c;
+    }
+    compile(halves.PatternPrefix + literal + halves.PatternSuffix);
 }
 
 std::vector<std::pair<std::size_t, std::size_t>> HomographRegExpr::matches(std::string_view subject) const {

@@ -52,9 +52,12 @@ std::string_view trimAscii(std::string_view s) {
 bool SettingsStore::loadFromString(std::string_view xml) {
     m_sections.clear();
     pugi::xml_document doc;
-    // Keep a value made of blanks only (parse_ws_pcdata_single), drop indentation.
+    // Keep a value made of blanks only (parse_ws_pcdata_single), drop indentation. Line
+    // breaks are taken as written (no parse_eol): the writer puts a CR into the file as it
+    // is, and turning it into LF on reading would change the value.
     const auto result = doc.load_buffer(
-        xml.data(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_utf8);
+        xml.data(), xml.size(), (pugi::parse_default | pugi::parse_ws_pcdata_single) & ~pugi::parse_eol,
+        pugi::encoding_utf8);
     if (!result)
         return false;
     const auto root = doc.child(RootName);
@@ -85,14 +88,14 @@ bool SettingsStore::loadFromString(std::string_view xml) {
 
 bool SettingsStore::loadFromFile(const std::string& path) {
     m_sections.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string bytes;
+    try {
+        // The same reader as every other file: a huge file is refused before it is read.
+        bytes = readWholeFile(path);
+    } catch (const UserError&) {
         return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad())
-        return false;
-    return loadFromString(buffer.str());
+    }
+    return loadFromString(bytes);
 }
 
 std::string SettingsStore::toXml() const {

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <unicode/uchar.h>
+#include <unicode/ucnv.h>
+#include <unicode/ustring.h>
 
 namespace akc {
 
@@ -270,6 +272,37 @@ std::string toLowerUtf8(std::string_view s) {
 }
 std::string toUpperUtf8(std::string_view s) {
     return mapCase(s, toUpperCp);
+}
+
+bool charsetToUtf8(std::string_view bytes, const std::string& charset, std::string& out) {
+    out.clear();
+    if (bytes.size() > 0x3fffffff)
+        return false;
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* conv = ucnv_open(charset.c_str(), &status);
+    if (U_FAILURE(status))
+        return false;
+    // A byte the set does not define is an error, not a replacement character.
+    ucnv_setToUCallBack(conv, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    std::u16string units(bytes.size() * 2 + 2, u'\0');
+    const int32_t n = ucnv_toUChars(conv, units.data(), static_cast<int32_t>(units.size()), bytes.data(),
+                                    static_cast<int32_t>(bytes.size()), &status);
+    ucnv_close(conv);
+    if (U_FAILURE(status))
+        return false;
+    int32_t length = 0;
+    status = U_ZERO_ERROR;
+    u_strToUTF8(nullptr, 0, &length, units.data(), n, &status); // the size first
+    if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status))
+        return false;
+    out.assign(static_cast<std::size_t>(length), '\0');
+    status = U_ZERO_ERROR;
+    u_strToUTF8(out.data(), length, &length, units.data(), n, &status);
+    if (U_FAILURE(status)) {
+        out.clear();
+        return false;
+    }
+    return true;
 }
 
 } // namespace akc

@@ -27,6 +27,10 @@ std::string utf8ToCp1251(std::string_view utf8);
 // decoded like any character (U+FEFF); lone surrogates become U+FFFD.
 std::string utf16leToUtf8(std::string_view bytes);
 
+// Bytes in a named character set (an IANA name ICU knows: "koi8-r", "UTF-16", ...) to
+// UTF-8; false when the name is unknown or the bytes do not convert.
+bool charsetToUtf8(std::string_view bytes, const std::string& charset, std::string& out);
+
 // Unicode simple case mapping: the number of code points never changes.
 std::string toLowerUtf8(std::string_view s);
 std::string toUpperUtf8(std::string_view s);

@@ -52,6 +52,11 @@ std::string errnoReason(int err) {
     throw UserError("Не удалось сохранить файл " + path + ": " + errnoReason(err) + ".");
 }
 
+[[noreturn]] void throwTooBig(const std::string& path) {
+    throw UserError("Файл " + path + " слишком велик: программа читает файлы размером не более " +
+                    std::to_string(kMaxReadFileBytes >> 20) + " МБ.");
+}
+
 class Fd {
 public:
     explicit Fd(int fd) : m_fd(fd) {}
@@ -109,6 +114,8 @@ std::string readRegularFile(const std::string& path) {
         throw UserError("Не удалось открыть файл " + path + ": " + errnoReason(errno) + ".");
     if (::fstat(fd.get(), &st) != 0)
         throwReadError(path, errno);
+    if (static_cast<std::uint64_t>(st.st_size) > kMaxReadFileBytes)
+        throwTooBig(path);
     std::string data;
     std::size_t have = 0;
     // A regular file is read straight into a string of its size; whatever else
@@ -141,6 +148,8 @@ std::string readRegularFile(const std::string& path) {
         if (got == 0)
             break;
         data.append(buf, static_cast<std::size_t>(got));
+        if (data.size() > kMaxReadFileBytes) // it grew while being read
+            throwTooBig(path);
     }
     return data;
 }

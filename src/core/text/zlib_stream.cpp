@@ -1,5 +1,7 @@
 #include "core/text/zlib_stream.h"
 
+#include <functional>
+
 #include "core/text/error.h"
 
 #include <zlib.h>
@@ -20,6 +22,11 @@ std::string zlibCompress(std::string_view bytes, int level) {
 }
 
 bool zlibInflate(std::string_view stream, std::string& out, std::size_t maxOut) {
+    return zlibInflate(stream, out, [maxOut](std::string_view) { return maxOut; });
+}
+
+bool zlibInflate(std::string_view stream, std::string& out,
+                 const std::function<std::size_t(std::string_view soFar)>& maxOut) {
     constexpr std::size_t kChunk = 16384;
     out.clear();
     z_stream zs{};
@@ -43,7 +50,7 @@ bool zlibInflate(std::string_view stream, std::string& out, std::size_t maxOut) 
         if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
             break;
         out.append(reinterpret_cast<char*>(buf), kChunk - zs.avail_out);
-        if (out.size() > maxOut)
+        if (out.size() > maxOut(out))
             break;
     }
     inflateEnd(&zs);

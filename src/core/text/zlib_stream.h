@@ -2,6 +2,7 @@
 // zlib streams (RFC 1950) as the program's compressed files use them: written at
 // level 9 in one go, read back in chunks of 16384 bytes.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,5 +14,9 @@ std::string zlibCompress(std::string_view bytes, int level = 9);
 // Inflates one whole stream into out. False when the stream is damaged, cut short or
 // would grow past maxOut bytes; out then holds what was inflated before the fault.
 bool zlibInflate(std::string_view stream, std::string& out, std::size_t maxOut);
+// The same with the limit decided from what has come out so far (a header that
+// declares the size of what follows, say); checked after every chunk.
+bool zlibInflate(std::string_view stream, std::string& out,
+                 const std::function<std::size_t(std::string_view soFar)>& maxOut);
 
 } // namespace akc

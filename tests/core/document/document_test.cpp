@@ -87,10 +87,12 @@ TEST(DecodeTxtBytes, EncodingPathsAndLabels) {
          "{%encoding cp866}\n\xE0",
          "Windows",
          {"{%encoding cp866}", "а"}},
-        {"ucs2be kept raw",
-         std::string("\xFE\xFF\x00\x41", 4),
+        {"ucs2be decoded, label kept, odd byte ignored",
+         std::string("\xFE\xFF\x00\x41\x04\x4F\x00\x0D\x00\x0A\x00\x62\x7A", 13),
          "ucs2be",
-         {std::string("\xFE\xFF\x00\x41", 4)}},
+         {"\xEF\xBB\xBF"
+          "Aя",
+          "b"}},
         {"plain utf8", "a\rb\r\n\nc\n", "utf8", {"a", "b", "", "c"}},
     };
     for (const auto& c : cases) {

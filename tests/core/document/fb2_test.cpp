@@ -7,10 +7,25 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
+
+#include <unicode/ucnv.h>
 
 using namespace akc;
 
 namespace {
+
+// UTF-8 text in another character set, through ICU, for building books.
+bool charsetFromUtf8(const std::string& utf8, const std::string& charset, std::string& out) {
+    UErrorCode st = U_ZERO_ERROR;
+    std::vector<char> buf(utf8.size() * 4 + 16);
+    const int32_t n = ucnv_convert(charset.c_str(), "UTF-8", buf.data(), static_cast<int32_t>(buf.size()),
+                                   utf8.data(), static_cast<int32_t>(utf8.size()), &st);
+    if (U_FAILURE(st))
+        return false;
+    out.assign(buf.data(), static_cast<std::size_t>(n));
+    return true;
+}
 
 const std::string kAnnotation = "<annotation><p>О книге.</p></annotation>\n";
 
@@ -140,31 +155,44 @@ TEST(Fb2Body, WhereTheBodyStartsAndStops) {
     Lines named = OpenFb2Bytes(book(kAnnotation, "<body name=\"main\">\n<p>Текст.</p>\n</body>\n"));
     EXPECT_EQ(named.size(), 9u);
 
-    // The file's last line is never converted, so a book on one line has no body text.
-    std::string oneLine = book(kAnnotation, "<body><section><p>Текст.</p></section></body>");
+    // A book written on one line converts as the same book laid out the usual way, and
+    // text sharing the last line with the end of the body is kept.
+    const std::string body = "<body>\n<section>\n<title>\n<p>Глава</p>\n</title>\n<p>Текст.</p>\n"
+                             "<empty-line/>\n<p>Ещё <emphasis>текст</emphasis>.</p>\n</section>\n</body>\n";
+    std::string oneLine = book(kAnnotation, body);
     std::erase(oneLine, '\n');
-    EXPECT_EQ(OpenFb2Bytes(oneLine).size(), 9u);
-    Lines lastLine = OpenFb2Bytes(book(kAnnotation, "<body>\n<p>Видно.</p>\n<p>Не видно.</p></body>"));
-    EXPECT_EQ(lastLine.back(), "    Видно.");
+    EXPECT_EQ(shown(oneLine), shown(book(kAnnotation, body)));
+    EXPECT_EQ(bodyOf(body).end()[-2], "    Ещё текст.");
+    Lines lastLine = OpenFb2Bytes(book(kAnnotation, "<body>\n<p>Видно.</p>\n<p>Тоже видно.</p></body>"));
+    EXPECT_EQ(lastLine.end()[-2], "    Тоже видно.");
 }
 
-TEST(Fb2Encoding, ExactWindows1251DeclarationOnly) {
-    auto cp1251Book = [](const std::string& declaration) {
-        return declaration + "\n" +
-               utf8ToCp1251("<FictionBook><description><title-info><annotation><p>Аннотация</p></annotation>"
-                            "</title-info></description>\n<body>\n<p>Привет</p>\n</body>\n</FictionBook>");
+TEST(Fb2Encoding, TheDeclaredEncodingWhateverItIs) {
+    const std::string content =
+        "<FictionBook><description><title-info><annotation><p>Аннотация</p></annotation>"
+        "</title-info></description>\n<body>\n<p>Привет</p>\n</body>\n</FictionBook>";
+    struct Case {
+        std::string declaration, charset;
     };
-    Lines good = OpenFb2Bytes(cp1251Book("<?xml version=\"1.0\" encoding=\"windows-1251\"?>"));
-    EXPECT_EQ(good[6], "    Аннотация");
-    EXPECT_EQ(good.end()[-2], "    Привет");
+    const Case cases[] = {
+        {"<?xml version=\"1.0\" encoding=\"windows-1251\"?>", "windows-1251"},
+        {"<?xml version='1.0' encoding='Windows-1251'?>", "windows-1251"},
+        {"<?xml version=\"1.0\" encoding=\"koi8-r\"?>", "koi8-r"},
+        {"<?xml version=\"1.0\" encoding=\"UTF-16\"?>", "UTF-16LE"},
+    };
+    for (const auto& c : cases) {
+        std::string bytes;
+        ASSERT_TRUE(charsetFromUtf8(c.declaration + "\n" + content, c.charset, bytes)) << c.charset;
+        if (c.charset == "UTF-16LE")
+            bytes = "\xFF\xFE" + bytes;
+        Lines work = OpenFb2Bytes(bytes);
+        ASSERT_GE(work.size(), 9u) << c.charset;
+        EXPECT_EQ(work[6], "    Аннотация") << c.charset;
+        EXPECT_EQ(work.end()[-2], "    Привет") << c.charset;
+    }
     // The root element on the declaration's line is kept.
-    std::string sameLine = cp1251Book("<?xml version=\"1.0\" encoding=\"windows-1251\"?>");
-    sameLine.erase(sameLine.find('\n'), 1);
-    Lines joined = OpenFb2Bytes(sameLine);
-    EXPECT_EQ(joined[6], "    Аннотация");
-    // Another spelling of the declaration: the body is taken as UTF-8 and comes out unconverted.
-    Lines other = OpenFb2Bytes(cp1251Book("<?xml version='1.0' encoding='windows-1251'?>"));
-    EXPECT_EQ(other.end()[-2], "    " + utf8ToCp1251("Привет"));
+    std::string sameLine = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>" + utf8ToCp1251(content);
+    EXPECT_EQ(OpenFb2Bytes(sameLine)[6], "    Аннотация");
 }
 
 TEST(Fb2Encoding, ByteOrderMarkBeforeTheDeclaration) {
@@ -174,8 +202,15 @@ TEST(Fb2Encoding, ByteOrderMarkBeforeTheDeclaration) {
 }
 
 TEST(Fb2Errors, NotWellFormed) {
+    std::string koi8;
+    ASSERT_TRUE(
+        charsetFromUtf8("<FictionBook><body><p>Версия &Version;</p></body></FictionBook>", "koi8-r", koi8));
     for (const std::string bytes :
-         {"", "просто текст", "<FictionBook><body><p>нет конца</body></FictionBook>"}) {
+         {std::string(), std::string("просто текст"),
+          std::string("<FictionBook><body><p>нет конца</body></FictionBook>"),
+          "<?xml version=\"1.0\" encoding=\"koi8-r\"?>\n" + koi8,
+          std::string("<?xml version=\"1.0\" encoding=\"x-no-such-set\"?>\n<FictionBook/>"),
+          std::string("<FictionBook><body><p>a & b</p></body></FictionBook>")}) {
         try {
             OpenFb2Bytes(bytes);
             ADD_FAILURE() << bytes;

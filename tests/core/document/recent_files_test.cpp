@@ -72,3 +72,30 @@ TEST(RecentFiles, MissingOrBrokenFiles) {
     r.load(dir.path("dir.ini"));
     EXPECT_TRUE(r.items().empty());
 }
+
+// Found by the history fuzz target: a file starting with a byte-order mark before
+// "[files]" was read with that section, but saving kept it beside the new one, so the
+// old paths came back mixed into the list. With two marks the second is text and hides
+// the header; saving must not bring it to light by dropping the first.
+TEST(RecentFiles, MarkedFilesSavedWithTheListTheyShowed) {
+    struct Case {
+        const char* fixture;
+        std::size_t loaded;
+    } cases[] = {{"history_bom.ini", 1}, {"history_two_marks.ini", 0}};
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string ini = dir.write(
+            "History.ini", TempDir::read(std::string(AKC_TEST_DATA_DIR) + "/document/" + c.fixture));
+        RecentFiles r;
+        r.load(ini);
+        ASSERT_EQ(r.items().size(), c.loaded) << c.fixture;
+        r.add("/книги/новая.txt");
+        r.save(ini);
+        RecentFiles again;
+        again.load(ini);
+        EXPECT_EQ(again.items(), r.items()) << c.fixture;
+        const std::string text = TempDir::read(ini);
+        EXPECT_TRUE(text.starts_with("\xEF\xBB\xBF")) << c.fixture;
+        EXPECT_EQ(text.find("[Files]"), text.rfind("[Files]")) << c.fixture;
+    }
+}

@@ -1,3 +1,4 @@
+#include "big_input.h"
 #include "core/homographs/omo_file.h"
 #include "core/text/error.h"
 #include "core/text/fileio.h"
@@ -5,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <zlib.h>
 
 using namespace akc;
 using akc::test::rec;
@@ -164,4 +167,54 @@ TEST(OmoFile, BrokenFilesGiveTheStreamMessagesAndAnEmptyTable) {
         EXPECT_EQ(msg.rfind(c.message, 0), 0u) << c.name << ": " << msg;
     }
     EXPECT_NE(messageOf(dir.file("missing.omo")), "no error");
+}
+
+// A zlib stream of `head` followed by `zeros` zero bytes, made without holding them.
+std::string deflateWithZeros(const std::string& head, std::size_t zeros) {
+    z_stream zs{};
+    EXPECT_EQ(deflateInit(&zs, 9), Z_OK);
+    static const std::string chunk(1u << 20, '\0');
+    std::string out;
+    char buf[1 << 16];
+    auto feed = [&](const char* data, std::size_t n, int flush) {
+        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+        zs.avail_in = static_cast<uInt>(n);
+        do {
+            zs.next_out = reinterpret_cast<Bytef*>(buf);
+            zs.avail_out = sizeof buf;
+            deflate(&zs, flush);
+            out.append(buf, sizeof buf - zs.avail_out);
+        } while (zs.avail_out == 0);
+    };
+    feed(head.data(), head.size(), Z_NO_FLUSH);
+    for (std::size_t left = zeros; left > 0; left -= std::min(left, chunk.size()))
+        feed(chunk.data(), std::min(left, chunk.size()), Z_NO_FLUSH);
+    feed(nullptr, 0, Z_FINISH);
+    deflateEnd(&zs);
+    return out;
+}
+
+// A small file that inflates without end is stopped once it passes what its table
+// declares, and a table declaring more records than any search finds is refused from
+// its header: neither fills memory.
+TEST(OmoFile, InflationStopsAtWhatTheTableDeclares) {
+    akc::test::TempDir dir;
+    const std::string one = writeTableStream({rec("замок", "Он открыл замок.", 1, std::nullopt, "0")});
+    const std::string bomb = deflateWithZeros(one, 192u << 20);
+    ASSERT_LT(bomb.size(), 1u << 20);
+    std::string huge = writeTableStream({});
+    const std::uint32_t declared = 1'000'001u * kOmoRecordBytes;
+    for (int k = 0; k < 4; ++k)
+        huge[121 + k] = static_cast<char>((declared >> (8 * k)) & 0xFF);
+    const std::string hugeFile = deflateWithZeros(huge, 192u << 20);
+
+    auto put = [&](const std::string& name, const std::string& bytes) {
+        writeFileAtomic(dir.file(name), bytes);
+        return dir.file(name);
+    };
+    const std::string bombPath = put("bomb.omo", bomb), hugePath = put("huge.omo", hugeFile);
+    const long before = akc::test::peakRssMb();
+    EXPECT_EQ(messageOf(bombPath).rfind("Error in data stream at position ", 0), 0u);
+    EXPECT_EQ(messageOf(hugePath), "Error in data stream at position 125");
+    EXPECT_LT(akc::test::peakRssMb() - before, 100);
 }

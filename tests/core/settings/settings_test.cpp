@@ -150,3 +150,21 @@ TEST(SettingsFilePath, ProgramFolderOrUserConfigFolder) {
     TempDir dir;
     EXPECT_EQ(settingsFilePath(dir.path.string(), "prog"), (dir.path / "prog.xml").string());
 }
+
+// Found by the settings fuzz target: a value holding a carriage return was written as it
+// is and read back as a line feed, so every save changed it.
+TEST(SettingsStore, CarriageReturnSurvivesSaveAndLoad) {
+    TempDir dir;
+    SettingsStore s;
+    ASSERT_TRUE(s.loadFromFile(data("carriage_return.xml")));
+    EXPECT_EQ(s.getString("TForm2", "WavDurationSpinEdit.Value"), "man\ry");
+    s.setString("TForm2", "Memo1.Text", "строка\r\nещё\rи\n");
+    s.setList("TForm2", "List2.Strings", {"a\r\nb"});
+    const std::string file = (dir.path / "s.xml").string();
+    s.saveToFile(file);
+    SettingsStore again;
+    ASSERT_TRUE(again.loadFromFile(file));
+    EXPECT_EQ(again.toXml(), s.toXml());
+    EXPECT_EQ(again.getString("TForm2", "Memo1.Text"), "строка\r\nещё\rи\n");
+    EXPECT_EQ(again.getList("TForm2", "List2.Strings"), std::vector<std::string>{"a\r\nb"});
+}
