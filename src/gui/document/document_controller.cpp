@@ -11,6 +11,7 @@
 #include "document/edit_commands.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -93,8 +94,12 @@ void DocumentController::windowShown() {
 }
 
 void DocumentController::runEnding() {
+    // On the first run of an installed program the configuration folder may not
+    // exist yet (the settings file is written after this list).
+    const QString history = historyFilePath();
+    QDir().mkpath(QFileInfo(history).absolutePath());
     try {
-        RecentFiles.save(toPath(historyFilePath()));
+        RecentFiles.save(toPath(history));
     } catch (const akc::UserError& err) {
         // The list is only a convenience: report it and close anyway.
         m_services.showUserError(qs(err.what()));

@@ -295,7 +295,6 @@ void HomographsController::documentLoaded(const QString& fileName, bool plainTex
     MaxFrequency = 0;
     if (LowerCaseMenuItem)
         LowerCaseMenuItem->setChecked(false);
-    m_find.setFindPosition(0);
     if (!plainText)
         return;
     // Every newly opened text is searched with the dictionary of the settings;

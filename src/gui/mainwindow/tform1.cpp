@@ -146,6 +146,8 @@ void TForm1::connectControllers() {
     connect(d, &DocumentController::documentOpenedByUser, h, &HomographsController::documentOpenedByUser);
     connect(d, &DocumentController::documentSaved, h, &HomographsController::documentSaved);
     connect(&d->edit(), &EditCommands::allDeleted, h, &HomographsController::documentDeleted);
+    // A new or emptied document is searched from its start.
+    connect(d, &DocumentController::documentLoaded, m_find, [this] { m_find->setFindPosition(0); });
     connect(&d->edit(), &EditCommands::allDeleted, m_find, [this] { m_find->setFindPosition(0); });
     connect(h, &HomographsController::textReplaced, d, &DocumentController::noteReplacements);
 
