@@ -243,6 +243,16 @@ bool isBlockElement(std::string_view name) {
     return false;
 }
 
+bool onlyBlanksSinceLineStart(const std::string& out) {
+    for (auto it = out.rbegin(); it != out.rend(); ++it) {
+        if (*it == '\n')
+            return true;
+        if (*it != ' ' && *it != '\t' && *it != '\r')
+            return false;
+    }
+    return true;
+}
+
 // Every block element on a line of its own, in one pass: a book written on one line
 // (as many libraries give them) converts as the same book laid out the usual way.
 std::string blockPerLine(std::string_view xml) {
@@ -268,7 +278,8 @@ std::string blockPerLine(std::string_view xml) {
         while (n < tag.size() && (std::isalnum(static_cast<unsigned char>(tag[n])) || tag[n] == '-'))
             ++n;
         const bool block = isBlockElement(tag.substr(nameStart, n - nameStart));
-        if (block && !out.empty() && out.back() != '\n')
+        // An element starts a line (its indentation kept); a closing tag ends one.
+        if (block && !closing && !onlyBlanksSinceLineStart(out))
             out += '\n';
         out.append(tag);
         if (block && (closing || tag.substr(tag.size() - 2) == "/>") && gt + 1 < xml.size() &&
