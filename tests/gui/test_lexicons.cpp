@@ -345,6 +345,25 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("words.txt")));
     }
 
+    // A file that can't be written: a message naming it, no success message.
+    void viewAndSaveReportsAFileNotWritten() {
+        QTemporaryDir dir;
+        TForm3 form;
+        form.PreparedLines() = {"Он ушёл.", "Конец"};
+        form.SplitCheckBox->setChecked(false);
+        QString text;
+        answerMessageBox(QMessageBox::Ok, nullptr, &text);
+        QVERIFY(!form.saveAs(dir.filePath(QStringLiteral("no/such/book.txt"))));
+        QVERIFY2(text.contains(QStringLiteral("book_000.txt")), qPrintable(text));
+        answerMessageBox(QMessageBox::Ok, nullptr, &text);
+        QVERIFY(form.saveAs(dir.filePath(QStringLiteral("book.txt"))));
+        QCOMPARE(text, QStringLiteral("Файл сохранен."));
+        QFile f(dir.filePath(QStringLiteral("book_000.txt")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(),
+                 QByteArray("Он ушёл. <silence msec=\"100\"/>\r\nКонец\r\n\r\n") + kPause + "\r\n");
+    }
+
     // Both ways of saving cleared: the message and no file; one file chosen and
     // "Да": every text file of its folder is processed, as parts and whole.
     void batchSubstitution() {

@@ -79,11 +79,15 @@ void TForm3::SaveBitBtnClick() {
 
 bool TForm3::saveAs(const QString& fileName) {
     const bool split = SplitCheckBox->isChecked();
+    // A save that fails leaves the lines as they were, so a retry writes what the
+    // first attempt would have written.
+    const akc::Lines before = m_form.PreparedLines;
     try {
         WaitCursor wait;
         m_form.SetSpliteSize(SizeSpinEdit->value());
         m_form.SpliteCurrentWindow(toPath(fileName), split);
     } catch (const akc::UserError& e) {
+        m_form.PreparedLines = before;
         QMessageBox::information(this, QStringLiteral("Акцентум"), qs(e.what()));
         return false;
     }
