@@ -242,6 +242,7 @@ IndexCommandResult IndexDictionaries(const Lines& activeList, PLSIndex& index, b
     r.ran = true;
     const Lines list = activeList;
     const auto start = std::chrono::system_clock::now();
+    progress.setRange(static_cast<std::int64_t>(list.size()));
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (progress.cancelled()) {
             r.cancelled = true;
@@ -252,6 +253,7 @@ IndexCommandResult IndexDictionaries(const Lines& activeList, PLSIndex& index, b
         IndexPLS(list[i], false, index, progress, showMessage);
         progress.status("Индексация " + list[i] + " " + std::to_string(i + 1) + "/" +
                         std::to_string(list.size()));
+        progress.step();
     }
     const auto finish = std::chrono::system_clock::now();
     PLSIndexReady = true;

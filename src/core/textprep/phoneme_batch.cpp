@@ -7,6 +7,8 @@
 #include "core/text/progress.h"
 #include "core/textprep/view_and_save.h"
 
+#include <cstdint>
+
 namespace akc {
 
 PhonemeBatchResult PacketSpliteTXT(const PhonemeBatch& batch, const PLSIndex& index, ViewAndSave& form,
@@ -17,6 +19,8 @@ PhonemeBatchResult PacketSpliteTXT(const PhonemeBatch& batch, const PLSIndex& in
         throw UserError(kNoFolderMessage);
     PhonemeBatchResult r;
     form.SetSpliteSize(batch.sizeKb);
+    // The bar counts files: the substitution of one file shows no progress of its own.
+    progress.setRange(static_cast<std::int64_t>(batch.BatchFiles.size()));
     for (const auto& path : batch.BatchFiles) {
         if (progress.cancelled()) {
             r.cancelled = true;
@@ -42,6 +46,7 @@ PhonemeBatchResult PacketSpliteTXT(const PhonemeBatch& batch, const PLSIndex& in
             for (auto& name : form.SpliteCurrentWindow(target, false))
                 r.written.push_back(std::move(name));
         progress.status("Файл " + target + " сохранен.");
+        progress.step();
     }
     return r;
 }

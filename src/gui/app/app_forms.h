@@ -9,7 +9,10 @@ namespace akc::gui {
 class TForm1;
 
 class SettingsFile;
+class TBatchForm;
+class TDualListDialog1;
 class TForm2;
+class TForm3;
 class TForm4;
 class TAboutBox;
 
@@ -24,8 +27,11 @@ public:
     void destroy();
 
     TForm1* Form1 = nullptr;
+    TDualListDialog1* DualListDialog1 = nullptr;
     TForm2* Form2 = nullptr;
+    TForm3* Form3 = nullptr;
     TForm4* Form4 = nullptr;
+    TBatchForm* BatchForm = nullptr;
     TAboutBox* AboutBox = nullptr;
 
 private:

@@ -75,6 +75,7 @@ public:
     QColor designColor() const { return m_designColor; }
 
     void setDictionaryChooser(DictionaryChooser* chooser) { m_chooser = chooser; }
+    DictionaryChooser* dictionaryChooser() const { return m_chooser; }
     void setAppearanceTargets(const AppearanceTargets& targets);
 
     // FontSizeComboBox.Tag: the chosen font size in points, 0 = not set.

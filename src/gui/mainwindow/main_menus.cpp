@@ -58,14 +58,6 @@ void TForm1::createUnbuiltCommands() {
         {"SeperateParagraphMenuItem", QStringLiteral("Отделить абзац паузой"), {}},
         {"RedLinePacketMenuItem", QStringLiteral("Отделить абзац паузой  (пакетный режим)"), {}},
         {"LowerCaseMenuItem", QStringLiteral("Изменить прописные буквы на строчные"), {}},
-        // PLS lexicons
-        {"IndexDicMenuItem", QStringLiteral("Индексация PLS-словарей"), {}},
-        {"LoadIndexPLSMenuItem", QStringLiteral("Загрузить индексацию PLS-словарей"), {}},
-        {"SaveIndexPLSMenuItem", QStringLiteral("Сохранить индексацию PLS-словарей"), {}},
-        {"LoadListPLSMenuItem", QStringLiteral("Загрузить список словарей PLS"), {}},
-        {"SaveListPLSMenuItem", QStringLiteral("Сохранить список словарей PLS"), {}},
-        {"ReplacePLSWordsMenuItem", QStringLiteral("Замена слов на фонемы (открытый файл)"), {}},
-        {"PacketSpliteTXTMenuItem", QStringLiteral("Замена слов на фонемы (пакетный режим)"), {}},
         // reading aloud (keys of the action list)
         {"ReadWordsAction", QString(), QKeySequence(Qt::Key_F5)},
         {"PauseButtonAction", QString(), {}},

@@ -132,7 +132,8 @@ void TForm1::createControllers() {
     m_document = new DocumentController(*m_services, this);
     m_find = new FindController(*m_services, m_document->view(), this);
     m_homographs = new HomographsController(*m_services, m_document->view(), *m_find, this);
-    m_controllers = {m_document, m_find, m_homographs};
+    m_lexicons = new LexiconsController(*m_services, m_document->view(), this);
+    m_controllers = {m_document, m_find, m_homographs, m_lexicons};
 
     const HomographPage& page = m_homographs->page();
     m_stripRow->insertWidget(0, page.DBNavigator1);
@@ -150,6 +151,8 @@ void TForm1::connectControllers() {
     connect(d, &DocumentController::documentLoaded, m_find, [this] { m_find->setFindPosition(0); });
     connect(&d->edit(), &EditCommands::allDeleted, m_find, [this] { m_find->setFindPosition(0); });
     connect(h, &HomographsController::textReplaced, d, &DocumentController::noteReplacements);
+    connect(d, &DocumentController::documentLoaded, m_lexicons, &LexiconsController::documentNamed);
+    connect(d, &DocumentController::documentSaved, m_lexicons, &LexiconsController::documentNamed);
 
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
         // The page being left decides what moves between the view and DocumentText.

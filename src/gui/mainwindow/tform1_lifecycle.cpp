@@ -38,8 +38,6 @@ void TForm1::showEvent(QShowEvent* e) {
 void TForm1::FormShow() {
     for (Controller* c : m_controllers)
         c->windowShown();
-    // Loading or building the PLS index when AutoloadIndexMenuItem is checked
-    // happens here once the lexicon subsystem exists.
 }
 
 void TForm1::changeEvent(QEvent* e) {
@@ -97,7 +95,6 @@ bool TForm1::FormCloseQuery() {
     // Changes not saved yet are offered for saving; cancelling keeps the window.
     if (!m_document->saveChangesIfAsked())
         return false;
-    // Saving the PLS index happens here once the lexicon subsystem exists.
     if (!options().autoloadLastFile())
         options().setReopenFileName(QString());
     for (Controller* c : m_controllers)

@@ -141,7 +141,15 @@ TEST(IndexDictionaries, ListOrderDecidesAndRunsAppend) {
     PLSIndex index;
     bool ready = false;
     Messages m;
-    IndexCommandResult r = IndexDictionaries(list, index, ready, nullProgress(), m.sink());
+    // The progress counts the lexicons of the list, the missing one too.
+    struct Counted : Progress {
+        std::int64_t max = -1, steps = 0;
+        void setRange(std::int64_t m) override { max = m; }
+        void step() override { ++steps; }
+    } counted;
+    IndexCommandResult r = IndexDictionaries(list, index, ready, counted, m.sink());
+    EXPECT_EQ(counted.max, 3);
+    EXPECT_EQ(counted.steps, 3);
     EXPECT_TRUE(r.ran);
     EXPECT_TRUE(ready);
     EXPECT_EQ(m.list, std::vector<std::string>{"ERROR: Файл " + dir.path("missing.pls") + " не найден."});

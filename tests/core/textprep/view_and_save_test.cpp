@@ -149,7 +149,15 @@ TEST(PacketSpliteTXT, PartsAndWholeFilesOfEveryInput) {
     std::filesystem::create_directory(dir.path("out"));
     ViewAndSave form;
     PhonemeBatch batch{{a, b}, dir.path("out"), true, 10, true};
-    PhonemeBatchResult r = PacketSpliteTXT(batch, index, form, nullProgress());
+    // The progress counts the files.
+    struct Counted : Progress {
+        std::int64_t max = -1, steps = 0;
+        void setRange(std::int64_t m) override { max = m; }
+        void step() override { ++steps; }
+    } counted;
+    PhonemeBatchResult r = PacketSpliteTXT(batch, index, form, counted);
+    EXPECT_EQ(counted.max, 2);
+    EXPECT_EQ(counted.steps, 2);
     const std::string out = dir.path("out") + "/";
     EXPECT_EQ(r.written, (std::vector<std::string>{out + "a_001.txt", out + "a_000.txt", out + "b_001.txt",
                                                    out + "b_000.txt"}));

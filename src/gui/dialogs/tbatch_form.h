@@ -1,0 +1,60 @@
+#pragma once
+// TBatchForm "Пакетная обработка файлов": the text files of one folder to process,
+// the output folder, and how to save (numbered parts and/or one file).
+//
+// Public face for the batch commands:
+//   if (batch->exec() != QDialog::Accepted) return;
+//   batch->BatchFiles                 // full paths, top down (rebuilt on OK)
+//   batch->SavedBatchDirectory        // the output folder
+//   batch->SplitCheckBox / SizeSpinEdit / SaveFilesWithoutSpliteCheckBox
+// The file list and output folder stay until the dialog is used again.
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+class QCheckBox;
+class QFileDialog;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
+class QToolButton;
+
+namespace akc::gui {
+
+class TBatchForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TBatchForm(QWidget* parent = nullptr);
+
+    QStringList BatchFiles;
+    QString SavedBatchDirectory;
+
+    void FilesButtonClick();
+    // What the open dialog's answer does (also driven by tests).
+    void filesChosen(const QStringList& files);
+    void OkBitBtnClick();
+    // The folder FileListing shows.
+    QString listingFolder() const { return m_folder; }
+
+    QLineEdit* DirectoryEdit1 = nullptr;
+    QToolButton* DirectoryButton = nullptr;
+    QPushButton* FilesButton = nullptr;
+    QListWidget* FileListing = nullptr;
+    QCheckBox* SplitCheckBox = nullptr;
+    QSpinBox* SizeSpinEdit = nullptr;
+    QCheckBox* SaveFilesWithoutSpliteCheckBox = nullptr;
+    QPushButton* OkBitBtn = nullptr;
+    QPushButton* CancelBitBtn = nullptr;
+    QFileDialog* OpenDialog1 = nullptr;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    QString m_folder;
+    void buildUi();
+    void chooseOutputFolder();
+};
+
+} // namespace akc::gui

@@ -1,0 +1,78 @@
+#pragma once
+// The pronunciation lexicons: the commands of the "Ivona  TTS" submenu (the PLS
+// index built, loaded and saved; the dictionary list files; the phoneme
+// substitution of the open document and of a batch of files) and the index's
+// start-up and exit rules. The work is the lexicon core's; here the window asks,
+// shows progress and reports.
+#include "app/controller.h"
+#include "common/busy_guard.h"
+#include "core/lexicons/pls_index.h"
+#include "core/text/lines.h"
+
+#include <QString>
+#include <QStringList>
+
+class QAction;
+class QFileDialog;
+
+namespace akc::gui {
+
+class DocumentView;
+class TBatchForm;
+class TForm3;
+
+class LexiconsController : public Controller {
+    Q_OBJECT
+public:
+    LexiconsController(WindowServices& services, DocumentView& view, QObject* parent);
+
+    // The view-and-save window and the batch dialog, created after the main window.
+    void setDialogs(TForm3* form3, TBatchForm* batch);
+
+    akc::PLSIndex PLSIndex;
+    bool PLSIndexReady = false;
+
+    // "IndexPLS.index" beside the settings file.
+    static QString indexFilePath();
+    // The active dictionary list of the settings dialog (List2).
+    QStringList activeList() const;
+    void setActiveList(const QStringList& paths);
+
+    void IndexDicMenuItemClick();
+    void LoadIndexPLSMenuItemClick();
+    void SaveIndexPLSMenuItemClick();
+    void LoadListPLSMenuItemClick();
+    void SaveListPLSMenuItemClick();
+    void ReplacePLSWordsMenuItemClick();
+    void PacketSpliteTXTMenuItemClick();
+    // The silent start-up forms.
+    void IndexingPLS();
+    void LoadingIndexPLS();
+
+    void windowShown() override;
+    void runEnding() override;
+    void releaseRun() override;
+
+public slots:
+    // The open document's file name (its folder is offered for saving results).
+    void documentNamed(const QString& fileName) { m_documentName = fileName; }
+
+private:
+    DocumentView& m_view;
+    TForm3* m_form3 = nullptr;
+    TBatchForm* m_batch = nullptr;
+    BusyFlag m_busy;
+    QString m_documentName;
+    QFileDialog* m_listOpenDialog = nullptr;
+    QFileDialog* m_listSaveDialog = nullptr;
+
+    void createCommands();
+    void createListDialogs();
+    // Indexing as the menu command does it, within a command already running.
+    void indexDictionaries();
+    bool loadIndexFile(bool quiet);
+    void showMessage(const QString& text);
+    bool autoload();
+};
+
+} // namespace akc::gui
