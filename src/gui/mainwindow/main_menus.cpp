@@ -44,8 +44,6 @@ void TForm1::createUnbuiltCommands() {
         QKeySequence key;
     };
     const Unbuilt commands[] = {
-        // batch audio recording
-        {"AudioMenuItem", QStringLiteral("Запись аудиофайлов"), {}},
         // Latin look-alikes, spaced-out words
         {"ReplacenotRussianMenuItem", QStringLiteral("Поиск слов не русского алфавита"), {}},
         {"SearchBadWordsMenuItem", QStringLiteral("Поиск текста в разрядку"), {}},
@@ -65,19 +63,9 @@ void TForm1::createUnbuiltCommands() {
         {"LoadListPLSMenuItem", QStringLiteral("Загрузить список словарей PLS"), {}},
         {"SaveListPLSMenuItem", QStringLiteral("Сохранить список словарей PLS"), {}},
         {"ReplacePLSWordsMenuItem", QStringLiteral("Замена слов на фонемы (открытый файл)"), {}},
-        {"PacketSpliteTXTMenuItem", QStringLiteral("Замена слов на фонемы (пакетный режим)"), {}},
-        // reading aloud (keys of the action list)
-        {"ReadWordsAction", QString(), QKeySequence(Qt::Key_F5)},
-        {"PauseButtonAction", QString(), {}},
-        {"StopButtonAction", QString(), {}},
-        {"ResumeButtonAction", QString(), {}}};
+        {"PacketSpliteTXTMenuItem", QStringLiteral("Замена слов на фонемы (пакетный режим)"), {}}};
     for (const Unbuilt& c : commands)
         r.create(this, c.name, c.caption, c.key)->setEnabled(false);
-    for (const char* name :
-         {"ReadWordsAction", "PauseButtonAction", "StopButtonAction", "ResumeButtonAction"}) {
-        r.get(name)->setShortcutContext(Qt::WindowShortcut);
-        addAction(r.get(name));
-    }
     // Built hidden and disabled; nothing enables them.
     const Unbuilt hidden[] = {
         {"MenuFindnotRussian", QStringLiteral("Поиск иностранных слов"), {}},
