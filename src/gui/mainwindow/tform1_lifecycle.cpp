@@ -81,6 +81,13 @@ void TForm1::closeEvent(QCloseEvent* e) {
         e->accept();
         return;
     }
+    // A recording runs below this event: it is stopped (if the user agrees) and
+    // ends first; the window closes at the next request.
+    if (m_speech->RecordingActive) {
+        e->ignore();
+        m_speech->ToolButtonStopClick();
+        return;
+    }
     if (FormCloseQuery()) {
         m_closeAccepted = true;
         e->accept();

@@ -75,6 +75,8 @@ void RecordingController::CheckLame() {
     s.mp3Available = m_mp3Available;
     s.MP3CheckBox->setEnabled(m_mp3Available);
     s.MP3CheckBox->setVisible(m_mp3Available && !s.SaveAudioButton->isHidden());
+    AudioForm->MP3CheckBox->setEnabled(m_mp3Available);
+    AudioForm->MP3CheckBox->setVisible(m_mp3Available);
     const QString name = QString::fromLatin1(speech::LameLibraryName);
     using R = speech::LameLibrary::LoadResult;
     if (result == R::Unloadable || (result == R::Missing && QFileInfo::exists(name)))

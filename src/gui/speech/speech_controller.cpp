@@ -159,7 +159,11 @@ void SpeechController::windowActivated() {
     if (!SpeechVoice || m_strip->TTSVoiceComboBox->count() == 0 || reading() || RecordingActive ||
         m_reinitRunning)
         return;
+    // The refresh is not the user's choice of a voice: what the status bar told before
+    // (search results, a recording's end) stays.
+    const QString status = m_services.statusText();
     ReinitTTSSpeedButtonClick();
+    m_services.setStatusText(status);
     m_reinitRunning = true;
     speech::ReadText(*SpeechVoice, " ", false);
     // Bounded waits with events between them: the window never hangs on the device.

@@ -79,6 +79,9 @@ void SpeechController::ToolButtonOnTopClick() {
 }
 
 void SpeechController::ReadWordsActionExecute() {
+    // The engine is writing a recording: a text spoken now would purge or join it.
+    if (RecordingActive)
+        return;
     if (m_services.pageActive(m_homographs.page().OmografTabSheet)) {
         if (m_homographs.Table1.hasCurrent())
             speech::ReadText(*SpeechVoice, m_homographs.Table1.current().phrase, false);
@@ -106,7 +109,10 @@ void SpeechController::ReadWordsActionExecute() {
 
 void SpeechController::SpliteText() {
     m_services.progressBar()->setMaximum(std::max<int>(1, int(m_readingLines.size())));
-    const auto limit = std::size_t(std::max(m_services.options().ReadBufferChars, 1));
+    // Before the first activation the setting has not been taken over yet.
+    const ProgramOptions& o = m_services.options();
+    const int chars = o.ReadBufferChars > 0 ? o.ReadBufferChars : o.readBufferKilobytes() * 1024;
+    const auto limit = std::size_t(std::max(chars, 1));
     const speech::ReadingChunk chunk = speech::nextReadingChunk(m_readingLines, limit);
     ContinueReading = chunk.continueReading;
     m_chunkChars = qsizetype(codePointCount(chunk.text));
