@@ -66,6 +66,7 @@ private slots:
     void stopAsksAndEndsTheRecording();
     void mp3PageBuildsTheRecordAndValidatesRates();
     void batchRecordsThreeFiles();
+    void stopEndsTheBatch();
 };
 
 void TestRecording::wholeDocumentToWavParts() {
@@ -254,6 +255,45 @@ void TestRecording::batchRecordsThreeFiles() {
     QCOMPARE(meterSeen, QStringLiteral("3/3"));
     QVERIFY(ui<QLabel>(w, "ProgressMeterStaticText")->text().isEmpty());
     QVERIFY(ui<QPushButton>(w, "SaveAudioButton")->isEnabled());
+    fx.finish();
+}
+
+void TestRecording::stopEndsTheBatch() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    if (!hasVoices(w))
+        QSKIP("espeak-ng has no voices here");
+    QDir().mkpath(fx.path(QStringLiteral("books")));
+    QStringList lines;
+    for (int i = 0; i < 300; ++i)
+        lines << QStringLiteral("Строка номер %1 довольно длинного текста для записи.").arg(i);
+    fx.write(QStringLiteral("books/a.txt"), QStringLiteral("Короткий файл.").toUtf8());
+    fx.write(QStringLiteral("books/b.txt"), lines.join(QLatin1Char('\n')).toUtf8());
+    fx.write(QStringLiteral("books/c.txt"), QStringLiteral("Третий файл.").toUtf8());
+    const QString books = fx.path(QStringLiteral("books"));
+    onNextModal<akc::gui::TAudioForm>([&](akc::gui::TAudioForm* d) {
+        d->setListing(books, {QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")});
+        d->OkBitBtn->click();
+    });
+    // Stop (confirmed) once the second file is being recorded.
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, w, [&] {
+        if (ui<QLabel>(w, "ProgressMeterStaticText")->text() != QStringLiteral("2/3"))
+            return;
+        watch.stop();
+        answerMessageBox(QMessageBox::Yes);
+        ui<QToolButton>(w, "ToolButtonStop")->click();
+        answerMessageBox(QMessageBox::Ok);
+    });
+    watch.start(20);
+    action(w, "AudioMenuItem")->trigger();
+    QVERIFY2(
+        w->statusText().startsWith(QStringLiteral("Пакетная обработка завершена. Обработано файлов: 1/3.")),
+        qPrintable(w->statusText()));
+    QVERIFY(QFileInfo::exists(books + QStringLiteral("/a_001.wav")));
+    QVERIFY(!QFileInfo::exists(books + QStringLiteral("/c_001.wav")));
+    QVERIFY(!w->speech()->RecordingActive);
+    QVERIFY(ui<QToolButton>(w, "ToolButtonPlay")->isEnabled());
     fx.finish();
 }
 
