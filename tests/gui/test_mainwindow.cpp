@@ -42,7 +42,7 @@ private slots:
     void standardButtonsSpeakRussian();
     void deleteAllAsksAndDisablesSave();
     void historyLivesBesideTheSettingsWhateverTheStartFolder();
-    void readingButtonsAreDisabledUntilSpeechIsBuilt();
+    void pauseAndStopWaitForReading();
     void installedProgramFindsItsDictionaryInTheDataFolder();
 };
 
@@ -161,7 +161,11 @@ void TestMainWindow::startStateOfTheControls() {
     QVERIFY(!ui<QToolButton>(w, "ToolButtonPause")->isEnabled());
     QVERIFY(!action(w, "CodingMenuItem")->isEnabled());
     QVERIFY(!action(w, "FilterMenuItem")->isChecked());
-    QVERIFY(ui<QLabel>(w, "SpeedLabel")->text().isEmpty());
+    // The activation refresh writes the rate label when the engine has voices.
+    if (ui<QComboBox>(w, "TTSVoiceComboBox")->count() > 0)
+        QCOMPARE(ui<QLabel>(w, "SpeedLabel")->text(), QStringLiteral("Скорость чтения: 0"));
+    else
+        QVERIFY(ui<QLabel>(w, "SpeedLabel")->text().isEmpty());
     QCOMPARE(ui<QTabWidget>(w, "PageControl1")->currentWidget(), ui<QWidget>(w, "FileTabSheet"));
     QCOMPARE(ui<QTabWidget>(w, "PageControl1")->tabText(0), QStringLiteral("Файл"));
     QCOMPARE(ui<QTabWidget>(w, "PageControl1")->tabText(1), QStringLiteral("Омографы"));
@@ -396,23 +400,27 @@ double inkOf(const QIcon& icon, QIcon::Mode mode) {
 }
 } // namespace
 
-// Reading aloud is not built: its buttons, and the tool-bar actions that carry them
-// (the bar's overflow menu shows those), stay disabled on both pages, and look it.
-void TestMainWindow::readingButtonsAreDisabledUntilSpeechIsBuilt() {
+// Idle reading: Pause and Stop, and the tool-bar actions that carry them (the bar's
+// overflow menu shows those), are disabled on both pages, and look it; Play and
+// read-from-start are ready.
+void TestMainWindow::pauseAndStopWaitForReading() {
     WindowFixture fx;
     TForm1* w = fx.start();
     auto* pages = ui<QTabWidget>(w, "PageControl1");
     pages->setCurrentIndex(1);
     pages->setCurrentIndex(0);
-    for (const char* name : {"ToolButtonOnTop", "ToolButtonStop", "ToolButtonPlay", "ToolButtonPause"}) {
+    for (const char* name : {"ToolButtonStop", "ToolButtonPause"}) {
         auto* button = ui<QToolButton>(w, name);
         QVERIFY2(!button->isEnabled(), name);
         auto* bar = qobject_cast<QToolBar*>(button->parentWidget());
         QVERIFY(bar);
         for (QAction* a : bar->actions())
-            QVERIFY2(!a->isEnabled(), name);
+            if (bar->widgetForAction(a) == button)
+                QVERIFY2(!a->isEnabled(), name);
         QVERIFY2(inkOf(button->icon(), QIcon::Disabled) < 0.5 * inkOf(button->icon(), QIcon::Normal), name);
     }
+    for (const char* name : {"ToolButtonOnTop", "ToolButtonPlay"})
+        QVERIFY2(ui<QToolButton>(w, name)->isEnabled(), name);
     QVERIFY(ui<QToolButton>(w, "ToolButtonPlay")->isVisible());
 }
 

@@ -1,5 +1,7 @@
 #include "core/speech/reading.h"
 
+#include "core/text/encoding.h"
+
 namespace akc::speech {
 
 void ReadText(Engine& engine, std::string_view text, bool xml) {
@@ -9,6 +11,52 @@ void ReadText(Engine& engine, std::string_view text, bool xml) {
         return;
     engine.Speak(text, xml ? SpeakFlags::Async | SpeakFlags::PurgeBeforeSpeak | SpeakFlags::IsXML
                            : SpeakFlags::Async);
+}
+
+namespace {
+
+// Byte length of the head of a line too long for one chunk: up to the last sentence
+// end (with its closing blank) within limitChars characters, else up to the last
+// blank, else exactly limitChars characters.
+std::size_t headOfLongLine(std::string_view line, std::size_t limitChars) {
+    std::size_t chars = 0, i = 0, sentenceEnd = 0, blank = 0;
+    while (i < line.size() && chars < limitChars) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        std::size_t n = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        n = std::min(n, line.size() - i);
+        if (c == ' ' || c == '\t') {
+            blank = i + 1;
+            if (i > 0 && (line[i - 1] == '.' || line[i - 1] == '!' || line[i - 1] == '?' ||
+                          line.substr(0, i).ends_with("\xE2\x80\xA6")))
+                sentenceEnd = i + 1;
+        }
+        i += n;
+        ++chars;
+    }
+    if (sentenceEnd > 0)
+        return sentenceEnd;
+    if (blank > 0)
+        return blank;
+    return std::max<std::size_t>(i, 1);
+}
+
+} // namespace
+
+ReadingChunk nextReadingChunk(const Lines& lines, std::size_t limitChars) {
+    ReadingChunk chunk;
+    std::size_t total = 0;
+    for (const std::string& line : lines) {
+        total += codePointCount(line);
+        if (total > limitChars) {
+            chunk.continueReading = true;
+            if (chunk.text.empty())
+                chunk.text = line.substr(0, headOfLongLine(line, std::max<std::size_t>(limitChars, 1)));
+            break;
+        }
+        chunk.text += line;
+        chunk.text += "\r\n";
+    }
+    return chunk;
 }
 
 } // namespace akc::speech

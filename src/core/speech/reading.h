@@ -1,7 +1,10 @@
 #pragma once
 // Handing a text to the engine the way reading and recording do.
 #include "core/speech/engine.h"
+#include "core/text/lines.h"
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace akc::speech {
@@ -9,5 +12,16 @@ namespace akc::speech {
 // An empty text does nothing; a leading UTF-8 byte-order mark is dropped. Spoken at
 // once (asynchronously); with xml, what is queued is purged first and the markup read.
 void ReadText(Engine& engine, std::string_view text, bool xml);
+
+// One chunk of reading: whole lines from the first while their characters (code
+// points, line breaks not counted) stay within limitChars, each followed by CR LF.
+// continueReading: not every line was taken. A first line longer than the limit is
+// cut at its last sentence end within the limit (else its last blank, else at the
+// limit), so that the chunk is never empty and reading always moves on.
+struct ReadingChunk {
+    std::string text;
+    bool continueReading = false;
+};
+ReadingChunk nextReadingChunk(const Lines& lines, std::size_t limitChars);
 
 } // namespace akc::speech

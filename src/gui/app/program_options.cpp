@@ -46,6 +46,20 @@ int ProgramOptions::fontSizeTag() const {
 std::string ProgramOptions::patternTemplate() const {
     return m_form4 ? m_form4->patternTemplate().toStdString() : std::string();
 }
+StoredRecordingSettings ProgramOptions::recordingSettings() const {
+    StoredRecordingSettings s;
+    if (!m_form2)
+        return s;
+    s.useMp3 = m_form2->CheckBoxMP3->isChecked();
+    s.split = m_form2->SpliteWaveCheckBox->isChecked();
+    s.minutes = m_form2->WavDurationSpinEdit->value();
+    s.pauseMs = m_form2->TTSPauseSpinEdit->value();
+    s.mp3 = m_form2->mp3Settings();
+    return s;
+}
+bool ProgramOptions::keepWav() const {
+    return m_form2 && m_form2->CheckBoxSaveWAV->isChecked();
+}
 QString ProgramOptions::reopenFileName() const {
     return m_form2 ? m_form2->ReopenFileName->text() : m_reopenFileName;
 }

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include "core/settings/recording_settings.h"
+
 #include <string>
 
 namespace akc::gui {
@@ -32,6 +34,9 @@ public:
     int paragraphPauseMs() const;
     int fontSizeTag() const;
     std::string patternTemplate() const;
+    // The "TTS" and "WAV MP3" pages' recording choices; keepWav: CheckBoxSaveWAV.
+    StoredRecordingSettings recordingSettings() const;
+    bool keepWav() const;
 
     // ---- values of the run ----
     int ContextWords = 3;

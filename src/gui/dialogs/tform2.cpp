@@ -1,8 +1,7 @@
 #include "dialogs/tform2.h"
 
-#include "dialogs/mp3_tables.h"
-
 #include "core/settings/settings_keys.h"
+#include "core/speech/encoder_config.h"
 #include "widgets/color_button.h"
 
 #include <QApplication>
@@ -34,22 +33,6 @@ namespace keys = akc::settings_keys;
 namespace {
 
 constexpr int Bitrate128Index = 11;
-
-// The rate when the MPEG version allows it, else 128.
-int validBitrate(int mpegVersion, int kbps) {
-    static const int mpeg1[] = {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
-    static const int mpeg2[] = {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
-    if (mpegVersion == 1) {
-        for (int r : mpeg1)
-            if (r == kbps)
-                return kbps;
-    } else if (mpegVersion == 0) {
-        for (int r : mpeg2)
-            if (r == kbps)
-                return kbps;
-    }
-    return 128;
-}
 
 } // namespace
 
@@ -204,8 +187,10 @@ void TForm2::OkBitBtnClick() {
     m_fontReset = false;
     if (m_chooser)
         List2 = m_chooser->activeList();
-    if (CBStreamFormattype->currentIndex() >= 0 && CheckBoxMP3->isChecked())
+    if (CBStreamFormattype->currentIndex() >= 0 && CheckBoxMP3->isChecked()) {
+        EncoderConfig = speech::BuildEncoderConfig(mp3Settings());
         emit encoderConfigRequested();
+    }
     emit readingSettingsAccepted(readBufferChars(), paragraphPause());
     emit appearanceApplied();
     QDialog::accept();
@@ -287,10 +272,22 @@ void TForm2::validateBitrate(QComboBox* list) {
     const int bitrateIndex = list->currentIndex();
     if (rateIndex < 0 || bitrateIndex < 0)
         return;
-    const int version = SampleRatesHz[rateIndex] >= 32000 ? 1 : 0;
-    const int kbps = BitratesKbps[bitrateIndex];
-    if (validBitrate(version, kbps) != kbps)
+    const int version = speech::mpegVersionOf(speech::SampleRates[size_t(rateIndex)]);
+    const int kbps = speech::Bitrates[size_t(bitrateIndex)];
+    if (speech::ValidBitrate(version, kbps) != kbps)
         list->setCurrentIndex(Bitrate128Index);
+}
+
+speech::Mp3Settings TForm2::mp3Settings() const {
+    speech::Mp3Settings s;
+    s.sampleRateIndex = CBoxSampleRate->currentIndex();
+    s.channelsIndex = CBoxChannels->currentIndex();
+    s.modeIndex = CBoxMode->currentIndex();
+    s.bitrateIndex = CBoxBitrate->currentIndex();
+    s.bitrateMaxIndex = CBoxBitrateMax->currentIndex();
+    s.vbrQuality = TkBarVBRQuality->value();
+    s.qualityIndex = CBoxQuality->currentIndex();
+    return s;
 }
 
 void TForm2::CBoxSampleRateClick() {

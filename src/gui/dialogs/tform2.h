@@ -12,6 +12,7 @@
 //    OpenFileCheckBox, AutoloadLastFileCheckBox, ReopenFileName, AutoSaveOmoCheckBox,
 //    SpliteWaveCheckBox, WavDurationSpinEdit, CheckBoxMP3, CheckBoxSaveWAV, the MP3
 //    lists), List2 (the active PLS list) and fontSizeTag().
+#include "core/speech/encoder_config.h"
 #include "settings/form_settings.h"
 
 #include <QDialog>
@@ -83,6 +84,9 @@ public:
     int pendingFontSize() const { return m_pendingFontSize; }
     int readBufferChars() const;
     int paragraphPause() const;
+    // The choices of the "WAV MP3" page, and the encoder record OK built from them.
+    speech::Mp3Settings mp3Settings() const;
+    speech::EncoderConfig EncoderConfig{};
     QString dictionaryFileName() const;
     // The folder dialog's title as FormShow sets it.
     QString folderDialogTitle() const { return m_folderDialogTitle; }

@@ -1,5 +1,5 @@
 // TForm2: building the dialog, one function per band and per tab.
-#include "dialogs/mp3_tables.h"
+#include "core/speech/encoder_config.h"
 #include "dialogs/tform2.h"
 
 #include "core/settings/settings_keys.h"
@@ -38,48 +38,17 @@ QStringList streamFormats() {
 }
 
 QStringList mp3Modes() {
-    return {QStringLiteral("CBR-Constant Bitrate"),
-            QStringLiteral("ABR-Average Bitrate "),
-            QStringLiteral("VBR-Variable bitrate "),
-            QStringLiteral("r3mix"),
-            QStringLiteral("MODE_VOICE_QUALITY"),
-            QStringLiteral("LQP_NORMAL_QUALITY"),
-            QStringLiteral("LQP_LOW_QUALITY"),
-            QStringLiteral("LQP_HIGH_QUALITY"),
-            QStringLiteral("LQP_VOICE_QUALITY"),
-            QStringLiteral("LQP_VERYHIGH_QUALITY"),
-            QStringLiteral("LQP_STANDARD"),
-            QStringLiteral("LQP_FAST_STANDARD"),
-            QStringLiteral("LQP_EXTREME"),
-            QStringLiteral("LQP_FAST_EXTREME"),
-            QStringLiteral("LQP_INSANE"),
-            QStringLiteral("LQP_ABR"),
-            QStringLiteral("LQP_CBR"),
-            QStringLiteral("LQP_MEDIUM"),
-            QStringLiteral("LQP_FAST_MEDIUM"),
-            QStringLiteral("LQP_PHONE"),
-            QStringLiteral("LQP_SW"),
-            QStringLiteral("LQP_AM"),
-            QStringLiteral("LQP_FM"),
-            QStringLiteral("LQP_VOICE"),
-            QStringLiteral("LQP_RADIO"),
-            QStringLiteral("LQP_TAPE"),
-            QStringLiteral("LQP_HIFI"),
-            QStringLiteral("LQP_CD"),
-            QStringLiteral("LQP_STUDIO")};
+    QStringList items;
+    for (const auto& mode : speech::EncoderModes)
+        items << QString::fromUtf8(mode.text.data(), qsizetype(mode.text.size()));
+    return items;
 }
 
 QStringList mp3Qualities() {
-    return {QStringLiteral("0 - Налучшее качество (очень медленно)"),
-            QStringLiteral("1 - Очень высокое качество"),
-            QStringLiteral("2 - Высокое качество"),
-            QStringLiteral("3 - Очень хорошее качество"),
-            QStringLiteral("4 - Хорошее качество"),
-            QStringLiteral("5 - Хорошее качество (быстро)"),
-            QStringLiteral("6 - Среднее качество "),
-            QStringLiteral("7 - Среднее качество (быстро)"),
-            QStringLiteral("8 - Низкое качество"),
-            QStringLiteral("9 - Наихудшее качество")};
+    QStringList items;
+    for (std::string_view item : speech::QualityItems)
+        items << QString::fromUtf8(item.data(), qsizetype(item.size()));
+    return items;
 }
 
 QSpinBox* makeSpin(QWidget* parent, const char* name, int min, int max, int step, int value) {
@@ -262,16 +231,15 @@ QGroupBox* TForm2::buildMp3Group(QWidget* audioPage) {
         mLayout->addWidget(l, r, c);
         mLayout->addWidget(w, r, c + 1);
     };
-    QStringList rates, bitrates;
-    for (int hz : SampleRatesHz)
-        rates << QStringLiteral("%1 Hz").arg(hz);
-    for (int kbps : BitratesKbps)
-        bitrates << QStringLiteral("%1 kbps").arg(kbps);
+    QStringList rates, bitrates, channels;
+    for (std::string_view item : speech::SampleRateItems)
+        rates << QString::fromUtf8(item.data(), qsizetype(item.size()));
+    for (std::string_view item : speech::BitrateItems)
+        bitrates << QString::fromUtf8(item.data(), qsizetype(item.size()));
+    for (std::string_view item : speech::ChannelItems)
+        channels << QString::fromUtf8(item.data(), qsizetype(item.size()));
     CBoxSampleRate = makeList(mp3Group, "CBoxSampleRate", rates, keys::DefaultMp3SampleRate);
-    CBoxChannels =
-        makeList(mp3Group, "CBoxChannels",
-                 {QStringLiteral("Mono  "), QStringLiteral("Stereo  "), QStringLiteral("Joint Stereo  ")},
-                 keys::DefaultMp3Channels);
+    CBoxChannels = makeList(mp3Group, "CBoxChannels", channels, keys::DefaultMp3Channels);
     CBoxMode = makeList(mp3Group, "CBoxMode", mp3Modes(), keys::DefaultMp3Mode);
     CBoxBitrate = makeList(mp3Group, "CBoxBitrate", bitrates, keys::DefaultMp3Bitrate);
     CBoxBitrateMax = makeList(mp3Group, "CBoxBitrateMax", bitrates, keys::DefaultMp3BitrateMax);

@@ -44,8 +44,6 @@ void TForm1::createUnbuiltCommands() {
         QKeySequence key;
     };
     const Unbuilt commands[] = {
-        // batch audio recording
-        {"AudioMenuItem", QStringLiteral("Запись аудиофайлов"), {}},
         // Latin look-alikes, spaced-out words
         {"ReplacenotRussianMenuItem", QStringLiteral("Поиск слов не русского алфавита"), {}},
         {"SearchBadWordsMenuItem", QStringLiteral("Поиск текста в разрядку"), {}},
@@ -57,19 +55,9 @@ void TForm1::createUnbuiltCommands() {
         {"NoWrapMenuItem", QStringLiteral("Удалить перенос слов в тексте"), {}},
         {"SeperateParagraphMenuItem", QStringLiteral("Отделить абзац паузой"), {}},
         {"RedLinePacketMenuItem", QStringLiteral("Отделить абзац паузой  (пакетный режим)"), {}},
-        {"LowerCaseMenuItem", QStringLiteral("Изменить прописные буквы на строчные"), {}},
-        // reading aloud (keys of the action list)
-        {"ReadWordsAction", QString(), QKeySequence(Qt::Key_F5)},
-        {"PauseButtonAction", QString(), {}},
-        {"StopButtonAction", QString(), {}},
-        {"ResumeButtonAction", QString(), {}}};
+        {"LowerCaseMenuItem", QStringLiteral("Изменить прописные буквы на строчные"), {}}};
     for (const Unbuilt& c : commands)
         r.create(this, c.name, c.caption, c.key)->setEnabled(false);
-    for (const char* name :
-         {"ReadWordsAction", "PauseButtonAction", "StopButtonAction", "ResumeButtonAction"}) {
-        r.get(name)->setShortcutContext(Qt::WindowShortcut);
-        addAction(r.get(name));
-    }
     // Built hidden and disabled; nothing enables them.
     const Unbuilt hidden[] = {
         {"MenuFindnotRussian", QStringLiteral("Поиск иностранных слов"), {}},

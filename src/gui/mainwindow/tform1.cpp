@@ -7,8 +7,8 @@
 #include "dialogs/tform2.h"
 #include "dialogs/tform4.h"
 #include "document/edit_commands.h"
-#include "mainwindow/reading_strip.h"
 #include "settings/form_settings.h"
+#include "speech/reading_strip.h"
 #include "widgets/db_navigator.h"
 
 #include <QAction>
@@ -112,10 +112,8 @@ void TForm1::createTopStrip() {
     m_stripRow->addWidget(meter);
     rows->addLayout(m_stripRow);
 
-    auto* row2 = new QHBoxLayout;
-    m_reading = new ReadingStrip(Panel2, row2);
-    row2->addStretch(1);
-    rows->addLayout(row2);
+    m_readingRow = new QHBoxLayout;
+    rows->addLayout(m_readingRow);
 }
 
 void TForm1::createStatusBar() {
@@ -133,7 +131,11 @@ void TForm1::createControllers() {
     m_find = new FindController(*m_services, m_document->view(), this);
     m_homographs = new HomographsController(*m_services, m_document->view(), *m_find, this);
     m_lexicons = new LexiconsController(*m_services, m_document->view(), this);
-    m_controllers = {m_document, m_find, m_homographs, m_lexicons};
+    m_speech =
+        new SpeechController(*m_services, Panel2, m_readingRow, m_document->view(), *m_homographs, this);
+    m_readingRow->addStretch(1);
+    m_recording = new RecordingController(*m_services, *m_speech, *m_document, this);
+    m_controllers = {m_document, m_find, m_homographs, m_lexicons, m_speech, m_recording};
 
     const HomographPage& page = m_homographs->page();
     m_stripRow->insertWidget(0, page.DBNavigator1);
@@ -171,7 +173,6 @@ void TForm1::connectControllers() {
 // controllers have added theirs.
 void TForm1::restoreStoredSettings() {
     m_settings->addChecked(m_services->actions().get("AutoloadIndexMenuItem"));
-    m_reading->registerSettings(*m_settings);
     m_settings->restore();
 }
 

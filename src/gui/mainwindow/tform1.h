@@ -9,6 +9,8 @@
 #include "find/find_controller.h"
 #include "homographs/homographs_controller.h"
 #include "lexicons/lexicons_controller.h"
+#include "speech/recording_controller.h"
+#include "speech/speech_controller.h"
 
 #include <QMainWindow>
 
@@ -24,7 +26,6 @@ class QTabWidget;
 namespace akc::gui {
 
 class FormSettings;
-class ReadingStrip;
 class TAboutBox;
 class TForm2;
 class TForm4;
@@ -43,6 +44,8 @@ public:
     FindController* find() const { return m_find; }
     HomographsController* homographs() const { return m_homographs; }
     LexiconsController* lexicons() const { return m_lexicons; }
+    SpeechController* speech() const { return m_speech; }
+    RecordingController* recording() const { return m_recording; }
 
     // ---- the dialogs created after this window (nullptr until then) ----
     TForm2* Form2 = nullptr;
@@ -120,13 +123,15 @@ private:
     FindController* m_find = nullptr;
     HomographsController* m_homographs = nullptr;
     LexiconsController* m_lexicons = nullptr;
+    SpeechController* m_speech = nullptr;
+    RecordingController* m_recording = nullptr;
 
     QWidget* Panel2 = nullptr;         // the top strip
     QHBoxLayout* m_stripRow = nullptr; // its first row: the homograph navigator and search box go first
     QProgressBar* ProgressBar1 = nullptr;
     QTabWidget* PageControl1 = nullptr;
     QLabel* StatusText = nullptr;
-    ReadingStrip* m_reading = nullptr;
+    QHBoxLayout* m_readingRow = nullptr; // the second row: reading aloud and recording
     int m_pageIndex = 0;
     bool m_closeAccepted = false;
     bool m_shownOnce = false;

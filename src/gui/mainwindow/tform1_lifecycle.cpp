@@ -3,8 +3,8 @@
 #include "app/qt_translation.h"
 #include "app/window_services.h"
 #include "common/qt_text.h"
-#include "mainwindow/reading_strip.h"
 #include "mainwindow/tform1.h"
+#include "speech/reading_strip.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -18,8 +18,8 @@ namespace akc::gui {
 void TForm1::FormCreate() {
     FirstActivation = true;
     loadQtRussianStrings();
-    // The speech engine (TTSInit), the PLS index buffers and the lower-case
-    // text start here once their subsystems exist.
+    // The speech engine (TTSInit) starts with its controller; the PLS index buffers
+    // and the lower-case text start here once their subsystems exist.
 }
 
 void TForm1::showEvent(QShowEvent* e) {
@@ -47,7 +47,7 @@ void TForm1::changeEvent(QEvent* e) {
 }
 
 void TForm1::FormActivate() {
-    // The speech engine is refreshed here on every activation once it exists.
+    m_speech->windowActivated();
     if (!FirstActivation)
         return;
     // The text view takes the grid's face and background.
@@ -57,7 +57,6 @@ void TForm1::FormActivate() {
     QPalette p = view->palette();
     p.setColor(QPalette::Base, grid->palette().color(QPalette::Base));
     view->setPalette(p);
-    // The MP3 encoder library is looked for here (CheckLame) once it is built.
     FirstActivation = false;
     ProgramOptions& o = options();
     o.ReadBufferChars = o.readBufferKilobytes() * 1024;
@@ -78,6 +77,13 @@ void TForm1::CloseMenuItemClick() {
 void TForm1::closeEvent(QCloseEvent* e) {
     if (m_closeAccepted) {
         e->accept();
+        return;
+    }
+    // A recording runs below this event: it is stopped (if the user agrees) and
+    // ends first; the window closes at the next request.
+    if (m_speech->RecordingActive) {
+        e->ignore();
+        m_speech->ToolButtonStopClick();
         return;
     }
     if (FormCloseQuery()) {
@@ -106,7 +112,7 @@ bool TForm1::FormCloseQuery() {
 
 void TForm1::FormDestroy() {
     m_destroyed = true;
-    // The speech engine is released here (TTSDone) once it exists.
+    m_speech->TTSDone();
 }
 
 // The page being left decides which way the document travels.
@@ -122,12 +128,12 @@ void TForm1::PageControl1Changing(int leavingIndex) {
 }
 
 void TForm1::FileTabSheetShow() {
-    m_reading->setDocumentPageShown(true);
+    m_speech->strip().setDocumentPageShown(true);
 }
 
 void TForm1::OmografTabSheetShow() {
-    m_reading->setDocumentPageShown(false);
-    // Stopping the reading happens here once reading aloud is built.
+    m_speech->strip().setDocumentPageShown(false);
+    m_speech->stopReading();
     m_homographs->pageShown();
 }
 

@@ -1,4 +1,4 @@
-#include "mainwindow/reading_strip.h"
+#include "speech/reading_strip.h"
 
 #include "common/qt_text.h"
 #include "settings/form_settings.h"
@@ -65,8 +65,7 @@ ReadingStrip::ReadingStrip(QWidget* parent, QHBoxLayout* row) : QObject(parent) 
     buildReadingButtons(parent, row);
     buildRecording(parent, row);
     SpeedLabel->setText(QString());
-    SavedVoiceIndex = 0;
-    disableUntilBuilt();
+    disableUntilUsed();
 }
 
 void ReadingStrip::buildVoice(QWidget* parent, QHBoxLayout* row) {
@@ -126,18 +125,24 @@ void ReadingStrip::buildRecording(QWidget* parent, QHBoxLayout* row) {
     row->addWidget(ReadWordButton);
 }
 
-// A button in a tool bar follows its tool-bar action: the action is what gets
-// disabled, or the bar would enable the button again whenever the action changes.
-void ReadingStrip::disableUntilBuilt() {
-    for (QToolBar* bar : {ToolBar1, ToolBar2})
-        for (QAction* a : bar->actions())
-            a->setEnabled(false);
-    for (QWidget* w : {static_cast<QWidget*>(TTSVoiceComboBox), static_cast<QWidget*>(ReinitTTSSpeedButton),
-                       static_cast<QWidget*>(VoiceRateTrackBar), static_cast<QWidget*>(ToolButtonOnTop),
-                       static_cast<QWidget*>(ToolButtonStop), static_cast<QWidget*>(ToolButtonPlay),
-                       static_cast<QWidget*>(ToolButtonPause), static_cast<QWidget*>(SaveAudioButton),
-                       static_cast<QWidget*>(MP3CheckBox), static_cast<QWidget*>(ReadWordButton)})
-        w->setEnabled(false);
+void ReadingStrip::setPauseImage(bool pressed) {
+    ToolButtonPause->setIcon(withFadedDisabled(
+        ToolButtonPause->style()->standardIcon(pressed ? QStyle::SP_MediaPlay : QStyle::SP_MediaPause)));
+}
+
+void ReadingStrip::setButtonEnabled(QToolButton* button, bool enabled) {
+    if (auto* bar = qobject_cast<QToolBar*>(button->parentWidget()))
+        if (QAction* a = actionOf(bar, button))
+            a->setEnabled(enabled);
+    button->setEnabled(enabled);
+}
+
+// Pause and Stop wait for something to pause or stop; the MP3 box for the encoder
+// library to be found.
+void ReadingStrip::disableUntilUsed() {
+    setButtonEnabled(ToolButtonPause, false);
+    setButtonEnabled(ToolButtonStop, false);
+    MP3CheckBox->setEnabled(false);
 }
 
 void ReadingStrip::registerSettings(FormSettings& settings) {
@@ -147,7 +152,7 @@ void ReadingStrip::registerSettings(FormSettings& settings) {
 
 void ReadingStrip::setDocumentPageShown(bool shown) {
     SaveAudioButton->setVisible(shown);
-    MP3CheckBox->setVisible(shown);
+    MP3CheckBox->setVisible(shown && mp3Available);
     actionOf(ToolBar1, ToolButtonPause)->setVisible(shown);
     actionOf(ToolBar2, ToolButtonStop)->setVisible(shown);
     ToolBar2->setVisible(shown);

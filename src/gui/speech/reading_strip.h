@@ -1,8 +1,7 @@
 #pragma once
 // The reading-aloud and recording controls of the window's top strip: voice,
-// rate, the reading buttons, the audio file button. Reading aloud is not built
-// yet, so every control here is present and disabled; the speech controller takes
-// this strip over when it lands.
+// rate, the reading buttons, the audio file button. The window places the strip;
+// the speech and recording controllers drive its controls.
 #include <QObject>
 
 class QCheckBox;
@@ -27,9 +26,14 @@ public:
     // Some controls show only on the document page.
     void setDocumentPageShown(bool shown);
 
-    int SavedVoiceIndex = 0;
+    // A tool-bar button follows its tool-bar action: both change together, or the bar
+    // would enable the button again whenever the action changes.
+    static void setButtonEnabled(QToolButton* button, bool enabled);
+    // The pause button's image: pause while released, play (resume) while pressed.
+    void setPauseImage(bool pressed);
+    // The encoder library was found: the MP3 box may show.
+    bool mp3Available = false;
 
-private:
     QLabel* TTSLabel = nullptr;
     QComboBox* TTSVoiceComboBox = nullptr;
     QToolButton* ReinitTTSSpeedButton = nullptr;
@@ -48,7 +52,9 @@ private:
     void buildVoice(QWidget* parent, QHBoxLayout* row);
     void buildReadingButtons(QWidget* parent, QHBoxLayout* row);
     void buildRecording(QWidget* parent, QHBoxLayout* row);
-    void disableUntilBuilt();
+
+private:
+    void disableUntilUsed();
 };
 
 } // namespace akc::gui

@@ -1,0 +1,46 @@
+#pragma once
+// "Запись аудиофайлов": the text files of a batch recording, the output folder and
+// the MP3 choice. Kept for the run; nothing of it is stored between runs.
+#include <QDialog>
+#include <QStringList>
+
+class QCheckBox;
+class QFileDialog;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace akc::gui {
+
+class TAudioForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TAudioForm(QWidget* parent = nullptr);
+
+    QListWidget* FileListing = nullptr;
+    QPushButton* FilesButton = nullptr;
+    QLineEdit* AudioDirectoryEdit = nullptr;
+    QCheckBox* MP3CheckBox = nullptr;
+    QPushButton* OkBitBtn = nullptr;
+    QPushButton* CancelBitBtn = nullptr;
+
+    // Filled on OK: the chosen entries (all when none is selected), folder joined with "/".
+    QStringList SelectedFiles;
+    QString SavedAudioDirectory;
+
+    // The folder the list shows and its entries.
+    QString folder() const { return m_folder; }
+    void setListing(const QString& folder, const QStringList& names);
+
+    void FilesButtonClick();
+    void OkBitBtnClick();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void FormShow();
+    QString m_folder;
+};
+
+} // namespace akc::gui

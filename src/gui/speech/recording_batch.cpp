@@ -1,0 +1,98 @@
+// RecordingController: "Запись аудиофайлов", the text files of TAudioForm recorded one
+// after another into numbered parts, with the file counter and Stop ending the batch.
+#include "app/gui_progress.h"
+#include "app/window_services.h"
+#include "common/qt_text.h"
+#include "core/document/document.h"
+#include "core/text/times.h"
+#include "dialogs/taudio_form.h"
+#include "speech/reading_strip.h"
+#include "speech/recording_controller.h"
+#include "speech/speech_controller.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QProgressBar>
+
+#include <chrono>
+
+namespace akc::gui {
+
+namespace {
+
+class BatchProgress : public GuiProgress {
+public:
+    BatchProgress(WindowServices& w, const SpeechController& speech) : GuiProgress(w), m_speech(speech) {}
+    bool cancelled() const override { return !m_speech.RecordingActive; }
+
+private:
+    const SpeechController& m_speech;
+};
+
+} // namespace
+
+void RecordingController::AudioMenuItemClick() {
+    BusyScope busy(m_busy);
+    if (!busy || m_speech.RecordingActive)
+        return;
+    if (AudioForm->exec() != QDialog::Accepted)
+        return;
+    speech::RecordingOptions options = baseOptions();
+    if (!mp3Allowed(AudioForm->MP3CheckBox->isChecked(), options))
+        return;
+    if (options.mp3 && !m_mp3Available) {
+        m_services.showUserError(QStringLiteral("Невозможно загрузить ") +
+                                 QString::fromLatin1(speech::LameLibraryName));
+        return;
+    }
+    options.loopConversionInBar = true;
+    m_speech.stopReading();
+    const QStringList files = AudioForm->SelectedFiles;
+    const TimePoint start = std::chrono::system_clock::now();
+    auto* meter = m_services.window()->findChild<QLabel*>(QStringLiteral("ProgressMeterStaticText"));
+    meter->setVisible(true);
+    int processed = 0;
+    QString error;
+    setRecordingControls(true);
+    {
+        BatchProgress progress(m_services, m_speech);
+        speech::Recorder recorder(m_speech.engine(), m_mp3Available ? &m_lame : nullptr, progress);
+        try {
+            for (int i = 0; i < files.size(); ++i) {
+                // Read as a document is opened: the encoding is guessed, not assumed.
+                const Lines lines = readTxtFile(toPath(files[i])).lines;
+                meter->setText(QStringLiteral("%1/%2").arg(i + 1).arg(files.size()));
+                m_services.pumpEvents();
+                recorder.SpliteFileWithBookList(
+                    lines, toPath(files[i]), options,
+                    [this](const std::string& e) { m_services.showUserError(qs(e)); });
+                m_services.pumpEvents();
+                if (!m_speech.RecordingActive)
+                    break;
+                processed = i + 1;
+            }
+        } catch (const std::exception& e) {
+            error = qs(e.what());
+        }
+    }
+    const QString took = qs(Times(start, std::chrono::system_clock::now()));
+    m_services.setStatusText(
+        QStringLiteral("Пакетная обработка завершена. Обработано файлов: %1/%2. Время обработки: ")
+            .arg(processed)
+            .arg(files.size()) +
+        took);
+    m_services.pumpEvents();
+    setRecordingControls(false);
+    QMessageBox::information(m_services.window(), QStringLiteral("Акцентум"),
+                             QStringLiteral("Пакетная обработка завершена.\r\nВремя обработки: ") + took);
+    m_services.progressBar()->setValue(0);
+    m_services.progressBar()->setMaximum(100);
+    meter->clear();
+    meter->setVisible(false);
+    if (!error.isEmpty())
+        m_services.showUserError(error);
+}
+
+} // namespace akc::gui

@@ -1,0 +1,225 @@
+#include "speech/speech_controller.h"
+
+#include "app/window_services.h"
+#include "common/qt_text.h"
+#include "core/speech/reading.h"
+#include "core/text/encoding.h"
+#include "document/document_view.h"
+#include "homographs/homographs_controller.h"
+#include "settings/form_settings.h"
+#include "speech/reading_strip.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace akc::gui {
+
+namespace {
+const QString kCaption = QStringLiteral("Акцентум");
+}
+
+SpeechController::SpeechController(WindowServices& services, QWidget* stripParent, QHBoxLayout* stripRow,
+                                   DocumentView& view, HomographsController& homographs, QObject* parent)
+    : Controller(services, parent), m_view(view), m_homographs(homographs) {
+    m_strip = new ReadingStrip(stripParent, stripRow);
+    IdleTimer1 = new QTimer(this);
+    IdleTimer1->setObjectName(QStringLiteral("IdleTimer1"));
+    IdleTimer1->setInterval(100);
+    IdleTimer1->setSingleShot(false);
+    connect(IdleTimer1, &QTimer::timeout, this, &SpeechController::IdleTimer1Timer);
+    createActions();
+    connectStrip();
+    m_strip->registerSettings(services.settings());
+    SavedVoiceIndex = 0;
+    TTSInit();
+    VoiceRateTrackBarChange();
+}
+
+SpeechController::~SpeechController() {
+    IdleTimer1->stop();
+    TTSDone();
+    SpeechVoice.reset();
+}
+
+void SpeechController::createActions() {
+    ActionRegistry& r = m_services.actions();
+    QMainWindow* w = m_services.window();
+    struct Item {
+        const char* name;
+        QKeySequence key;
+        void (SpeechController::*slot)();
+    } items[] = {{"ReadWordsAction", QKeySequence(Qt::Key_F5), &SpeechController::ReadWordsActionExecute},
+                 {"PauseButtonAction", {}, &SpeechController::TTSPause},
+                 {"StopButtonAction", {}, &SpeechController::TTSStop},
+                 {"ResumeButtonAction", {}, &SpeechController::TTSResume}};
+    for (const Item& i : items) {
+        QAction* a = r.create(this, i.name, QString(), i.key);
+        a->setShortcutContext(Qt::WindowShortcut);
+        connect(a, &QAction::triggered, this, i.slot);
+        w->addAction(a);
+    }
+}
+
+void SpeechController::connectStrip() {
+    ReadingStrip& s = *m_strip;
+    connect(s.TTSVoiceComboBox, &QComboBox::currentIndexChanged, this, [this] { TTSVoiceComboBoxChange(); });
+    connect(s.ReinitTTSSpeedButton, &QToolButton::clicked, this, [this] { ReinitTTSSpeedButtonClick(); });
+    connect(s.VoiceRateTrackBar, &QSlider::valueChanged, this, [this] { VoiceRateTrackBarChange(); });
+    connect(s.ToolButtonPlay, &QToolButton::clicked, this, [this] { ToolButtonPlayClick(); });
+    connect(s.ToolButtonPause, &QToolButton::clicked, this, [this] { ToolButtonPauseClick(); });
+    connect(s.ToolButtonStop, &QToolButton::clicked, this, [this] { ToolButtonStopClick(); });
+    connect(s.ToolButtonOnTop, &QToolButton::clicked, this, [this] { ToolButtonOnTopClick(); });
+    connect(s.ReadWordButton, &QPushButton::clicked, this, [this] { ReadWordsActionExecute(); });
+}
+
+bool SpeechController::reading() const {
+    return !RecordingActive && (m_strip->ToolButtonStop->isEnabled() || IdleTimer1->isActive());
+}
+
+// ---- the engine and its voices ----
+
+void SpeechController::TTSInit() {
+    SpeechVoice = std::make_unique<speech::EspeakEngine>();
+    const auto voices = SpeechVoice->GetVoices();
+    QComboBox* list = m_strip->TTSVoiceComboBox;
+    const bool any = !voices.empty();
+    list->setEnabled(any);
+    m_strip->ReadWordButton->setEnabled(any);
+    m_services.actions().get("ReadWordsAction")->setEnabled(any);
+    if (!any) {
+        m_services.setStatusText(QStringLiteral("Найдено Sapi Voices - %1").arg(voices.size()));
+        m_services.pumpEvents();
+        return;
+    }
+    {
+        const QSignalBlocker block(list);
+        for (const auto& v : voices)
+            list->addItem(qs(v.description), qs(v.id));
+        list->setCurrentIndex(SavedVoiceIndex < list->count() ? SavedVoiceIndex : -1);
+    }
+    TTSVoiceComboBoxChange();
+}
+
+void SpeechController::TTSDone() {
+    const QSignalBlocker block(m_strip->TTSVoiceComboBox);
+    m_strip->TTSVoiceComboBox->clear();
+}
+
+void SpeechController::TTSVoiceComboBoxChange() {
+    QComboBox* list = m_strip->TTSVoiceComboBox;
+    if (list->currentIndex() < 0 || !SpeechVoice)
+        return;
+    SpeechVoice->setVoice(utf8(list->currentData().toString()));
+    m_services.setStatusText(list->currentText());
+    m_services.pumpEvents();
+}
+
+// A new engine: what it was saying ends, so reading stops first; a recording holds
+// the engine and keeps it.
+void SpeechController::ReinitTTSSpeedButtonClick() {
+    if (RecordingActive || m_reinitRunning)
+        return;
+    m_reinitRunning = true;
+    if (m_strip->ToolButtonPause->isEnabled())
+        ToolButtonPauseClick();
+    stopReading();
+    QComboBox* list = m_strip->TTSVoiceComboBox;
+    SavedVoiceIndex = list->currentIndex();
+    TTSDone();
+    m_services.pumpEvents();
+    TTSInit();
+    m_services.pumpEvents();
+    if (list->currentIndex() != SavedVoiceIndex && SavedVoiceIndex < list->count())
+        list->setCurrentIndex(SavedVoiceIndex);
+    SpeechVoice->setRate(m_strip->VoiceRateTrackBar->value());
+    speech::ReadText(*SpeechVoice, " ", false);
+    m_reinitRunning = false;
+}
+
+void SpeechController::VoiceRateTrackBarChange() {
+    const int rate = m_strip->VoiceRateTrackBar->value();
+    if (SpeechVoice)
+        SpeechVoice->setRate(rate);
+    m_strip->SpeedLabel->setText(QStringLiteral("Скорость чтения: %1").arg(rate));
+}
+
+void SpeechController::windowActivated() {
+    if (!SpeechVoice || m_strip->TTSVoiceComboBox->count() == 0 || reading() || RecordingActive ||
+        m_reinitRunning)
+        return;
+    // The refresh is not the user's choice of a voice: what the status bar told before
+    // (search results, a recording's end) stays.
+    const QString status = m_services.statusText();
+    ReinitTTSSpeedButtonClick();
+    m_services.setStatusText(status);
+    m_reinitRunning = true;
+    speech::ReadText(*SpeechVoice, " ", false);
+    // Bounded waits with events between them: the window never hangs on the device.
+    do
+        m_services.pumpEvents();
+    while (!SpeechVoice->WaitUntilDone(50));
+    m_reinitRunning = false;
+    VoiceRateTrackBarChange();
+}
+
+void SpeechController::firstActivation() {
+    showDeviceNotice();
+}
+
+// Without a sound device speech keeps its pace in silence; the user is told once.
+void SpeechController::showDeviceNotice() {
+    if (m_noticeShown || !SpeechVoice)
+        return;
+    m_noticeShown = true;
+    const std::string notice = SpeechVoice->soundDeviceNotice();
+    if (!notice.empty())
+        m_services.setStatusText(qs(notice));
+}
+
+void SpeechController::releaseRun() {
+    IdleTimer1->stop();
+    if (SpeechVoice)
+        TTSStop();
+}
+
+void SpeechController::TTSStop() {
+    SpeechVoice->Speak("", speech::SpeakFlags::PurgeBeforeSpeak);
+}
+void SpeechController::TTSPause() {
+    SpeechVoice->Pause();
+}
+void SpeechController::TTSResume() {
+    SpeechVoice->Resume();
+}
+
+// ---- the recording state ----
+
+void SpeechController::beginRecording() {
+    RecordingActive = true;
+    ReadingStrip::setButtonEnabled(m_strip->ToolButtonOnTop, false);
+    ReadingStrip::setButtonEnabled(m_strip->ToolButtonPlay, false);
+    ReadingStrip::setButtonEnabled(m_strip->ToolButtonStop, true);
+    m_strip->ReinitTTSSpeedButton->setEnabled(false);
+}
+
+void SpeechController::endRecording() {
+    RecordingActive = false;
+    ReadingStrip::setButtonEnabled(m_strip->ToolButtonOnTop, true);
+    ReadingStrip::setButtonEnabled(m_strip->ToolButtonPlay, true);
+    ReadingStrip::setButtonEnabled(m_strip->ToolButtonStop, false);
+    m_strip->ReinitTTSSpeedButton->setEnabled(true);
+}
+
+} // namespace akc::gui

@@ -1,0 +1,90 @@
+#pragma once
+// Reading aloud: the speech engine and its voice list, the rate, the reading buttons
+// and F5, the 100 ms poll that follows the engine through the text, and the
+// recording state the Stop button ends (the recording itself is RecordingController's).
+#include "app/controller.h"
+#include "core/speech/espeak_engine.h"
+#include "core/text/lines.h"
+
+#include <memory>
+
+class QHBoxLayout;
+class QTimer;
+class QWidget;
+
+namespace akc::gui {
+
+class DocumentView;
+class HomographsController;
+class ReadingStrip;
+
+class SpeechController : public Controller {
+    Q_OBJECT
+public:
+    SpeechController(WindowServices& services, QWidget* stripParent, QHBoxLayout* stripRow,
+                     DocumentView& view, HomographsController& homographs, QObject* parent);
+    ~SpeechController() override;
+
+    ReadingStrip& strip() { return *m_strip; }
+    // The engine of the run; replaced by a re-initialisation (never while reading or
+    // recording).
+    speech::Engine& engine() { return *SpeechVoice; }
+    bool reading() const;
+
+    // ---- the recording state the Stop button ends ----
+    bool RecordingActive = false;
+    void beginRecording();
+    void endRecording();
+
+    // ---- the handlers the window is known by ----
+    void TTSInit();
+    void TTSDone();
+    void TTSVoiceComboBoxChange();
+    void ReinitTTSSpeedButtonClick();
+    void VoiceRateTrackBarChange();
+    void ToolButtonPlayClick();
+    void ToolButtonPauseClick();
+    void ToolButtonStopClick();
+    void ToolButtonOnTopClick();
+    void ReadWordsActionExecute();
+    void IdleTimer1Timer();
+    void TTSStop();
+    void TTSPause();
+    void TTSResume();
+    // Every activation of the window refreshes the engine (skipped while it works).
+    void windowActivated();
+    // Reading ends without moving the cursor (the homograph page shows, a recording
+    // starts).
+    void stopReading();
+
+    void firstActivation() override;
+    void releaseRun() override;
+
+    int SavedVoiceIndex = 0;
+    int ReadOffset = 0; // character position in the document where the chunk begins
+    bool ContinueReading = false;
+
+private:
+    void createActions();
+    void connectStrip();
+    void SpliteText();
+    void setPauseStopEnabled(bool on);
+    void releasePause();
+    void setPauseImage(bool pressed);
+    void placeCursor(qsizetype charPos);
+    void showDeviceNotice();
+    qsizetype chunkPosition(std::size_t offset) const;
+
+    DocumentView& m_view;
+    HomographsController& m_homographs;
+    ReadingStrip* m_strip = nullptr;
+    std::unique_ptr<speech::EspeakEngine> SpeechVoice;
+    QTimer* IdleTimer1 = nullptr;
+    akc::Lines m_readingLines;
+    qsizetype m_chunkChars = 0; // characters of the chunk being read
+    bool m_chunkSpoken = false; // the chunk held something to say
+    bool m_noticeShown = false;
+    bool m_reinitRunning = false;
+};
+
+} // namespace akc::gui

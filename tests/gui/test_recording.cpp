@@ -1,0 +1,301 @@
+// Recording from the window: "Аудиофайл" with the time estimate, the WAV name dialog,
+// parts, MP3 only when the settings allow it, Stop asking before it ends a recording;
+// the "WAV MP3" page building the encoder record; "Запись аудиофайлов" over three files.
+#include "gui_test_support.h"
+
+#include "core/speech/encoder_config.h"
+#include "dialogs/taudio_form.h"
+#include "dialogs/tform2.h"
+#include "speech/speech_controller.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
+
+using akc::gui::TForm2;
+using akc::test::action;
+using akc::test::answerFileDialog;
+using akc::test::answerMessageBox;
+using akc::test::onNextModal;
+using akc::test::ui;
+using akc::test::WindowFixture;
+
+namespace {
+
+const QString kText = QStringLiteral("Первая строка.\n Вторая строка с паузой.\n\nТретья строка.");
+
+bool hasVoices(TForm1* w) {
+    return ui<QComboBox>(w, "TTSVoiceComboBox")->count() > 0;
+}
+
+// A PCM WAVE file with the 44-byte header and some samples.
+bool isWav(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(44);
+    return head.size() == 44 && head.startsWith("RIFF") && head.mid(8, 4) == "WAVE" && f.size() > 44 + 1000;
+}
+
+QStringList filesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+// Records the whole document into name, answering the question and the file dialog.
+void recordWhole(TForm1* w, const QString& name, QString* question = nullptr) {
+    answerMessageBox(QMessageBox::Yes, nullptr, question);
+    answerFileDialog(name);
+    QTest::mouseClick(ui<QPushButton>(w, "SaveAudioButton"), Qt::LeftButton);
+}
+
+} // namespace
+
+class TestRecording : public QObject {
+    Q_OBJECT
+private slots:
+    void wholeDocumentToWavParts();
+    void mp3OnlyWithTheSettingAndThenOnlyMp3();
+    void stopAsksAndEndsTheRecording();
+    void mp3PageBuildsTheRecordAndValidatesRates();
+    void batchRecordsThreeFiles();
+    void stopEndsTheBatch();
+};
+
+void TestRecording::wholeDocumentToWavParts() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    if (!hasVoices(w))
+        QSKIP("espeak-ng has no voices here");
+    w->document()->view().setViewText(kText);
+    QDir().mkpath(fx.path(QStringLiteral("out")));
+    QString question;
+    recordWhole(w, fx.path(QStringLiteral("out/kniga.wav")), &question);
+    QCOMPARE(question,
+             QStringLiteral("Нет выделенного текста. Записать весь текст?\r\nВремя записи ~ 00:00:00"));
+    // Splitting is on by default: one part, named after the chosen file.
+    QCOMPARE(filesIn(fx.path(QStringLiteral("out"))), QStringList{QStringLiteral("kniga_001.wav")});
+    QVERIFY(isWav(fx.path(QStringLiteral("out/kniga_001.wav"))));
+    QVERIFY2(w->statusText().contains(QStringLiteral(" завершена. Время обработки: ")),
+             qPrintable(w->statusText()));
+    QVERIFY(ui<QPushButton>(w, "SaveAudioButton")->isEnabled());
+    QVERIFY(ui<QToolButton>(w, "ToolButtonPlay")->isEnabled());
+    QVERIFY(!ui<QToolButton>(w, "ToolButtonStop")->isEnabled());
+
+    // A selection is recorded alone, without the question; no split gives the name itself.
+    w->Form2->SpliteWaveCheckBox->setChecked(false);
+    QTextCursor c = w->document()->view().view()->textCursor();
+    c.setPosition(0);
+    c.setPosition(5, QTextCursor::KeepAnchor);
+    w->document()->view().view()->setTextCursor(c);
+    answerFileDialog(fx.path(QStringLiteral("out/sel.wav")));
+    QTest::mouseClick(ui<QPushButton>(w, "SaveAudioButton"), Qt::LeftButton);
+    QVERIFY(isWav(fx.path(QStringLiteral("out/sel.wav"))));
+    QVERIFY(QFileInfo(fx.path(QStringLiteral("out/sel.wav"))).size() <
+            QFileInfo(fx.path(QStringLiteral("out/kniga_001.wav"))).size());
+    QVERIFY(!w->document()->view().view()->textCursor().hasSelection());
+    fx.finish();
+}
+
+void TestRecording::mp3OnlyWithTheSettingAndThenOnlyMp3() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    if (!hasVoices(w))
+        QSKIP("espeak-ng has no voices here");
+    auto* mp3 = ui<QCheckBox>(ui<QWidget>(w, "Panel2"), "MP3CheckBox");
+    if (!w->recording()->lame().loaded()) {
+        QVERIFY(!mp3->isEnabled());
+        QVERIFY(!mp3->isVisible());
+        QSKIP("libmp3lame.so.0 is not installed here");
+    }
+    QVERIFY(mp3->isVisible() && mp3->isEnabled());
+    w->document()->view().setViewText(kText);
+    mp3->setChecked(true);
+    // The settings' "Использовать настройки MP3:" is off: nothing is recorded.
+    QString text;
+    answerMessageBox(QMessageBox::Ok, nullptr, &text);
+    QTest::mouseClick(ui<QPushButton>(w, "SaveAudioButton"), Qt::LeftButton);
+    QCOMPARE(text, QStringLiteral("Включите в настройках \"Использовать настройки MP3.\""));
+    QVERIFY(filesIn(fx.path(QString())).filter(QStringLiteral(".wav")).isEmpty());
+
+    w->Form2->CheckBoxMP3->setChecked(true);
+    QString question;
+    recordWhole(w, fx.path(QStringLiteral("rec.wav")), &question);
+    QVERIFY(question.endsWith(QStringLiteral("00:00:00")));
+    const QStringList made = filesIn(fx.path(QString())).filter(QStringLiteral("rec"));
+    QCOMPARE(made, QStringList{QStringLiteral("rec_001.mp3")});
+    QFile f(fx.path(QStringLiteral("rec_001.mp3")));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray head = f.read(4);
+    // An MPEG audio frame (or an ID3 tag) starts the file.
+    QVERIFY(head.startsWith("ID3") || (uchar(head[0]) == 0xFF && (uchar(head[1]) & 0xE0) == 0xE0));
+    fx.finish();
+}
+
+void TestRecording::stopAsksAndEndsTheRecording() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    if (!hasVoices(w))
+        QSKIP("espeak-ng has no voices here");
+    w->Form2->SpliteWaveCheckBox->setChecked(false);
+    QStringList lines;
+    for (int i = 0; i < 400; ++i)
+        lines << QStringLiteral("Строка номер %1 довольно длинного текста для записи.").arg(i);
+    w->document()->view().setViewText(lines.join(QLatin1Char('\n')));
+    // Stop while the file is written: "No" goes on, "Yes" ends it.
+    QString stopQuestion;
+    QTimer::singleShot(400, w, [&] {
+        auto* stop = ui<QToolButton>(w, "ToolButtonStop");
+        QVERIFY(stop->isEnabled());
+        QVERIFY(!ui<QToolButton>(w, "ToolButtonPlay")->isEnabled());
+        answerMessageBox(QMessageBox::No);
+        stop->click();
+        QVERIFY(w->speech()->RecordingActive);
+        answerMessageBox(QMessageBox::Yes, nullptr, &stopQuestion);
+        stop->click();
+    });
+    recordWhole(w, fx.path(QStringLiteral("long.wav")));
+    QCOMPARE(stopQuestion, QStringLiteral("Прервать запись аудиофайлов?"));
+    QVERIFY2(w->statusText().contains(QStringLiteral(" прервана. Время обработки: ")),
+             qPrintable(w->statusText()));
+    // A single recording stopped leaves no file.
+    QVERIFY(!QFileInfo::exists(fx.path(QStringLiteral("long.wav"))));
+    QVERIFY(ui<QToolButton>(w, "ToolButtonPlay")->isEnabled());
+    QVERIFY(!w->speech()->RecordingActive);
+    fx.finish();
+}
+
+void TestRecording::mp3PageBuildsTheRecordAndValidatesRates() {
+    WindowFixture fx;
+    TForm1* w = fx.start(false);
+    TForm2* f = w->Form2;
+    // 44100 Hz allows no 8 kbps: the click sets "128 kbps".
+    f->CBoxSampleRate->setCurrentIndex(7);
+    f->CBoxBitrate->setCurrentIndex(0);
+    emit f->CBoxBitrate->activated(0);
+    QCOMPARE(f->CBoxBitrate->currentText(), QStringLiteral("128 kbps"));
+    f->CBoxBitrateMax->setCurrentIndex(17);
+    emit f->CBoxBitrateMax->activated(17);
+    QCOMPARE(f->CBoxBitrateMax->currentText(), QStringLiteral("320 kbps"));
+    f->TkBarVBRQuality->setValue(6);
+    QCOMPARE(ui<QLabel>(f, "LabelVrbQ")->text(), QStringLiteral("6"));
+    QCOMPARE(f->CBoxMode->count(), 29);
+    QCOMPARE(f->CBoxMode->itemText(2), QStringLiteral("VBR-Variable bitrate "));
+
+    // OK with MP3 on builds the record from the page.
+    f->CheckBoxMP3->setChecked(true);
+    f->CBoxMode->setCurrentIndex(1);    // ABR
+    f->CBoxBitrate->setCurrentIndex(9); // 96 kbps
+    f->CBoxQuality->setCurrentIndex(9);
+    if (f->CBStreamFormattype->currentIndex() < 0)
+        f->CBStreamFormattype->setCurrentIndex(0);
+    QTimer::singleShot(0, f, [f] { ui<QPushButton>(f, "OkBitBtn")->click(); });
+    f->exec();
+    const auto fields = akc::speech::readEncoderConfig(f->EncoderConfig);
+    QCOMPARE(fields.inSampleRate, 44100u);
+    QCOMPARE(fields.vbrMethod, 4);
+    QCOMPARE(fields.abrBitrate, 96000);
+    QCOMPARE(fields.quality, std::uint16_t(0xF609));
+
+    // "Сброс" puts the page back.
+    ui<QPushButton>(f, "DefaultBitBtn")->click();
+    QVERIFY(!f->CheckBoxMP3->isChecked());
+    QCOMPARE(f->CBoxSampleRate->currentText(), QStringLiteral("22050 Hz"));
+    QCOMPARE(f->CBoxBitrate->currentText(), QStringLiteral("64 kbps"));
+    QCOMPARE(f->CBoxBitrateMax->currentText(), QStringLiteral("64 kbps"));
+    QCOMPARE(f->CBoxMode->currentIndex(), 0);
+    QCOMPARE(f->CBoxQuality->currentIndex(), 2);
+    QCOMPARE(f->CBoxChannels->currentText(), QStringLiteral("Mono  "));
+    QCOMPARE(f->TkBarVBRQuality->value(), 0);
+}
+
+void TestRecording::batchRecordsThreeFiles() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    if (!hasVoices(w))
+        QSKIP("espeak-ng has no voices here");
+    QDir().mkpath(fx.path(QStringLiteral("books")));
+    fx.write(QStringLiteral("books/a.txt"), QStringLiteral("Первый файл.").toUtf8());
+    // Windows-1251 ("Второй файл.") is read as a document is opened.
+    fx.write(QStringLiteral("books/b.txt"), QByteArray("\xC2\xF2\xEE\xF0\xEE\xE9 \xF4\xE0\xE9\xEB."));
+    fx.write(QStringLiteral("books/c.txt"), QStringLiteral("Третий файл.\nИ вторая строка.").toUtf8());
+    const QString books = fx.path(QStringLiteral("books"));
+    QString meterSeen;
+    onNextModal<akc::gui::TAudioForm>([&](akc::gui::TAudioForm* d) {
+        d->setListing(books, {QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")});
+        d->OkBitBtn->click();
+    });
+    QString done;
+    answerMessageBox(QMessageBox::Ok, nullptr, &done);
+    QTimer meterWatch;
+    connect(&meterWatch, &QTimer::timeout, w, [&] {
+        const QString t = ui<QLabel>(w, "ProgressMeterStaticText")->text();
+        if (!t.isEmpty())
+            meterSeen = t;
+    });
+    meterWatch.start(5);
+    action(w, "AudioMenuItem")->trigger();
+    meterWatch.stop();
+    QCOMPARE(
+        filesIn(books).filter(QStringLiteral(".wav")),
+        (QStringList{QStringLiteral("a_001.wav"), QStringLiteral("b_001.wav"), QStringLiteral("c_001.wav")}));
+    for (const char* name : {"a_001.wav", "b_001.wav", "c_001.wav"})
+        QVERIFY(isWav(books + QLatin1Char('/') + QLatin1String(name)));
+    QVERIFY2(w->statusText().startsWith(
+                 QStringLiteral("Пакетная обработка завершена. Обработано файлов: 3/3. Время обработки: ")),
+             qPrintable(w->statusText()));
+    QVERIFY(done.startsWith(QStringLiteral("Пакетная обработка завершена.\r\nВремя обработки: ")));
+    QCOMPARE(meterSeen, QStringLiteral("3/3"));
+    QVERIFY(ui<QLabel>(w, "ProgressMeterStaticText")->text().isEmpty());
+    QVERIFY(ui<QPushButton>(w, "SaveAudioButton")->isEnabled());
+    fx.finish();
+}
+
+void TestRecording::stopEndsTheBatch() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    if (!hasVoices(w))
+        QSKIP("espeak-ng has no voices here");
+    QDir().mkpath(fx.path(QStringLiteral("books")));
+    QStringList lines;
+    for (int i = 0; i < 300; ++i)
+        lines << QStringLiteral("Строка номер %1 довольно длинного текста для записи.").arg(i);
+    fx.write(QStringLiteral("books/a.txt"), QStringLiteral("Короткий файл.").toUtf8());
+    fx.write(QStringLiteral("books/b.txt"), lines.join(QLatin1Char('\n')).toUtf8());
+    fx.write(QStringLiteral("books/c.txt"), QStringLiteral("Третий файл.").toUtf8());
+    const QString books = fx.path(QStringLiteral("books"));
+    onNextModal<akc::gui::TAudioForm>([&](akc::gui::TAudioForm* d) {
+        d->setListing(books, {QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")});
+        d->OkBitBtn->click();
+    });
+    // Stop (confirmed) once the second file is being recorded.
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, w, [&] {
+        if (ui<QLabel>(w, "ProgressMeterStaticText")->text() != QStringLiteral("2/3"))
+            return;
+        watch.stop();
+        answerMessageBox(QMessageBox::Yes);
+        ui<QToolButton>(w, "ToolButtonStop")->click();
+        answerMessageBox(QMessageBox::Ok);
+    });
+    watch.start(20);
+    action(w, "AudioMenuItem")->trigger();
+    QVERIFY2(
+        w->statusText().startsWith(QStringLiteral("Пакетная обработка завершена. Обработано файлов: 1/3.")),
+        qPrintable(w->statusText()));
+    QVERIFY(QFileInfo::exists(books + QStringLiteral("/a_001.wav")));
+    QVERIFY(!QFileInfo::exists(books + QStringLiteral("/c_001.wav")));
+    QVERIFY(!w->speech()->RecordingActive);
+    QVERIFY(ui<QToolButton>(w, "ToolButtonPlay")->isEnabled());
+    fx.finish();
+}
+
+QTEST_MAIN(TestRecording)
+#include "test_recording.moc"

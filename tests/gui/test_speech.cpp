@@ -1,0 +1,209 @@
+// Reading aloud from the window: the voice row, Play with the cursor following the
+// speech, Pause selecting the sentence, Stop after the word, chunks of a long line,
+// F5 without a selection and on the homograph page. The engine speaks through the
+// paced stand-in where the machine has no sound device, at the same pace.
+#include "gui_test_support.h"
+
+#include "core/homographs/found_table.h"
+#include "speech/speech_controller.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+using akc::test::action;
+using akc::test::answerMessageBox;
+using akc::test::ui;
+using akc::test::WindowFixture;
+
+namespace {
+
+const QString kText = QStringLiteral("Первая строка текста.\nВторая строка, и в ней слова.\nТретья строка.");
+
+QPlainTextEdit* viewOf(TForm1* w) {
+    return w->document()->view().view();
+}
+
+bool hasVoices(TForm1* w) {
+    return ui<QComboBox>(w, "TTSVoiceComboBox")->count() > 0;
+}
+
+bool idle(TForm1* w) {
+    return !ui<QToolButton>(w, "ToolButtonStop")->isEnabled() &&
+           !ui<QToolButton>(w, "ToolButtonPause")->isEnabled();
+}
+
+} // namespace
+
+class TestSpeech : public QObject {
+    Q_OBJECT
+private slots:
+    void voiceRowAndRate();
+    void playMovesTheCursorAndReturnsToIdle();
+    void pauseSelectsTheSentenceAndStopPlacesTheCursorAfterTheWord();
+    void aLineLongerThanTheBufferIsReadInPieces();
+    void f5WithoutSelectionWarnsAndOnTheHomographPageSpeaksThePhrase();
+};
+
+void TestSpeech::voiceRowAndRate() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    auto* voices = ui<QComboBox>(w, "TTSVoiceComboBox");
+    if (!hasVoices(w)) {
+        QVERIFY(!voices->isEnabled());
+        QVERIFY(w->statusText().startsWith(QStringLiteral("Найдено Sapi Voices - 0")));
+        QSKIP("espeak-ng has no voices here");
+    }
+    QVERIFY(voices->isEnabled());
+    QVERIFY(voices->findData(QStringLiteral("ru")) >= 0);
+    // The activation refresh wrote the label; the track bar drives the engine.
+    QCOMPARE(ui<QLabel>(w, "SpeedLabel")->text(), QStringLiteral("Скорость чтения: 0"));
+    ui<QSlider>(w, "VoiceRateTrackBar")->setValue(-4);
+    QCOMPARE(ui<QLabel>(w, "SpeedLabel")->text(), QStringLiteral("Скорость чтения: -4"));
+    QCOMPARE(w->speech()->engine().rate(), -4);
+    // A re-initialisation keeps the chosen voice and the rate.
+    const int chosen = voices->count() - 1;
+    voices->setCurrentIndex(chosen);
+    QCOMPARE(w->speech()->engine().voice(), voices->itemData(chosen).toString().toStdString());
+    QTest::mouseClick(ui<QToolButton>(w, "ReinitTTSSpeedButton"), Qt::LeftButton);
+    QCOMPARE(voices->currentIndex(), chosen);
+    QCOMPARE(w->speech()->engine().voice(), voices->itemData(chosen).toString().toStdString());
+    QCOMPARE(w->speech()->engine().rate(), -4);
+    fx.finish();
+}
+
+void TestSpeech::playMovesTheCursorAndReturnsToIdle() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    if (!hasVoices(w))
+        QSKIP("espeak-ng has no voices here");
+    w->document()->view().setViewText(kText);
+    QPlainTextEdit* view = viewOf(w);
+    QTextCursor c = view->textCursor();
+    c.setPosition(0);
+    view->setTextCursor(c);
+    QTest::mouseClick(ui<QToolButton>(w, "ToolButtonPlay"), Qt::LeftButton);
+    QVERIFY(!idle(w));
+    QVERIFY(!view->textCursor().hasSelection());
+    // The cursor follows the words while they are spoken...
+    QTRY_VERIFY_WITH_TIMEOUT(view->textCursor().position() > 0 && !idle(w), 10000);
+    // ...and stands after the last sentence when the engine is done.
+    QTRY_VERIFY_WITH_TIMEOUT(idle(w), 30000);
+    QVERIFY(view->textCursor().position() >= kText.lastIndexOf(QLatin1Char('.')));
+    fx.finish();
+}
+
+void TestSpeech::pauseSelectsTheSentenceAndStopPlacesTheCursorAfterTheWord() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    if (!hasVoices(w))
+        QSKIP("espeak-ng has no voices here");
+    const QString text = QStringLiteral("Начало. ") + kText.repeated(6);
+    w->document()->view().setViewText(text);
+    QPlainTextEdit* view = viewOf(w);
+    QTextCursor c = view->textCursor();
+    c.setPosition(0);
+    view->setTextCursor(c);
+    QTest::mouseClick(ui<QToolButton>(w, "ToolButtonPlay"), Qt::LeftButton);
+    // Into the second sentence.
+    QTRY_VERIFY_WITH_TIMEOUT(view->textCursor().position() > 8, 15000);
+    auto* pause = ui<QToolButton>(w, "ToolButtonPause");
+    QTest::mouseClick(pause, Qt::LeftButton);
+    QVERIFY(pause->isChecked());
+    QVERIFY(w->speech()->engine().paused());
+    const QString sentence = view->textCursor().selectedText();
+    QVERIFY2(sentence.size() > 3 && text.contains(sentence), qPrintable(sentence));
+    QTest::mouseClick(pause, Qt::LeftButton);
+    QVERIFY(!pause->isChecked());
+    QVERIFY(!view->textCursor().hasSelection());
+    QVERIFY(!w->speech()->engine().paused());
+
+    QTest::qWait(300);
+    QTest::mouseClick(ui<QToolButton>(w, "ToolButtonStop"), Qt::LeftButton);
+    QVERIFY(idle(w));
+    const int at = view->textCursor().position();
+    // Just after a word: a letter before the cursor, none after it.
+    QVERIFY2(at > 8 && at < text.size(), qPrintable(QString::number(at)));
+    QVERIFY(text.at(at - 1).isLetter());
+    QVERIFY(!text.at(at).isLetter());
+    QTRY_VERIFY_WITH_TIMEOUT(w->speech()->engine().Status().runningState == akc::speech::RunningState::Done,
+                             3000);
+    // Stop means stop: the poll does not come back to move on.
+    QTest::qWait(300);
+    QCOMPARE(view->textCursor().position(), at);
+    QVERIFY(idle(w));
+    fx.finish();
+}
+
+void TestSpeech::aLineLongerThanTheBufferIsReadInPieces() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    if (!hasVoices(w))
+        QSKIP("espeak-ng has no voices here");
+    // One line of three sentences with a chunk limit below its length: reading must go
+    // through it piece by piece instead of stopping or repeating the same place.
+    const QString line = QStringLiteral("Раз два три. Четыре пять шесть. Семь восемь.");
+    w->document()->view().setViewText(line + QStringLiteral("\nКонец."));
+    w->options().ReadBufferChars = 20;
+    QPlainTextEdit* view = viewOf(w);
+    QTextCursor c = view->textCursor();
+    c.setPosition(0);
+    view->setTextCursor(c);
+    QTest::mouseClick(ui<QToolButton>(w, "ToolButtonPlay"), Qt::LeftButton);
+    int chunks = 0;
+    int last = 0;
+    QElapsedTimer t;
+    t.start();
+    while (!idle(w) && t.elapsed() < 60000) {
+        QTest::qWait(50);
+        const int p = w->speech()->ReadOffset;
+        if (p != last) {
+            QVERIFY(p > last);
+            last = p;
+            ++chunks;
+        }
+    }
+    QVERIFY(idle(w));
+    QVERIFY2(chunks >= 3, qPrintable(QString::number(chunks)));
+    QVERIFY(view->textCursor().position() >= line.size());
+    fx.finish();
+}
+
+void TestSpeech::f5WithoutSelectionWarnsAndOnTheHomographPageSpeaksThePhrase() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    if (!hasVoices(w))
+        QSKIP("espeak-ng has no voices here");
+    w->document()->view().setViewText(kText);
+    QString title, text;
+    answerMessageBox(QMessageBox::Ok, &title, &text);
+    QTest::keyClick(viewOf(w), Qt::Key_F5);
+    QCOMPARE(title, QStringLiteral("Акцентум"));
+    QCOMPARE(text, QStringLiteral("Нет выделенного текста."));
+    QVERIFY(idle(w));
+
+    // The homograph page: the current record's phrase is spoken, the table moves on.
+    akc::FoundTable& table = w->homographs()->Table1;
+    table.append({std::nullopt, "замок", "0", "Старый замок на горе.", 1});
+    table.append({std::nullopt, "мука", "0", "Белая мука в мешке.", 1});
+    table.first();
+    ui<QTabWidget>(w, "PageControl1")->setCurrentIndex(1);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QTest::keyClick(ui<QTableView>(w, "DBGrid1"), Qt::Key_F5);
+    QVERIFY2(table.current().phrase == "Белая мука в мешке.", table.current().phrase.c_str());
+    QVERIFY(w->speech()->engine().Status().runningState == akc::speech::RunningState::IsSpeaking);
+    QVERIFY(ui<QToolButton>(w, "ToolButtonStop")->isEnabled());
+    action(w, "StopButtonAction")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(w->speech()->engine().Status().runningState == akc::speech::RunningState::Done,
+                             3000);
+    fx.finish();
+}
+
+QTEST_MAIN(TestSpeech)
+#include "test_speech.moc"
