@@ -46,18 +46,8 @@ void TForm1::createUnbuiltCommands() {
     const Unbuilt commands[] = {
         // batch audio recording
         {"AudioMenuItem", QStringLiteral("Запись аудиофайлов"), {}},
-        // Latin look-alikes, spaced-out words
-        {"ReplacenotRussianMenuItem", QStringLiteral("Поиск слов не русского алфавита"), {}},
-        {"SearchBadWordsMenuItem", QStringLiteral("Поиск текста в разрядку"), {}},
-        // text utilities
-        {"NameListMenuItem", QStringLiteral("Список названий, имен и аббревиатур"), {}},
-        {"ContentsMenuItem", QStringLiteral("Разбить файл на части по оглавлению"), {}},
-        {"NotesMenuItem", QStringLiteral("Вставка примечаний в текст"), {}},
-        {"AbzacMenuItem", QStringLiteral("Отделить абзацы пустой строкой"), {}},
-        {"NoWrapMenuItem", QStringLiteral("Удалить перенос слов в тексте"), {}},
-        {"SeperateParagraphMenuItem", QStringLiteral("Отделить абзац паузой"), {}},
+        // text utilities: the batch of paragraph pauses waits for the batch dialog
         {"RedLinePacketMenuItem", QStringLiteral("Отделить абзац паузой  (пакетный режим)"), {}},
-        {"LowerCaseMenuItem", QStringLiteral("Изменить прописные буквы на строчные"), {}},
         // PLS lexicons
         {"IndexDicMenuItem", QStringLiteral("Индексация PLS-словарей"), {}},
         {"LoadIndexPLSMenuItem", QStringLiteral("Загрузить индексацию PLS-словарей"), {}},
@@ -78,7 +68,8 @@ void TForm1::createUnbuiltCommands() {
         r.get(name)->setShortcutContext(Qt::WindowShortcut);
         addAction(r.get(name));
     }
-    // Built hidden and disabled; nothing enables them.
+    // Built hidden and disabled; nothing enables them. The foreign-word list waits for
+    // the view-and-save page as well.
     const Unbuilt hidden[] = {
         {"MenuFindnotRussian", QStringLiteral("Поиск иностранных слов"), {}},
         {"SpaceReplaceMenuItem", QStringLiteral("Заменить неразрывные пробелы"), {}},

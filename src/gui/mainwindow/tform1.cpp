@@ -131,8 +131,10 @@ void TForm1::createStatusBar() {
 void TForm1::createControllers() {
     m_document = new DocumentController(*m_services, this);
     m_find = new FindController(*m_services, m_document->view(), this);
+    // Before the homographs, which ask about its lower-case mark.
+    m_textprep = new TextprepController(*m_services, *m_document, this);
     m_homographs = new HomographsController(*m_services, m_document->view(), *m_find, this);
-    m_controllers = {m_document, m_find, m_homographs};
+    m_controllers = {m_document, m_find, m_textprep, m_homographs};
 
     const HomographPage& page = m_homographs->page();
     m_stripRow->insertWidget(0, page.DBNavigator1);
@@ -148,6 +150,7 @@ void TForm1::connectControllers() {
     connect(&d->edit(), &EditCommands::allDeleted, h, &HomographsController::documentDeleted);
     connect(&d->edit(), &EditCommands::allDeleted, m_find, [this] { m_find->setFindPosition(0); });
     connect(h, &HomographsController::textReplaced, d, &DocumentController::noteReplacements);
+    connect(d, &DocumentController::documentLoaded, m_textprep, &TextprepController::documentLoaded);
 
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
         // The page being left decides what moves between the view and DocumentText.

@@ -8,6 +8,7 @@
 #include "document/document_view.h"
 #include "find/find_controller.h"
 #include "homographs/homographs_controller.h"
+#include "textprep/textprep_controller.h"
 
 #include <QMainWindow>
 
@@ -41,6 +42,7 @@ public:
     DocumentController* document() const { return m_document; }
     FindController* find() const { return m_find; }
     HomographsController* homographs() const { return m_homographs; }
+    TextprepController* textprep() const { return m_textprep; }
 
     // ---- the dialogs created after this window (nullptr until then) ----
     TForm2* Form2 = nullptr;
@@ -117,6 +119,7 @@ private:
     DocumentController* m_document = nullptr;
     FindController* m_find = nullptr;
     HomographsController* m_homographs = nullptr;
+    TextprepController* m_textprep = nullptr;
 
     QWidget* Panel2 = nullptr;         // the top strip
     QHBoxLayout* m_stripRow = nullptr; // its first row: the homograph navigator and search box go first
