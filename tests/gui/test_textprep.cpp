@@ -41,8 +41,8 @@ QString text(TForm1* w) {
 }
 
 // Answers the prompt bar in turn: 'y' Да, 'n' Нет, 'c' Отмена, 'x' closing the window
-// (its question "Завершить работу?" answered Нет). The selected text at each
-// question lands in asked.
+// (its question "Завершить работу?" answered Нет), 'r' another text put into the view. The selected text at
+// each question lands in asked.
 void answerPrompts(TForm1* w, const QString& answers, QStringList* asked) {
     auto* timer = new QTimer(w);
     auto left = std::make_shared<QString>(answers);
@@ -57,6 +57,10 @@ void answerPrompts(TForm1* w, const QString& answers, QStringList* asked) {
         asked->append(view(w)->textCursor().selectedText());
         const QChar a = left->front();
         left->remove(0, 1);
+        if (a == u'r') {
+            setText(w, QStringLiteral("Другой документ: с л о в о."));
+            return;
+        }
         if (a == u'x') {
             answerMessageBox(QMessageBox::No);
             w->close();
@@ -92,6 +96,7 @@ private slots:
     void paragraphPauseTakesUpTheViewsEdits();
     void lowerCaseViewGivesTheTextBack();
     void contentsSplitWritesTheTickedParts();
+    void contentsSplitOfTheCorpusNovel();
     void contentsClosedOrEmptyWritesNothing();
     void contentsUnwritableFolderIsNamed();
     void notesInsertedInTheChosenStyle();
@@ -105,6 +110,7 @@ private slots:
     void promptBarAnswers_data();
     void promptBarAnswers();
     void foreignWordsNoThenYesMendsTheSecond();
+    void anotherTextInTheViewEndsTheWalk();
 };
 
 void TestTextprep::commandsAreEnabledButTheOnesWaitingForOtherDialogs() {
@@ -209,6 +215,36 @@ void TestTextprep::contentsSplitWritesTheTickedParts() {
         fx.read(QStringLiteral("whole_001.txt")),
         bom + QStringLiteral("Лес\r\nПролог. Начало\r\nтекст\r\nIV Начало\r\nГлава 2\r\nконец\r\n").toUtf8());
     QVERIFY(!QFile::exists(fx.path(QStringLiteral("whole_002.txt"))));
+    fx.finish();
+}
+
+void TestTextprep::contentsSplitOfTheCorpusNovel() {
+    const QString book =
+        QStringLiteral(AKC_SHARED_DIR "/corpus/txt/tolstoy-war-and-peace-vol1-2.utf8bom.txt");
+    if (!QFile::exists(book))
+        QSKIP("no corpus");
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    w->FilePrepare(book);
+    QStringList listed;
+    onNextModal<TContentsForm>([&](TContentsForm* d) {
+        for (int i = 0; i < d->ContentsCheckListBox->count(); ++i)
+            listed << d->ContentsCheckListBox->item(i)->text();
+        answerFileDialog(fx.path(QStringLiteral("war.txt")));
+        answerMessageBox(QMessageBox::Ok);
+        d->SaveBitBtn->click();
+    });
+    action(w, "ContentsMenuItem")->trigger();
+    // The first line, then the part and chapter headings of the book.
+    QVERIFY2(listed.size() > 100, qPrintable(QString::number(listed.size())));
+    QCOMPARE(listed.mid(1, 3),
+             (QStringList{QStringLiteral("ЧАСТЬ ПЕРВАЯ"), QStringLiteral("I"), QStringLiteral("II")}));
+    // One part per entry; each starts with one byte-order mark, a chapter with its number.
+    const QStringList parts = QDir(fx.path(QString())).entryList({QStringLiteral("war_*.txt")}, QDir::Files);
+    QCOMPARE(parts.size(), listed.size());
+    const QByteArray first = fx.read(QStringLiteral("war_001.txt"));
+    QVERIFY(first.startsWith("\xEF\xBB\xBF") && !first.mid(3).startsWith("\xEF\xBB\xBF"));
+    QVERIFY(fx.read(QStringLiteral("war_003.txt")).startsWith("\xEF\xBB\xBFI.\r\n"));
     fx.finish();
 }
 
@@ -431,6 +467,22 @@ void TestTextprep::foreignWordsNoThenYesMendsTheSecond() {
     action(w, "ReplacenotRussianMenuItem")->trigger();
     QCOMPARE(text(w), QStringLiteral("Cлово и Слово"));
     QCOMPARE(asked, (QStringList{QStringLiteral("Cлово"), QStringLiteral("Cлово")}));
+    fx.finish();
+}
+
+void TestTextprep::anotherTextInTheViewEndsTheWalk() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    setText(w, QStringLiteral("Это р а з текст.\nЭто д в а текст."));
+    QStringList asked;
+    tickAllAndRun(true);
+    answerPrompts(w, QStringLiteral("yr"), &asked);
+    action(w, "SearchBadWordsMenuItem")->trigger();
+    // The places found in the old text are not applied to the new one.
+    QCOMPARE(text(w), QStringLiteral("Другой документ: с л о в о."));
+    QCOMPARE(asked.size(), 2);
+    QVERIFY(!ui<QWidget>(w, "ControlPanel")->isVisible());
+    QVERIFY(!view(w)->isReadOnly());
     fx.finish();
 }
 

@@ -24,6 +24,8 @@ public:
     void finish();
     bool waiting() const { return m_loop != nullptr; }
     akc::PromptAnswer answer() const { return m_answer; }
+    // Gives the answer as a button does (the wait ends).
+    void store(akc::PromptAnswer a);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -34,7 +36,6 @@ private:
     QPushButton* m_buttons[3] = {};
     QEventLoop* m_loop = nullptr;
     akc::PromptAnswer m_answer = akc::PromptAnswer::None;
-    void store(akc::PromptAnswer a);
     void setButtonsEnabled(bool on);
 };
 

@@ -38,8 +38,10 @@ TextprepController::TextprepController(WindowServices& services, DocumentControl
     createActions();
     // Anything but the walk's own edits changing the view ends the walk.
     connect(m_view.view()->document(), &QTextDocument::contentsChanged, this, [this] {
-        if (m_prompt->waiting() && !m_ownEdit)
+        if (m_prompt->waiting() && !m_ownEdit) {
             m_foreignEdit = true;
+            m_prompt->store(akc::PromptAnswer::Cancel);
+        }
     });
 }
 
