@@ -100,6 +100,7 @@ private slots:
     void contentsClosedOrEmptyWritesNothing();
     void contentsUnwritableFolderIsNamed();
     void notesInsertedInTheChosenStyle();
+    void longNotesListKeepsTheQuestionOnScreen();
     void notesRefusals_data();
     void notesRefusals();
     void namesListShownAndSaved();
@@ -305,6 +306,29 @@ void TestTextprep::notesInsertedInTheChosenStyle() {
                                      "Примечания\n1\nПервая заметка.\n2\nВторая."));
     view(w)->undo();
     QCOMPARE(text(w), QStringLiteral("Текст[1] и ещё[2].\nПримечания\n1\nПервая заметка.\n2\nВторая."));
+    fx.finish();
+}
+
+void TestTextprep::longNotesListKeepsTheQuestionOnScreen() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    QString body, notes = QStringLiteral("Примечания");
+    for (int n = 1; n <= 40; ++n) {
+        body += QStringLiteral("Слово[%1]. ").arg(n);
+        notes += QStringLiteral("\n%1\nЗаметка %1.").arg(n);
+    }
+    setText(w, body + u'\n' + notes);
+    QString shown, details;
+    onNextModal<QMessageBox>([&](QMessageBox* box) {
+        shown = box->text();
+        details = box->detailedText();
+        box->button(QMessageBox::No)->click();
+    });
+    action(w, "NotesMenuItem")->trigger();
+    QCOMPARE(shown.count(u'\n'), 25);
+    QVERIFY(shown.startsWith(QStringLiteral("Примечания\n[1]=Заметка 1.\n")));
+    QVERIFY(details.endsWith(QStringLiteral("[40]=Заметка 40.")));
+    QCOMPARE(text(w), body + u'\n' + notes);
     fx.finish();
 }
 

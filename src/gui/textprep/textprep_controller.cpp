@@ -230,11 +230,20 @@ void TextprepController::NotesMenuItemClick() {
         message(plan.message());
         return;
     }
-    // The prepared list is shown, so the user sees how the notes were read.
-    QMessageBox ask(QMessageBox::Question, qs(plan.questionCaption()), qs(plan.questionText()),
+    // The prepared list is shown, so the user sees how the notes were read. A book's
+    // hundreds of notes would push the buttons off the screen: the box then shows
+    // the first lines and the whole list under "Show Details".
+    const QString list = qs(plan.questionText());
+    const QStringList lines = list.split(QStringLiteral("\r\n"));
+    constexpr int kShownLines = 25;
+    const bool longList = lines.size() > kShownLines;
+    QMessageBox ask(QMessageBox::Question, qs(plan.questionCaption()),
+                    longList ? lines.mid(0, kShownLines).join(u'\n') + QStringLiteral("\n…") : list,
                     QMessageBox::Yes | QMessageBox::No, m_services.window());
     ask.setObjectName(QStringLiteral("NotesQuestion"));
     ask.setTextFormat(Qt::PlainText);
+    if (longList)
+        ask.setDetailedText(lines.join(u'\n'));
     if (ask.exec() != QMessageBox::Yes)
         return;
     if (TaskDialog1->exec() != QDialog::Accepted)
