@@ -140,6 +140,10 @@ std::vector<ContentsEntry> BuildContents(std::string_view text) {
     return entries;
 }
 
+namespace {
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+}
+
 ContentsSplitResult WriteContentsParts(const Lines& lines, const std::vector<ContentsEntry>& entries,
                                        const std::string& fileName, int pauseMs, Progress& progress) {
     ContentsSplitResult r;
@@ -163,6 +167,10 @@ ContentsSplitResult WriteContentsParts(const Lines& lines, const std::vector<Con
         start = std::max(start, current);
         Lines partLines(lines.begin() + static_cast<std::ptrdiff_t>(current),
                         lines.begin() + static_cast<std::ptrdiff_t>(start));
+        // The document keeps its byte-order mark as its first character; the part
+        // file writes a mark of its own, so it is not written twice.
+        if (current == 0 && !partLines.empty() && partLines[0].starts_with(kUtf8Mark))
+            partLines[0].erase(0, kUtf8Mark.size());
         if (pauseMs > 0 && !partLines.empty() && partLines[0].find('<') == std::string::npos)
             partLines.insert(partLines.begin() + 1, pauseMarkup(pauseMs));
         const std::string name = partFileName(fileName, ++part);

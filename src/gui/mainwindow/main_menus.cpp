@@ -44,21 +44,12 @@ void TForm1::createUnbuiltCommands() {
         QKeySequence key;
     };
     const Unbuilt commands[] = {
-        // Latin look-alikes, spaced-out words
-        {"ReplacenotRussianMenuItem", QStringLiteral("Поиск слов не русского алфавита"), {}},
-        {"SearchBadWordsMenuItem", QStringLiteral("Поиск текста в разрядку"), {}},
-        // text utilities
-        {"NameListMenuItem", QStringLiteral("Список названий, имен и аббревиатур"), {}},
-        {"ContentsMenuItem", QStringLiteral("Разбить файл на части по оглавлению"), {}},
-        {"NotesMenuItem", QStringLiteral("Вставка примечаний в текст"), {}},
-        {"AbzacMenuItem", QStringLiteral("Отделить абзацы пустой строкой"), {}},
-        {"NoWrapMenuItem", QStringLiteral("Удалить перенос слов в тексте"), {}},
-        {"SeperateParagraphMenuItem", QStringLiteral("Отделить абзац паузой"), {}},
-        {"RedLinePacketMenuItem", QStringLiteral("Отделить абзац паузой  (пакетный режим)"), {}},
-        {"LowerCaseMenuItem", QStringLiteral("Изменить прописные буквы на строчные"), {}}};
+        // text utilities: the batch of paragraph pauses waits for the batch dialog
+        {"RedLinePacketMenuItem", QStringLiteral("Отделить абзац паузой  (пакетный режим)"), {}}};
     for (const Unbuilt& c : commands)
         r.create(this, c.name, c.caption, c.key)->setEnabled(false);
-    // Built hidden and disabled; nothing enables them.
+    // Built hidden and disabled; nothing enables them. The foreign-word list waits for
+    // the view-and-save page as well.
     const Unbuilt hidden[] = {
         {"MenuFindnotRussian", QStringLiteral("Поиск иностранных слов"), {}},
         {"SpaceReplaceMenuItem", QStringLiteral("Заменить неразрывные пробелы"), {}},

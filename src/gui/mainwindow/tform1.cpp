@@ -129,13 +129,15 @@ void TForm1::createStatusBar() {
 void TForm1::createControllers() {
     m_document = new DocumentController(*m_services, this);
     m_find = new FindController(*m_services, m_document->view(), this);
+    // Before the homographs, which ask about its lower-case mark.
+    m_textprep = new TextprepController(*m_services, *m_document, this);
     m_homographs = new HomographsController(*m_services, m_document->view(), *m_find, this);
     m_lexicons = new LexiconsController(*m_services, m_document->view(), this);
     m_speech =
         new SpeechController(*m_services, Panel2, m_readingRow, m_document->view(), *m_homographs, this);
     m_readingRow->addStretch(1);
     m_recording = new RecordingController(*m_services, *m_speech, *m_document, this);
-    m_controllers = {m_document, m_find, m_homographs, m_lexicons, m_speech, m_recording};
+    m_controllers = {m_document, m_find, m_textprep, m_homographs, m_lexicons, m_speech, m_recording};
 
     const HomographPage& page = m_homographs->page();
     m_stripRow->insertWidget(0, page.DBNavigator1);
@@ -155,6 +157,7 @@ void TForm1::connectControllers() {
     connect(h, &HomographsController::textReplaced, d, &DocumentController::noteReplacements);
     connect(d, &DocumentController::documentLoaded, m_lexicons, &LexiconsController::documentNamed);
     connect(d, &DocumentController::documentSaved, m_lexicons, &LexiconsController::documentNamed);
+    connect(d, &DocumentController::documentLoaded, m_textprep, &TextprepController::documentLoaded);
 
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
         // The page being left decides what moves between the view and DocumentText.

@@ -11,6 +11,7 @@
 #include "lexicons/lexicons_controller.h"
 #include "speech/recording_controller.h"
 #include "speech/speech_controller.h"
+#include "textprep/textprep_controller.h"
 
 #include <QMainWindow>
 
@@ -46,6 +47,7 @@ public:
     LexiconsController* lexicons() const { return m_lexicons; }
     SpeechController* speech() const { return m_speech; }
     RecordingController* recording() const { return m_recording; }
+    TextprepController* textprep() const { return m_textprep; }
 
     // ---- the dialogs created after this window (nullptr until then) ----
     TForm2* Form2 = nullptr;
@@ -125,6 +127,7 @@ private:
     LexiconsController* m_lexicons = nullptr;
     SpeechController* m_speech = nullptr;
     RecordingController* m_recording = nullptr;
+    TextprepController* m_textprep = nullptr;
 
     QWidget* Panel2 = nullptr;         // the top strip
     QHBoxLayout* m_stripRow = nullptr; // its first row: the homograph navigator and search box go first

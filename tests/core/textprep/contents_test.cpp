@@ -121,6 +121,12 @@ TEST(Contents, NoHeadingOrNothingTicked) {
     auto r = WriteContentsParts(lines, entries, dir.path("name.txt"), 0, nullProgress());
     ASSERT_EQ(r.written, std::vector<std::string>{dir.path("name_001.txt")});
     EXPECT_EQ(readWholeFile(r.written[0]), BOM + crlf(lines));
+    // A document that keeps its byte-order mark as its first character: the part
+    // starts with one mark, not two.
+    const Lines marked{BOM + "Просто текст", "без заголовков."};
+    r = WriteContentsParts(marked, BuildContents(marked), dir.path("marked.txt"), 0, nullProgress());
+    ASSERT_EQ(r.written.size(), 1u);
+    EXPECT_EQ(readWholeFile(r.written[0]), BOM + crlf(lines));
     // An empty document has no entries and writes nothing.
     r = WriteContentsParts({}, BuildContents(Lines{}), dir.path("empty.txt"), 0, nullProgress());
     EXPECT_TRUE(r.written.empty());
@@ -171,7 +177,11 @@ TEST(Contents, CorpusBooksFindTheirChapters) {
         ASSERT_EQ(bytes.substr(0, 3), BOM);
         joined += bytes.substr(3);
     }
-    EXPECT_EQ(joined, crlf(lines));
+    // The book's own mark is not written a second time after the part's.
+    Lines unmarked = lines;
+    ASSERT_EQ(unmarked[0].substr(0, 3), BOM);
+    unmarked[0].erase(0, 3);
+    EXPECT_EQ(joined, crlf(unmarked));
 
     const auto fbEntries = BuildContents(openDocument(fb2).viewLines);
     EXPECT_TRUE(has(fbEntries, "Часть I", 19));

@@ -1,0 +1,276 @@
+#include "textprep/textprep_controller.h"
+
+#include "app/gui_progress.h"
+#include "app/window_services.h"
+#include "common/qt_text.h"
+#include "common/text_position.h"
+#include "common/wait_cursor.h"
+#include "core/textprep/contents.h"
+#include "core/textprep/names.h"
+#include "core/textprep/notes.h"
+#include "dialogs/contents_form.h"
+#include "dialogs/list_form.h"
+#include "dialogs/notes_task_dialog.h"
+#include "dialogs/words_list_form.h"
+#include "document/document_controller.h"
+#include "document/document_view.h"
+#include "textprep/prompt_bar.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace akc::gui {
+
+TextprepController::TextprepController(WindowServices& services, DocumentController& document,
+                                       QObject* parent)
+    : Controller(services, parent), m_document(document), m_view(document.view()) {
+    QWidget* w = m_services.window();
+    m_prompt = new PromptBar(m_view.page()->findChild<QWidget*>(QStringLiteral("ControlPanel")), w, this);
+    ContentsForm = new TContentsForm(w);
+    WordsListForm = new TWordsListForm(w);
+    TaskDialog1 = new TNotesTaskDialog(w);
+    ListForm = new TListForm(w);
+    createActions();
+    // Anything but the walk's own edits changing the view ends the walk.
+    connect(m_view.view()->document(), &QTextDocument::contentsChanged, this, [this] {
+        if (m_prompt->waiting() && !m_ownEdit) {
+            m_foreignEdit = true;
+            m_prompt->store(akc::PromptAnswer::Cancel);
+        }
+    });
+}
+
+TextprepController::~TextprepController() = default;
+
+void TextprepController::createActions() {
+    ActionRegistry& r = m_services.actions();
+    struct Command {
+        const char* name;
+        QString caption;
+        void (TextprepController::*slot)();
+    };
+    const Command commands[] = {
+        {"NameListMenuItem", qs(akc::kNameListCaption), &TextprepController::NameListMenuItemClick},
+        {"ContentsMenuItem", QStringLiteral("Разбить файл на части по оглавлению"),
+         &TextprepController::ContentsMenuItemClick},
+        {"NotesMenuItem", QStringLiteral("Вставка примечаний в текст"),
+         &TextprepController::NotesMenuItemClick},
+        {"AbzacMenuItem", qs(akc::kAbzacCaption), &TextprepController::AbzacMenuItemClick},
+        {"NoWrapMenuItem", qs(akc::kNoWrapCaption), &TextprepController::NoWrapMenuItemClick},
+        {"SeperateParagraphMenuItem", qs(akc::kSeperateParagraphCaption),
+         &TextprepController::SeperateParagraphMenuItemClick},
+        {"ReplacenotRussianMenuItem", QStringLiteral("Поиск слов не русского алфавита"),
+         &TextprepController::ReplacenotRussianMenuItemClick},
+        {"SearchBadWordsMenuItem", QStringLiteral("Поиск текста в разрядку"),
+         &TextprepController::SearchBadWordsMenuItemClick},
+        {"LowerCaseMenuItem", qs(akc::kLowerCaseCaption), &TextprepController::LowerCaseMenuItemClick},
+    };
+    for (const Command& c : commands) {
+        QAction* a = r.create(this, c.name, c.caption);
+        connect(a, &QAction::triggered, this, c.slot);
+    }
+    LowerCaseMenuItem = r.get("LowerCaseMenuItem");
+    LowerCaseMenuItem->setCheckable(true);
+}
+
+void TextprepController::documentLoaded(const QString& fileName, bool) {
+    m_documentName = fileName;
+    m_lowerCase.clear();
+    LowerCaseMenuItem->setChecked(false);
+}
+
+// ---- shared steps ----
+
+void TextprepController::showDocument() {
+    // Leaving the homograph page puts DocumentText back into the view.
+    if (!m_view.pageActive())
+        m_view.showPage();
+}
+
+std::string TextprepController::viewText() {
+    return m_view.viewWholeText();
+}
+
+void TextprepController::replaceViewText(const std::string& text) {
+    QString t = fromUtf8KeepMark(text);
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(u'\r', u'\n');
+    if (t == m_view.viewPositions().viewText())
+        return;
+    QPlainTextEdit* v = m_view.view();
+    QTextCursor c(v->document());
+    c.beginEditBlock();
+    c.select(QTextCursor::Document);
+    c.insertText(t);
+    c.endEditBlock();
+    c.movePosition(QTextCursor::Start);
+    v->setTextCursor(c);
+}
+
+void TextprepController::message(std::string_view text) {
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Акцентум"), qs(text), QMessageBox::Ok,
+                    m_services.window());
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+// ---- paragraphs and word breaks ----
+
+void TextprepController::AbzacMenuItemClick() {
+    BusyScope busy(m_busy);
+    if (!busy)
+        return;
+    showDocument();
+    WaitCursor wait;
+    replaceViewText(akc::AbzacText(viewText()));
+}
+
+void TextprepController::NoWrapMenuItemClick() {
+    BusyScope busy(m_busy);
+    if (!busy)
+        return;
+    showDocument();
+    WaitCursor wait;
+    replaceViewText(akc::NoWrapText(viewText()));
+}
+
+// Starts from DocumentText; on the document page the view's edits are taken up
+// first, so none is lost. The lower-case view ends: the view shows the document.
+void TextprepController::SeperateParagraphMenuItemClick() {
+    BusyScope busy(m_busy);
+    if (!busy)
+        return;
+    if (m_view.pageActive() && !m_lowerCase.checked())
+        m_view.DocumentText = viewText();
+    showDocument();
+    m_services.pumpEvents();
+    m_lowerCase.clear();
+    LowerCaseMenuItem->setChecked(false);
+    WaitCursor wait;
+    replaceViewText(akc::SeperateParagraphText(m_view.DocumentText, m_services.options().ParagraphPause));
+}
+
+// The mark was flipped by the click. A mark cleared elsewhere (a homograph search,
+// an opened document) has left the view as it is; the next click starts afresh.
+void TextprepController::LowerCaseMenuItemClick() {
+    BusyScope busy(m_busy);
+    if (!busy) {
+        LowerCaseMenuItem->setChecked(m_lowerCase.checked());
+        return;
+    }
+    if (m_lowerCase.checked() == LowerCaseMenuItem->isChecked())
+        m_lowerCase.clear();
+    showDocument();
+    WaitCursor wait;
+    const std::string shown = m_lowerCase.toggle(m_view.DocumentText, viewText());
+    LowerCaseMenuItem->setChecked(m_lowerCase.checked());
+    replaceViewText(shown);
+    if (m_lowerCase.checked())
+        akc::lowerCaseLines(m_document.PreparedLines);
+}
+
+// ---- the contents split ----
+
+void TextprepController::ContentsMenuItemClick() {
+    BusyScope busy(m_busy);
+    if (!busy)
+        return;
+    // The lines as they are: the view's, or the homograph page's DocumentText.
+    if (m_view.pageActive())
+        m_view.DocumentText = viewText();
+    const akc::Lines lines = akc::splitLines(m_view.DocumentText);
+    const std::vector<akc::ContentsEntry> entries = akc::BuildContents(lines);
+    if (entries.empty())
+        return; // an empty document has nothing to split
+    ContentsForm->setEntries(entries);
+    if (ContentsForm->exec() != QDialog::Accepted)
+        return;
+    writeContentsParts(lines);
+}
+
+void TextprepController::writeContentsParts(const akc::Lines& lines) {
+    QFileDialog d(m_services.window(), qs(akc::kContentsSaveDialogTitle));
+    d.setObjectName(QStringLiteral("ContentsSaveDialog"));
+    d.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails |
+                 QFileDialog::DontConfirmOverwrite);
+    d.setAcceptMode(QFileDialog::AcceptSave);
+    d.setNameFilters(dialogFilters(qs(akc::kContentsSaveFilter)));
+    if (!m_documentName.isEmpty())
+        d.selectFile(m_documentName);
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
+        return;
+    const std::string name = toPath(d.selectedFiles().constFirst());
+    akc::ContentsSplitResult r;
+    {
+        StoppableWork work(m_services);
+        r = akc::WriteContentsParts(lines, ContentsForm->entries(), name, ContentsForm->pauseMs(),
+                                    work.progress());
+    }
+    if (!r.error.empty())
+        message(r.error);
+    else if (!r.cancelled)
+        message(akc::kContentsDoneMessage);
+}
+
+// ---- notes and names ----
+
+void TextprepController::NotesMenuItemClick() {
+    BusyScope busy(m_busy);
+    if (!busy)
+        return;
+    showDocument();
+    const std::string text = viewText();
+    const akc::NotesPlan plan = akc::PrepareNotes(text);
+    if (plan.status != akc::NotesStatus::Ready) {
+        message(plan.message());
+        return;
+    }
+    // The prepared list is shown, so the user sees how the notes were read. A book's
+    // hundreds of notes would push the buttons off the screen: the box then shows
+    // the first lines and the whole list under "Show Details".
+    const QString list = qs(plan.questionText());
+    const QStringList lines = list.split(QStringLiteral("\r\n"));
+    constexpr int kShownLines = 25;
+    const bool longList = lines.size() > kShownLines;
+    QMessageBox ask(QMessageBox::Question, qs(plan.questionCaption()),
+                    longList ? lines.mid(0, kShownLines).join(u'\n') + QStringLiteral("\n…") : list,
+                    QMessageBox::Yes | QMessageBox::No, m_services.window());
+    ask.setObjectName(QStringLiteral("NotesQuestion"));
+    ask.setTextFormat(Qt::PlainText);
+    if (longList)
+        ask.setDetailedText(lines.join(u'\n'));
+    if (ask.exec() != QMessageBox::Yes)
+        return;
+    if (TaskDialog1->exec() != QDialog::Accepted)
+        return;
+    WaitCursor wait;
+    replaceViewText(akc::InsertNotes(text, plan, TaskDialog1->styleIndex()));
+}
+
+void TextprepController::NameListMenuItemClick() {
+    BusyScope busy(m_busy);
+    if (!busy)
+        return;
+    showDocument();
+    std::vector<std::string> names;
+    {
+        WaitCursor wait;
+        names = akc::NameList(viewText());
+    }
+    m_services.setStatusText(qs(akc::totalStatusText(names.size())));
+    if (names.empty())
+        return;
+    QStringList lines;
+    lines.reserve(qsizetype(names.size()));
+    for (const auto& n : names)
+        lines << qs(n);
+    ListForm->Memo1->setPlainText(lines.join(u'\n'));
+    ListForm->exec();
+}
+
+} // namespace akc::gui

@@ -1,0 +1,88 @@
+#pragma once
+// Text preparation: the contents split, paragraph and word-break clean-up, the
+// paragraph pauses, the lower-case view, the Latin look-alikes and spaced-out
+// words (asked about on the "Заменить?" bar), notes insertion and the names list.
+// Every rule is the core's (core/textprep); this side asks and shows. A change of
+// the document is one undo step of the text view.
+#include "app/controller.h"
+#include "common/busy_guard.h"
+#include "core/textprep/edits.h"
+#include "core/textprep/paragraphs.h"
+
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+class QAction;
+
+namespace akc::gui {
+
+class DocumentController;
+class DocumentView;
+class PromptBar;
+class TContentsForm;
+class TListForm;
+class TNotesTaskDialog;
+class TWordsListForm;
+
+class TextprepController : public Controller {
+    Q_OBJECT
+public:
+    TextprepController(WindowServices& services, DocumentController& document, QObject* parent);
+    ~TextprepController() override;
+
+    void ContentsMenuItemClick();
+    void AbzacMenuItemClick();
+    void NoWrapMenuItemClick();
+    void SeperateParagraphMenuItemClick();
+    void LowerCaseMenuItemClick();
+    void ReplacenotRussianMenuItemClick();
+    void SearchBadWordsMenuItemClick();
+    void NotesMenuItemClick();
+    void NameListMenuItemClick();
+
+    TContentsForm* contentsForm() const { return ContentsForm; }
+    TWordsListForm* wordsListForm() const { return WordsListForm; }
+    PromptBar& promptBar() { return *m_prompt; }
+
+public slots:
+    // The document that was read: the contents split proposes its name; the
+    // lower-case mark is cleared.
+    void documentLoaded(const QString& fileName, bool plainText);
+
+private:
+    DocumentController& m_document;
+    DocumentView& m_view;
+    BusyFlag m_busy;
+    PromptBar* m_prompt = nullptr;
+    TContentsForm* ContentsForm = nullptr;
+    TWordsListForm* WordsListForm = nullptr;
+    TNotesTaskDialog* TaskDialog1 = nullptr;
+    TListForm* ListForm = nullptr;
+    QAction* LowerCaseMenuItem = nullptr;
+    akc::LowerCaseView m_lowerCase;
+    QString m_documentName;
+    bool m_ownEdit = false;     // the walk is changing the view itself
+    bool m_foreignEdit = false; // something else changed the view during the walk
+
+    void createActions();
+    // Brings the document page to front; its text is then the view's.
+    void showDocument();
+    std::string viewText();
+    // Puts text into the view as one undo step (nothing when it is the same).
+    void replaceViewText(const std::string& text);
+    void message(std::string_view text);
+    void writeContentsParts(const akc::Lines& lines);
+
+    // The look-alikes and the spaced rows: the dialog, then the walk over the
+    // ticked entries, asking on the bar when "Подтверждение" is checked.
+    using Walk = std::function<akc::EditRun(std::string_view text, const akc::ConfirmEdit& confirm)>;
+    void runWordsDialog(const QString& caption, const QString& yesCaption, const QStringList& entries,
+                        const std::function<Walk(const std::vector<bool>& ticked)>& makeWalk);
+    void runEditWalk(const Walk& walk, bool confirm);
+    akc::PromptAnswer askAt(const akc::EditPrompt& p, bool& firstEdit);
+};
+
+} // namespace akc::gui

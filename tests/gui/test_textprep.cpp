@@ -1,0 +1,514 @@
+// The text-preparation commands from the window: each command's main path, its
+// refusal or empty case, undo, and the "Заменить?" bar's answers.
+#include "gui_test_support.h"
+
+#include "dialogs/contents_form.h"
+#include "dialogs/list_form.h"
+#include "dialogs/notes_task_dialog.h"
+#include "dialogs/words_list_form.h"
+#include "document/document_view.h"
+#include "textprep/prompt_bar.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+
+using akc::gui::TContentsForm;
+using akc::gui::TListForm;
+using akc::gui::TNotesTaskDialog;
+using akc::gui::TWordsListForm;
+using akc::test::action;
+using akc::test::answerFileDialog;
+using akc::test::answerMessageBox;
+using akc::test::onNextModal;
+using akc::test::ui;
+using akc::test::WindowFixture;
+
+namespace {
+
+QPlainTextEdit* view(TForm1* w) {
+    return ui<QPlainTextEdit>(w, "ViewText");
+}
+void setText(TForm1* w, const QString& text) {
+    w->document()->view().setViewText(text);
+}
+QString text(TForm1* w) {
+    return view(w)->toPlainText();
+}
+
+// Answers the prompt bar in turn: 'y' Да, 'n' Нет, 'c' Отмена, 'x' closing the window
+// (its question "Завершить работу?" answered Нет), 'r' another text put into the view. The selected text at
+// each question lands in asked.
+void answerPrompts(TForm1* w, const QString& answers, QStringList* asked) {
+    auto* timer = new QTimer(w);
+    auto left = std::make_shared<QString>(answers);
+    QObject::connect(timer, &QTimer::timeout, w, [=] {
+        if (left->isEmpty()) {
+            timer->stop();
+            return;
+        }
+        auto* bar = ui<QWidget>(w, "ControlPanel");
+        if (!w->textprep()->promptBar().waiting() || !bar->isVisible())
+            return;
+        asked->append(view(w)->textCursor().selectedText());
+        const QChar a = left->front();
+        left->remove(0, 1);
+        if (a == u'r') {
+            setText(w, QStringLiteral("Другой документ: с л о в о."));
+            return;
+        }
+        if (a == u'x') {
+            answerMessageBox(QMessageBox::No);
+            w->close();
+            return;
+        }
+        const char* button = a == u'y' ? "BitBtn1" : a == u'n' ? "BitBtn2" : "BitBtn3";
+        ui<QPushButton>(w, button)->click();
+    });
+    timer->start(20);
+}
+
+// The words dialog: every entry ticked, "Подтверждение" as given, then the button.
+void tickAllAndRun(bool confirm, QString* caption = nullptr, QStringList* entries = nullptr) {
+    onNextModal<TWordsListForm>([=](TWordsListForm* d) {
+        if (caption)
+            *caption = d->windowTitle() + u'|' + d->YesButton->text() + u'|' + d->StatusBar1->text();
+        if (entries)
+            for (int i = 0; i < d->WordsCheckListBox->count(); ++i)
+                entries->append(d->WordsCheckListBox->item(i)->text());
+        d->SelectAllCheckBox->click();
+        d->ConfirmationCheckBox->setChecked(confirm);
+        d->YesButton->click();
+    });
+}
+
+} // namespace
+
+class TestTextprep : public QObject {
+    Q_OBJECT
+private slots:
+    void commandsAreEnabledButTheOnesWaitingForOtherDialogs();
+    void paragraphCommandsAreOneUndoStep();
+    void paragraphPauseTakesUpTheViewsEdits();
+    void lowerCaseViewGivesTheTextBack();
+    void contentsSplitWritesTheTickedParts();
+    void contentsSplitOfTheCorpusNovel();
+    void contentsClosedOrEmptyWritesNothing();
+    void contentsUnwritableFolderIsNamed();
+    void notesInsertedInTheChosenStyle();
+    void longNotesListKeepsTheQuestionOnScreen();
+    void notesRefusals_data();
+    void notesRefusals();
+    void namesListShownAndSaved();
+    void namesListEmptyOpensNoWindow();
+    void foreignWordsMendedWithoutConfirmation();
+    void nothingFoundMessages_data();
+    void nothingFoundMessages();
+    void promptBarAnswers_data();
+    void promptBarAnswers();
+    void foreignWordsNoThenYesMendsTheSecond();
+    void anotherTextInTheViewEndsTheWalk();
+};
+
+void TestTextprep::commandsAreEnabledButTheOnesWaitingForOtherDialogs() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    for (const char* name : {"NameListMenuItem", "ContentsMenuItem", "NotesMenuItem", "AbzacMenuItem",
+                             "NoWrapMenuItem", "SeperateParagraphMenuItem", "LowerCaseMenuItem",
+                             "ReplacenotRussianMenuItem", "SearchBadWordsMenuItem"})
+        QVERIFY2(action(w, name)->isEnabled(), name);
+    QVERIFY(!action(w, "RedLinePacketMenuItem")->isEnabled());
+    QVERIFY(!action(w, "MenuFindnotRussian")->isEnabled());
+    fx.finish();
+}
+
+void TestTextprep::paragraphCommandsAreOneUndoStep() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    const QString before = QStringLiteral("Первый абзац.\nВторой пере-\nнос\nабзац.\nТретий.  ");
+    setText(w, before);
+    action(w, "AbzacMenuItem")->trigger();
+    QCOMPARE(text(w), QStringLiteral("Первый абзац.\n\nВторой перенос\nабзац.\nТретий."));
+    view(w)->undo();
+    QCOMPARE(text(w), before);
+
+    setText(w, QStringLiteral("пере-\nнос и\u00AD\nещё."));
+    action(w, "NoWrapMenuItem")->trigger();
+    QCOMPARE(text(w), QStringLiteral("перенос иещё."));
+    view(w)->undo();
+    QCOMPARE(text(w), QStringLiteral("пере-\nнос и\u00AD\nещё."));
+    fx.finish();
+}
+
+void TestTextprep::paragraphPauseTakesUpTheViewsEdits() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    w->options().ParagraphPause = 700;
+    setText(w, QStringLiteral("Текст.\n Новый абзац\n\tс табуляцией"));
+    // An edit in the view that DocumentText has not taken up yet is kept.
+    view(w)->moveCursor(QTextCursor::End);
+    view(w)->insertPlainText(QStringLiteral("!"));
+    action(w, "SeperateParagraphMenuItem")->trigger();
+    QCOMPARE(text(w), QStringLiteral("Текст.\n<silence msec=\"700\"/>\n Новый абзац\n\tс табуляцией!"));
+    view(w)->undo();
+    QCOMPARE(text(w), QStringLiteral("Текст.\n Новый абзац\n\tс табуляцией!"));
+    fx.finish();
+}
+
+void TestTextprep::lowerCaseViewGivesTheTextBack() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    setText(w, QStringLiteral("Ёлка и ПАРК"));
+    QAction* lower = action(w, "LowerCaseMenuItem");
+    lower->trigger();
+    QVERIFY(lower->isChecked());
+    QCOMPARE(text(w), QStringLiteral("ёлка и парк"));
+    lower->trigger();
+    QVERIFY(!lower->isChecked());
+    QCOMPARE(text(w), QStringLiteral("Ёлка и ПАРК"));
+    fx.finish();
+}
+
+void TestTextprep::contentsSplitWritesTheTickedParts() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    setText(w, QStringLiteral("Лес\nПролог. Начало\nтекст\nIV Начало\nГлава 2\nконец"));
+    QStringList listed;
+    QString done;
+    onNextModal<TContentsForm>([&](TContentsForm* d) {
+        for (int i = 0; i < d->ContentsCheckListBox->count(); ++i)
+            listed << d->ContentsCheckListBox->item(i)->text();
+        QVERIFY(d->SelectAllCheckBox->isChecked());
+        d->PauseCheckBox->setChecked(true);
+        d->PauseSpinEdit->setValue(700);
+        answerFileDialog(fx.path(QStringLiteral("book.txt")));
+        answerMessageBox(QMessageBox::Ok, nullptr, &done);
+        d->SaveBitBtn->click();
+    });
+    action(w, "ContentsMenuItem")->trigger();
+    QCOMPARE(listed,
+             (QStringList{QStringLiteral("Лес"), QStringLiteral("Пролог"), QStringLiteral("Глава 2")}));
+    QCOMPARE(done, QStringLiteral("Разбивка файла по оглавлению завершена."));
+    const QByteArray bom("\xEF\xBB\xBF");
+    QCOMPARE(fx.read(QStringLiteral("book_001.txt")),
+             bom + QStringLiteral("Лес\r\n<silence msec=\"700\"/>\r\n").toUtf8());
+    QCOMPARE(
+        fx.read(QStringLiteral("book_002.txt")),
+        bom + QStringLiteral("Пролог. Начало\r\n<silence msec=\"700\"/>\r\nтекст\r\nIV Начало\r\n").toUtf8());
+    QCOMPARE(fx.read(QStringLiteral("book_003.txt")),
+             bom + QStringLiteral("Глава 2\r\n<silence msec=\"700\"/>\r\nконец\r\n").toUtf8());
+    QCOMPARE(text(w), QStringLiteral("Лес\nПролог. Начало\nтекст\nIV Начало\nГлава 2\nконец"));
+
+    // "Отметить все" unticks every heading: the whole text is one part.
+    onNextModal<TContentsForm>([&](TContentsForm* d) {
+        d->SelectAllCheckBox->click();
+        d->PauseCheckBox->setChecked(false);
+        answerFileDialog(fx.path(QStringLiteral("whole.txt")));
+        answerMessageBox(QMessageBox::Ok);
+        d->SaveBitBtn->click();
+    });
+    action(w, "ContentsMenuItem")->trigger();
+    QCOMPARE(
+        fx.read(QStringLiteral("whole_001.txt")),
+        bom + QStringLiteral("Лес\r\nПролог. Начало\r\nтекст\r\nIV Начало\r\nГлава 2\r\nконец\r\n").toUtf8());
+    QVERIFY(!QFile::exists(fx.path(QStringLiteral("whole_002.txt"))));
+    fx.finish();
+}
+
+void TestTextprep::contentsSplitOfTheCorpusNovel() {
+    const QString book =
+        QStringLiteral(AKC_SHARED_DIR "/corpus/txt/tolstoy-war-and-peace-vol1-2.utf8bom.txt");
+    if (!QFile::exists(book))
+        QSKIP("no corpus");
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    w->FilePrepare(book);
+    QStringList listed;
+    onNextModal<TContentsForm>([&](TContentsForm* d) {
+        for (int i = 0; i < d->ContentsCheckListBox->count(); ++i)
+            listed << d->ContentsCheckListBox->item(i)->text();
+        answerFileDialog(fx.path(QStringLiteral("war.txt")));
+        answerMessageBox(QMessageBox::Ok);
+        d->SaveBitBtn->click();
+    });
+    action(w, "ContentsMenuItem")->trigger();
+    // The first line, then the part and chapter headings of the book.
+    QVERIFY2(listed.size() > 100, qPrintable(QString::number(listed.size())));
+    QCOMPARE(listed.mid(1, 3),
+             (QStringList{QStringLiteral("ЧАСТЬ ПЕРВАЯ"), QStringLiteral("I"), QStringLiteral("II")}));
+    // One part per entry; each starts with one byte-order mark, a chapter with its number.
+    const QStringList parts = QDir(fx.path(QString())).entryList({QStringLiteral("war_*.txt")}, QDir::Files);
+    QCOMPARE(parts.size(), listed.size());
+    const QByteArray first = fx.read(QStringLiteral("war_001.txt"));
+    QVERIFY(first.startsWith("\xEF\xBB\xBF") && !first.mid(3).startsWith("\xEF\xBB\xBF"));
+    QVERIFY(fx.read(QStringLiteral("war_003.txt")).startsWith("\xEF\xBB\xBFI.\r\n"));
+    fx.finish();
+}
+
+void TestTextprep::contentsClosedOrEmptyWritesNothing() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    setText(w, QStringLiteral("Глава 1\nтекст"));
+    onNextModal<TContentsForm>([](TContentsForm* d) { d->CloseBitBtn->click(); });
+    action(w, "ContentsMenuItem")->trigger();
+    // The save dialog cancelled: nothing written either.
+    onNextModal<TContentsForm>([](TContentsForm* d) {
+        onNextModal<QFileDialog>([](QFileDialog* f) { f->reject(); });
+        d->SaveBitBtn->click();
+    });
+    action(w, "ContentsMenuItem")->trigger();
+    setText(w, QString());
+    action(w, "ContentsMenuItem")->trigger(); // an empty document: no dialog at all
+    QCOMPARE(QDir(fx.path(QString())).entryList({QStringLiteral("*_0*.txt")}), QStringList());
+    fx.finish();
+}
+
+void TestTextprep::contentsUnwritableFolderIsNamed() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    setText(w, QStringLiteral("Глава 1\nтекст"));
+    // The first part's name is taken by a folder: it can't be written.
+    QVERIFY(QDir(fx.path(QString())).mkdir(QStringLiteral("book_001.txt")));
+    const QString target = fx.path(QStringLiteral("book.txt"));
+    QString shown;
+    onNextModal<TContentsForm>([&](TContentsForm* d) {
+        answerFileDialog(target);
+        answerMessageBox(QMessageBox::Ok, nullptr, &shown);
+        d->SaveBitBtn->click();
+    });
+    action(w, "ContentsMenuItem")->trigger();
+    QVERIFY2(shown.contains(fx.path(QStringLiteral("book_001.txt"))), qPrintable(shown));
+    fx.finish();
+}
+
+void TestTextprep::notesInsertedInTheChosenStyle() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    setText(w, QStringLiteral("Текст[1] и ещё[2].\nПримечания\n1\nПервая заметка.\n2\nВторая."));
+    QString caption, list;
+    onNextModal<QMessageBox>([&](QMessageBox* box) {
+        caption = box->windowTitle();
+        list = box->text();
+        onNextModal<TNotesTaskDialog>([](TNotesTaskDialog* d) {
+            d->RadioButtons[1]->setChecked(true);
+            d->OkButton->click();
+        });
+        box->button(QMessageBox::Yes)->click();
+    });
+    action(w, "NotesMenuItem")->trigger();
+    QCOMPARE(caption, QStringLiteral("Cсылок на примечания: 2. Вставить примечания в текст?"));
+    QVERIFY2(list.contains(QStringLiteral("[1]=Первая заметка.")), qPrintable(list));
+    QCOMPARE(text(w), QStringLiteral("Текст [примечание: Первая заметка.] и ещё [примечание: Вторая.].\n"
+                                     "Примечания\n1\nПервая заметка.\n2\nВторая."));
+    view(w)->undo();
+    QCOMPARE(text(w), QStringLiteral("Текст[1] и ещё[2].\nПримечания\n1\nПервая заметка.\n2\nВторая."));
+    fx.finish();
+}
+
+void TestTextprep::longNotesListKeepsTheQuestionOnScreen() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    QString body, notes = QStringLiteral("Примечания");
+    for (int n = 1; n <= 40; ++n) {
+        body += QStringLiteral("Слово[%1]. ").arg(n);
+        notes += QStringLiteral("\n%1\nЗаметка %1.").arg(n);
+    }
+    setText(w, body + u'\n' + notes);
+    QString shown, details;
+    onNextModal<QMessageBox>([&](QMessageBox* box) {
+        shown = box->text();
+        details = box->detailedText();
+        box->button(QMessageBox::No)->click();
+    });
+    action(w, "NotesMenuItem")->trigger();
+    QCOMPARE(shown.count(u'\n'), 25);
+    QVERIFY(shown.startsWith(QStringLiteral("Примечания\n[1]=Заметка 1.\n")));
+    QVERIFY(details.endsWith(QStringLiteral("[40]=Заметка 40.")));
+    QCOMPARE(text(w), body + u'\n' + notes);
+    fx.finish();
+}
+
+void TestTextprep::notesRefusals_data() {
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("answer"); // "" only the message; "no" the question; "cancel" the styles
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no section") << QStringLiteral("Текст[1] без раздела.") << QString()
+                                << QStringLiteral("Примечания в тексте не найдены.");
+    QTest::newRow("no references") << QStringLiteral("Текст.\nПримечания\n1\nЗаметка.") << QString()
+                                   << QStringLiteral("Ссылки на примечания в тексте не найдены.");
+    QTest::newRow("question refused")
+        << QStringLiteral("Текст[1].\nПримечания\n1\nЗаметка.") << QStringLiteral("no") << QString();
+    QTest::newRow("styles cancelled")
+        << QStringLiteral("Текст[1].\nПримечания\n1\nЗаметка.") << QStringLiteral("cancel") << QString();
+}
+
+void TestTextprep::notesRefusals() {
+    QFETCH(QString, document);
+    QFETCH(QString, answer);
+    QFETCH(QString, message);
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    setText(w, document);
+    QString shown;
+    if (answer.isEmpty()) {
+        answerMessageBox(QMessageBox::Ok, nullptr, &shown);
+    } else if (answer == QStringLiteral("no")) {
+        answerMessageBox(QMessageBox::No);
+    } else {
+        onNextModal<QMessageBox>([](QMessageBox* box) {
+            onNextModal<TNotesTaskDialog>([](TNotesTaskDialog* d) { d->CancelButton->click(); });
+            box->button(QMessageBox::Yes)->click();
+        });
+    }
+    action(w, "NotesMenuItem")->trigger();
+    QCOMPARE(shown, message);
+    QCOMPARE(text(w), document);
+    QVERIFY(!view(w)->document()->isUndoAvailable());
+    fx.finish();
+}
+
+void TestTextprep::namesListShownAndSaved() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    setText(w, QStringLiteral("Вчера в Москве открылся музей. Иван пришёл туда с ООН и МОСКВЕ."));
+    QString memo;
+    onNextModal<TListForm>([&](TListForm* d) {
+        memo = d->Memo1->toPlainText();
+        QCOMPARE(d->windowTitle(), QStringLiteral("Список названий, имен и аббревиатур"));
+        answerFileDialog(fx.path(QStringLiteral("names.txt")));
+        d->BitBtn1->click();
+    });
+    action(w, "NameListMenuItem")->trigger();
+    QCOMPARE(memo, QStringLiteral("Москве\nООН"));
+    QCOMPARE(w->statusText(), QStringLiteral("Всего : 2"));
+    QCOMPARE(fx.read(QStringLiteral("names.txt")), QStringLiteral("Москве\r\nООН\r\n").toUtf8());
+    fx.finish();
+}
+
+void TestTextprep::namesListEmptyOpensNoWindow() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    setText(w, QStringLiteral("все слова здесь строчные. и тут."));
+    action(w, "NameListMenuItem")->trigger(); // a window would block here
+    QCOMPARE(w->statusText(), QStringLiteral("Всего : 0"));
+    fx.finish();
+}
+
+void TestTextprep::foreignWordsMendedWithoutConfirmation() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    const QString before = QStringLiteral("Cлово и Hello, слово! вопрос?");
+    setText(w, before);
+    QString caption;
+    QStringList entries;
+    tickAllAndRun(false, &caption, &entries);
+    action(w, "ReplacenotRussianMenuItem")->trigger();
+    QCOMPARE(caption, QStringLiteral("Слова c иностранными символами|Замена|Всего : 2"));
+    QCOMPARE(entries, (QStringList{QStringLiteral("Cлово"), QStringLiteral("Hello")}));
+    QCOMPARE(text(w), QStringLiteral("Слово и Неllо, слово! вопрос?"));
+    view(w)->undo();
+    QCOMPARE(text(w), before);
+    fx.finish();
+}
+
+void TestTextprep::nothingFoundMessages_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no foreign words")
+        << QStringLiteral("ReplacenotRussianMenuItem") << QStringLiteral("Всё по-русски, ёлка!")
+        << QStringLiteral("Cлова не найдены.");
+    QTest::newRow("empty document") << QStringLiteral("ReplacenotRussianMenuItem") << QString()
+                                    << QStringLiteral("Cлова не найдены.");
+    QTest::newRow("no spaced rows") << QStringLiteral("SearchBadWordsMenuItem")
+                                    << QStringLiteral("в и слово; * * *; р а - з р")
+                                    << QStringLiteral("Cлова в разрядку не найдены.");
+}
+
+void TestTextprep::nothingFoundMessages() {
+    QFETCH(QString, command);
+    QFETCH(QString, document);
+    QFETCH(QString, message);
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    setText(w, document);
+    QString shown;
+    answerMessageBox(QMessageBox::Ok, nullptr, &shown);
+    action(w, command.toLatin1().constData())->trigger();
+    QCOMPARE(shown, message);
+    QCOMPARE(text(w), document);
+    fx.finish();
+}
+
+void TestTextprep::promptBarAnswers_data() {
+    QTest::addColumn<QString>("answers");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("yes to all") << QStringLiteral("yyy")
+                                << QStringLiteral("Это раз текст.\nЭто два текст.\nЭто три текст.");
+    QTest::newRow("no, yes, no") << QStringLiteral("nyn")
+                                 << QStringLiteral("Это р а з текст.\nЭто два текст.\nЭто т р и текст.");
+    QTest::newRow("cancel on the second")
+        << QStringLiteral("yc") << QStringLiteral("Это раз текст.\nЭто д в а текст.\nЭто т р и текст.");
+    QTest::newRow("window closed") << QStringLiteral("x")
+                                   << QStringLiteral("Это р а з текст.\nЭто д в а текст.\nЭто т р и текст.");
+}
+
+void TestTextprep::promptBarAnswers() {
+    QFETCH(QString, answers);
+    QFETCH(QString, result);
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    const QString before = QStringLiteral("Это р а з текст.\nЭто д в а текст.\nЭто т р и текст.");
+    setText(w, before);
+    QStringList asked;
+    tickAllAndRun(true);
+    answerPrompts(w, answers, &asked);
+    action(w, "SearchBadWordsMenuItem")->trigger();
+    QCOMPARE(text(w), result);
+    // Each place was selected before the bar asked about it.
+    const QStringList places{QStringLiteral("р а з"), QStringLiteral("д в а"), QStringLiteral("т р и")};
+    QCOMPARE(asked, places.mid(0, answers.size()));
+    QVERIFY(!ui<QWidget>(w, "ControlPanel")->isVisible());
+    QVERIFY(!view(w)->isReadOnly());
+    QVERIFY(!w->textprep()->wordsListForm()->ConfirmationCheckBox->isChecked());
+    // All the changes of the walk are one undo step.
+    view(w)->undo();
+    QCOMPARE(text(w), before);
+    fx.finish();
+}
+
+void TestTextprep::foreignWordsNoThenYesMendsTheSecond() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    setText(w, QStringLiteral("Cлово и Cлово"));
+    QStringList asked;
+    tickAllAndRun(true);
+    answerPrompts(w, QStringLiteral("ny"), &asked);
+    action(w, "ReplacenotRussianMenuItem")->trigger();
+    QCOMPARE(text(w), QStringLiteral("Cлово и Слово"));
+    QCOMPARE(asked, (QStringList{QStringLiteral("Cлово"), QStringLiteral("Cлово")}));
+    fx.finish();
+}
+
+void TestTextprep::anotherTextInTheViewEndsTheWalk() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    setText(w, QStringLiteral("Это р а з текст.\nЭто д в а текст."));
+    QStringList asked;
+    tickAllAndRun(true);
+    answerPrompts(w, QStringLiteral("yr"), &asked);
+    action(w, "SearchBadWordsMenuItem")->trigger();
+    // The places found in the old text are not applied to the new one.
+    QCOMPARE(text(w), QStringLiteral("Другой документ: с л о в о."));
+    QCOMPARE(asked.size(), 2);
+    QVERIFY(!ui<QWidget>(w, "ControlPanel")->isVisible());
+    QVERIFY(!view(w)->isReadOnly());
+    fx.finish();
+}
+
+QTEST_MAIN(TestTextprep)
+#include "test_textprep.moc"
