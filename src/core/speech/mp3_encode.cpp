@@ -67,6 +67,9 @@ void EncodeWavToMP3(LameLibrary& lame, const std::string& wav, const std::string
     // The channels of the recording decide, whatever the settings chose.
     EncoderConfigFields fields = readEncoderConfig(config);
     fields.mode = header->format.channels == 1 ? 3 : 0;
+    // The recording's own rate goes in; the rate chosen on the page is what comes out
+    // (the encoder resamples), so a recording never plays at the wrong speed.
+    fields.inSampleRate = static_cast<std::uint32_t>(header->format.sampleRate);
     config = writeEncoderConfig(fields);
 
     unsigned long samplesPerChunk = 0, outSize = 0;

@@ -13,11 +13,6 @@ void ReadText(Engine& engine, std::string_view text, bool xml) {
                            : SpeakFlags::Async);
 }
 
-namespace {
-
-// Byte length of the head of a line too long for one chunk: up to the last sentence
-// end (with its closing blank) within limitChars characters, else up to the last
-// blank, else exactly limitChars characters.
 std::size_t headOfLongLine(std::string_view line, std::size_t limitChars) {
     std::size_t chars = 0, i = 0, sentenceEnd = 0, blank = 0;
     while (i < line.size() && chars < limitChars) {
@@ -39,8 +34,6 @@ std::size_t headOfLongLine(std::string_view line, std::size_t limitChars) {
         return blank;
     return std::max<std::size_t>(i, 1);
 }
-
-} // namespace
 
 ReadingChunk nextReadingChunk(const Lines& lines, std::size_t limitChars) {
     ReadingChunk chunk;

@@ -13,6 +13,11 @@ namespace akc::speech {
 // once (asynchronously); with xml, what is queued is purged first and the markup read.
 void ReadText(Engine& engine, std::string_view text, bool xml);
 
+// Byte length of the head of a line too long for limitChars characters: up to its last
+// sentence end (with the blank after it) within the limit, else up to its last blank,
+// else exactly limitChars characters; never 0.
+std::size_t headOfLongLine(std::string_view line, std::size_t limitChars);
+
 // One chunk of reading: whole lines from the first while their characters (code
 // points, line breaks not counted) stay within limitChars, each followed by CR LF.
 // continueReading: not every line was taken. A first line longer than the limit is

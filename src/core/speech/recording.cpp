@@ -76,7 +76,8 @@ void Recorder::convertPart(const std::string& wav, const RecordingOptions& optio
     if (result.LastEncodeResult != 0) {
         // No MP3 came of it: the WAV stays, it is the only copy of the recording.
         removeFile(mp3);
-        return;
+        throw UserError("Ошибка кодирования MP3 (результат кодировщика " +
+                        std::to_string(result.LastEncodeResult) + "): " + wav);
     }
     result.files.push_back(mp3);
     if (!options.saveWav) {

@@ -1,5 +1,6 @@
 #include "core/speech/recording_parts.h"
 
+#include "core/speech/reading.h"
 #include "core/text/encoding.h"
 
 #include <algorithm>
@@ -37,15 +38,26 @@ std::vector<Lines> recordingParts(const Lines& lines, std::size_t limitChars) {
     std::vector<Lines> parts;
     Lines current;
     std::size_t total = 0;
-    for (const auto& line : lines) {
+    auto add = [&](std::string line) {
         const std::size_t n = codePointCount(line);
         if (total + n > limitChars && !current.empty()) {
             parts.push_back(std::move(current));
             current.clear();
             total = 0;
         }
-        current.push_back(line);
+        current.push_back(std::move(line));
         total += n;
+    };
+    for (const auto& line : lines) {
+        // A line longer than a whole part is cut at sentence ends (else at blanks), so
+        // that every part holds text and the parts move on.
+        std::string_view rest = line;
+        while (limitChars > 0 && codePointCount(rest) > limitChars) {
+            const std::size_t head = headOfLongLine(rest, limitChars);
+            add(std::string(rest.substr(0, head)));
+            rest.remove_prefix(head);
+        }
+        add(std::string(rest));
     }
     // Trailing empty lines alone make no part.
     if (total > 0)

@@ -24,7 +24,8 @@ std::string recordingBaseName(const std::string& fileName, const std::string& ou
 std::string numberedPartName(const std::string& base, int n, const std::string& extension);
 
 // The recording lines grouped into parts of at most limitChars characters (code points).
-// A line longer than the limit makes a part of its own, so that every part moves on.
+// A line longer than the limit is cut at sentence ends (else at blanks), so that every
+// part holds text and the parts move on.
 std::vector<Lines> recordingParts(const Lines& lines, std::size_t limitChars);
 
 // What is spoken for one line: an empty line or one starting with a blank gets the

@@ -241,6 +241,25 @@ TEST(EncodeWavToMP3, MonoAndStereoFollowTheRecordingNotTheSettings) {
     }
 }
 
+TEST(EncodeWavToMP3, TheRecordingsRateGoesInTheChosenRateComesOut) {
+    akc::test::TempDir dir;
+    const auto wav = dir.dir() / "in.wav", mp3 = dir.dir() / "out.mp3";
+    std::ofstream(wav, std::ios::binary) << makeWav(22050, 1, 2.0);
+    int result = 99;
+    EncodeWavToMP3(lame(), wav.string(), mp3.string(), BuildEncoderConfig(settingsAt(7, 0, 7)),
+                   nullProgress(), true,
+                   result); // "44100 Hz" chosen
+    ASSERT_EQ(result, 0);
+    const std::string bytes = readAll(mp3);
+    const FrameInfo f = firstFrame(bytes);
+    ASSERT_TRUE(f.sync);
+    EXPECT_EQ(f.version, 3);                                       // MPEG-1
+    EXPECT_EQ((static_cast<unsigned char>(bytes[2]) >> 2) & 3, 0); // 44100 Hz
+    // 2 s at 64 kbit/s: about 16 KB, not the 8 KB of a stream playing twice as fast.
+    EXPECT_GT(bytes.size(), 14000u);
+    EXPECT_LT(bytes.size(), 19000u);
+}
+
 TEST(EncodeWavToMP3, ProgressFollowsTheBytesAndStopEndsEarly) {
     akc::test::TempDir dir;
     const auto wav = dir.dir() / "long.wav", mp3 = dir.dir() / "long.mp3";

@@ -34,10 +34,17 @@ TEST(RecordingParts, LinesGroupedUpToTheLimit) {
     EXPECT_EQ(cyr[0], (Lines{"ааа", "бб"}));
     EXPECT_EQ(cyr[1], (Lines{"в"}));
 
-    // A line longer than the limit is a part of its own instead of stopping the loop.
-    const auto longLine = recordingParts({"ab", std::string(20, 'y'), "cd"}, 5);
+    // A line longer than a part is cut at its sentence ends, else at blanks.
+    const auto longLine = recordingParts({"ab", "Раз два. Три четыре. Пять.", "cd"}, 12);
     ASSERT_EQ(longLine.size(), 3u);
-    EXPECT_EQ(longLine[1], (Lines{std::string(20, 'y')}));
+    EXPECT_EQ(longLine[0], (Lines{"ab", "Раз два. "}));
+    EXPECT_EQ(longLine[1], (Lines{"Три четыре. "}));
+    EXPECT_EQ(longLine[2], (Lines{"Пять.", "cd"}));
+    const auto words = recordingParts({"один два три четыре"}, 9);
+    EXPECT_EQ(words, (std::vector<Lines>{{"один два "}, {"три "}, {"четыре"}}));
+    const auto noBlank = recordingParts({std::string(20, 'y')}, 8);
+    EXPECT_EQ(noBlank,
+              (std::vector<Lines>{{std::string(8, 'y')}, {std::string(8, 'y')}, {std::string(4, 'y')}}));
 
     // Empty lines ride with their neighbours; trailing ones alone make no part.
     EXPECT_EQ(recordingParts({"ab", "", ""}, 5).size(), 1u);

@@ -138,7 +138,11 @@ TEST(Recording, AFailedConversionKeepsTheWavAndIsReported) {
                                               [&](const std::string& e) { errors.push_back(e); });
     EXPECT_EQ(namesIn(dir.dir()), (std::vector<std::string>{"f_001.wav", "f_002.wav"}));
     EXPECT_NE(r.LastEncodeResult, 0);
-    EXPECT_TRUE(errors.empty()); // the encoder refused quietly: nothing was thrown
+    // The encoder's own result and the file, for the inner part; the last part's is dropped.
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("Ошибка кодирования MP3 (результат кодировщика ", 0), 0u) << errors[0];
+    EXPECT_NE(errors[0].find("f_001.wav"), std::string::npos) << errors[0];
+    errors.clear();
 
     // Without the library the conversion error reaches the window for the inner parts.
     LameLibrary none;
