@@ -60,9 +60,9 @@ EspeakLibrary::EspeakLibrary() {
     for (const espeak_VOICE** v = espeak_ListVoices(nullptr); v && *v; ++v)
         if (isRussian(*v))
             m_voices.push_back({languageOf(*v), (*v)->name});
-    espeak_VOICE spec{};
-    spec.languages = "variant";
-    for (const espeak_VOICE** v = espeak_ListVoices(&spec); v && *v; ++v) {
+    espeak_VOICE filter{};
+    filter.languages = "variant";
+    for (const espeak_VOICE** v = espeak_ListVoices(&filter); v && *v; ++v) {
         std::string id = (*v)->identifier;
         if (auto slash = id.rfind('/'); slash != std::string::npos)
             id = id.substr(slash + 1);
