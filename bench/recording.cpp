@@ -1,12 +1,12 @@
 // Recording a chapter of the corpus book: seconds of audio made per second of wall time
 // into WAV, and the MP3 conversion through our encoder layer against libmp3lame called
 // directly on the same WAV (64 kbit/s mono).
+#include "core/speech/recording.h"
 #include "core/document/document.h"
 #include "core/speech/encoder_config.h"
 #include "core/speech/espeak_engine.h"
 #include "core/speech/lame_layer.h"
 #include "core/speech/mp3_encode.h"
-#include "core/speech/recording.h"
 #include "core/speech/wav_writer.h"
 #include "core/text/progress.h"
 
@@ -24,7 +24,8 @@ namespace {
 using namespace akc;
 using namespace akc::speech;
 
-const std::string kBook = std::string(AKC_SHARED_DIR) + "/corpus/txt/tolstoy-war-and-peace-vol1-2.utf8bom.txt";
+const std::string kBook =
+    std::string(AKC_SHARED_DIR) + "/corpus/txt/tolstoy-war-and-peace-vol1-2.utf8bom.txt";
 const std::string kDir = (std::filesystem::temp_directory_path() / "akc-bench-recording").string();
 
 // The first ~12,000 characters of the book: a chapter.
@@ -117,7 +118,8 @@ void BM_Mp3LameDirect(benchmark::State& state) {
         std::vector<unsigned char> buf(static_cast<std::size_t>(chunk + chunk / 4 + 7200));
         for (int at = 0; at < count; at += chunk) {
             const int n = std::min(chunk, count - at);
-            const int w = lame_encode_buffer(gf, samples + at, samples + at, n, buf.data(), static_cast<int>(buf.size()));
+            const int w = lame_encode_buffer(gf, samples + at, samples + at, n, buf.data(),
+                                             static_cast<int>(buf.size()));
             std::fwrite(buf.data(), 1, static_cast<std::size_t>(std::max(w, 0)), out);
         }
         const int w = lame_encode_flush(gf, buf.data(), static_cast<int>(buf.size()));
