@@ -57,6 +57,15 @@ std::optional<int> rateOf(const std::string& cmd, const ParsedArgs& parsed) {
     return std::nullopt;
 }
 
+// -o is given and --rate is -10..10 (the rate); nullopt after the usage message otherwise.
+std::optional<int> outputAndRateOk(const std::string& cmd, const ParsedArgs& parsed) {
+    if (parsed.value("-o").empty()) {
+        usageError(cmd, "нужен -o ВЫХОД.wav");
+        return std::nullopt;
+    }
+    return rateOf(cmd, parsed);
+}
+
 // The engine with the voice of --voice (default "ru") and the rate; writes to files only.
 void setUpEngine(EspeakEngine& engine, const ParsedArgs& parsed, int rate) {
     requireVoices(engine);
@@ -72,9 +81,7 @@ int runSay(const Args& args) {
     if (!parsed)
         return kUsage;
     const std::string out = parsed->value("-o");
-    if (out.empty())
-        return usageError(cmd, "нужен -o ВЫХОД.wav");
-    const auto rate = rateOf(cmd, *parsed);
+    const auto rate = outputAndRateOk(cmd, *parsed);
     if (!rate)
         return kUsage;
     const std::string file = parsed->positionals[0];
@@ -109,9 +116,7 @@ int runRecord(const Args& args) {
     if (!parsed)
         return kUsage;
     const std::string out = parsed->value("-o");
-    if (out.empty())
-        return usageError(cmd, "нужен -o ВЫХОД.wav");
-    const auto rate = rateOf(cmd, *parsed);
+    const auto rate = outputAndRateOk(cmd, *parsed);
     if (!rate)
         return kUsage;
     int minutes = 0;
