@@ -6,21 +6,32 @@
 
 namespace akc {
 
-Lines parseDictionaryList(std::string_view bytes) {
-    std::string text;
+namespace {
+
+std::string decodeList(std::string_view bytes) {
     if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
         static_cast<unsigned char>(bytes[1]) == 0xFE)
-        text = utf16leToUtf8(bytes.substr(2));
-    else if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
-        text = std::string(bytes.substr(3));
-    else if (isValidUtf8(bytes))
-        text = std::string(bytes);
-    else
-        text = cp1251ToUtf8(bytes);
+        return utf16leToUtf8(bytes.substr(2));
+    // The bytes after a UTF-8 mark are checked too: a list an editor marked wrongly
+    // must not give a path that is not text.
+    const std::string_view rest = bytes.substr(bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0);
+    return isValidUtf8(rest) ? std::string(rest) : cp1251ToUtf8(rest);
+}
+
+} // namespace
+
+Lines parseDictionaryList(std::string_view bytes) {
     Lines out;
-    for (auto& line : splitLines(text))
+    for (auto& line : splitLines(decodeList(bytes))) {
+        // Marks at a line's start (an editor's own, or lists joined together) are no part
+        // of a path; kept, the first path would lose them on the next save and read.
+        std::size_t marks = 0;
+        while (line.compare(marks, 3, "\xEF\xBB\xBF") == 0)
+            marks += 3;
+        line.erase(0, marks);
         if (!trimControlBytes(line).empty())
             out.push_back(std::move(line));
+    }
     return out;
 }
 

@@ -7,7 +7,7 @@
 
 namespace akc {
 
-// The paths of a list file's bytes. UTF-8 (a byte-order mark is skipped), UTF-16LE
+// The paths of a list file's bytes. UTF-8 (byte-order marks are skipped), UTF-16LE
 // with its mark, or Windows-1251 when the bytes are not UTF-8; split at CR LF, LF or
 // CR; blank lines give no entry.
 Lines parseDictionaryList(std::string_view bytes);

@@ -36,6 +36,8 @@ struct LameLibrary::Api {
     X(lame_set_bWriteVbrTag)                                                                                 \
     X(lame_set_disable_reservoir)                                                                            \
     X(lame_get_framesize)                                                                                    \
+    X(lame_get_in_samplerate)                                                                                \
+    X(lame_get_out_samplerate)                                                                               \
     X(lame_encode_buffer)                                                                                    \
     X(lame_encode_buffer_interleaved)                                                                        \
     X(lame_encode_flush)
@@ -243,8 +245,12 @@ int LameLibrary::beInitStream(const EncoderConfig& config, unsigned long* sample
     s->channels = channels;
     const auto samples =
         static_cast<unsigned long>(a.lame_get_framesize(gf)) * static_cast<unsigned long>(channels);
-    // The encoder's own bound for one call: 1.25 × samples per channel + 7200.
-    s->outBufferSize = samples + samples / 4 + 7200;
+    // The encoder's own bound for one call is 1.25 × samples + 7200, counted in output
+    // samples: a recording resampled to a higher rate makes that many times more.
+    const int inRate = a.lame_get_in_samplerate(gf), outRate = a.lame_get_out_samplerate(gf);
+    const unsigned long ratio =
+        inRate > 0 && outRate > inRate ? static_cast<unsigned long>((outRate + inRate - 1) / inRate) : 1;
+    s->outBufferSize = samples * ratio + samples * ratio / 4 + 7200;
     *samplesPerChunk = samples;
     *outBufferSize = s->outBufferSize;
     *stream = reinterpret_cast<BeStream>(s);

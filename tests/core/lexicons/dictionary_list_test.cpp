@@ -28,6 +28,13 @@ TEST(DictionaryList, WrittenWithCrLfAndReadBackInEveryEncoding) {
         {"Windows-1251", "/\xF4.pls\r/b.pls\r\n", {"/ф.pls", "/b.pls"}},
         {"blank lines give no entry", "\r\n/a.pls\r\n  \r\n\r\n", {"/a.pls"}},
         {"empty file", "", {}},
+        // Found by the list fuzz target: the bytes after a UTF-8 mark were kept unchecked,
+        // so the list gave a path that was not text and read back as another path.
+        {"mark before Windows-1251", "\xEF\xBB\xBF/\xF4.pls", {"/ф.pls"}},
+        // ... and a mark repeated after the first stayed in the first path until saved.
+        {"two UTF-8 marks", "\xEF\xBB\xBF\xEF\xBB\xBF/a.pls", {"/a.pls"}},
+        {"two UTF-16 marks", std::string("\xFF\xFE\xFF\xFE/\0", 6), {"/"}},
+        {"marks on later lines", "/a.pls\n\xEF\xBB\xBF/b.pls\n\xEF\xBB\xBF\n", {"/a.pls", "/b.pls"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(parseDictionaryList(c.bytes), c.expected) << c.what;

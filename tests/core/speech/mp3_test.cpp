@@ -215,6 +215,33 @@ TEST(LameLayer, BadRecordsAndHandles) {
     EXPECT_EQ(lame().beCloseStream(12345), BE_ERR_INVALID_HANDLE);
 }
 
+// Found by the record fuzz target: a stream whose input rate is far below its output rate
+// (here 68 Hz in, ABR) makes more output per chunk than the buffer size the layer announced,
+// so every chunk failed as "buffer too small". The announced size follows the resampling.
+TEST(LameLayer, UpsampledStreamFitsTheBufferItAnnounces) {
+    const std::string bytes = readAll(std::filesystem::path(AKC_TEST_DATA_DIR) / "speech/upsampled_abr.bin");
+    ASSERT_EQ(bytes.size(), 175u);
+    EncoderConfig found{};
+    std::copy(bytes.begin(), bytes.end(), found.begin());
+    EncoderConfigFields chosen = readEncoderConfig(BuildEncoderConfig(settingsAt(8, 0, 17))); // 48 kHz, 320
+    chosen.inSampleRate = 4000;
+    for (const EncoderConfig& record : {found, writeEncoderConfig(chosen)}) {
+        unsigned long samples = 0, size = 0, written = 0;
+        BeStream s = 0;
+        ASSERT_EQ(lame().beInitStream(record, &samples, &size, &s), 0);
+        std::vector<std::int16_t> in(samples);
+        for (std::size_t i = 0; i < in.size(); ++i)
+            in[i] = static_cast<std::int16_t>(8000 * std::sin(static_cast<double>(i) / 7.0));
+        std::vector<std::uint8_t> out(size);
+        for (int chunk = 0; chunk < 3; ++chunk) {
+            ASSERT_EQ(lame().beEncodeChunk(s, samples, in.data(), out.data(), &written), 0) << chunk;
+            EXPECT_GT(written, 0u);
+        }
+        EXPECT_EQ(lame().beDeinitStream(s, out.data(), &written), 0);
+        EXPECT_EQ(lame().beCloseStream(s), 0);
+    }
+}
+
 TEST(EncodeWavToMP3, MonoAndStereoFollowTheRecordingNotTheSettings) {
     akc::test::TempDir dir;
     struct Case {

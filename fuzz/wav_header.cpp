@@ -1,0 +1,53 @@
+// A WAV file as the MP3 conversion reads it: the 44-byte header (readWavInfo, the same
+// parse EncodeWavToMP3 does), then, when libmp3lame is on the machine, the conversion
+// itself with the page's default settings. Only UserError leaves; a header that parses
+// describes 16-bit PCM; a conversion ends with a result, never "running".
+#include "core/speech/encoder_config.h"
+#include "core/speech/lame_layer.h"
+#include "core/speech/mp3_encode.h"
+#include "core/speech/wav_writer.h"
+#include "core/text/error.h"
+#include "core/text/progress.h"
+#include "fuzz_support.h"
+
+#include <cstdint>
+
+using namespace akc;
+using namespace akc::speech;
+
+namespace {
+
+LameLibrary* lame() {
+    static LameLibrary* library = [] {
+        auto* l = new LameLibrary;
+        if (l->load() != LameLibrary::LoadResult::Loaded)
+            std::fprintf(stderr, "libmp3lame not loaded: only the header is fuzzed\n");
+        return l;
+    }();
+    return library->loaded() ? library : nullptr;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string wav = fuzz::writeScratch("part.wav", data, size);
+    try {
+        const WavInfo info = readWavInfo(wav);
+        AKC_FUZZ_CHECK(info.format.bitsPerSample == 16 && info.format.channels > 0);
+        AKC_FUZZ_CHECK(info.dataOffset == 44);
+    } catch (const UserError&) {
+    }
+    LameLibrary* library = lame();
+    if (!library)
+        return 0;
+    int result = 12345;
+    try {
+        EncodeWavToMP3(*library, wav, fuzz::scratchPath("part.mp3"), BuildEncoderConfig(Mp3Settings{}),
+                       nullProgress(), false, result);
+    } catch (const UserError&) {
+        AKC_FUZZ_CHECK(result != 0);
+        return 0;
+    }
+    AKC_FUZZ_CHECK(result != EncodeRunning && result != 12345);
+    return 0;
+}
