@@ -5,6 +5,8 @@
 #include "dialogs/contents_form.h"
 #include "dialogs/list_form.h"
 #include "dialogs/notes_task_dialog.h"
+#include "dialogs/tbatch_form.h"
+#include "dialogs/tframe1.h"
 #include "dialogs/words_list_form.h"
 #include "document/document_view.h"
 #include "textprep/prompt_bar.h"
@@ -16,8 +18,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabWidget>
 
+using akc::gui::TBatchForm;
 using akc::gui::TContentsForm;
+using akc::gui::TFrame1;
 using akc::gui::TListForm;
 using akc::gui::TNotesTaskDialog;
 using akc::gui::TWordsListForm;
@@ -91,7 +96,9 @@ void tickAllAndRun(bool confirm, QString* caption = nullptr, QStringList* entrie
 class TestTextprep : public QObject {
     Q_OBJECT
 private slots:
-    void commandsAreEnabledButTheOnesWaitingForOtherDialogs();
+    void commandsAreEnabledAndTheHiddenOneStaysHidden();
+    void batchPausesWriteEachFileAsItsBytesAre();
+    void foreignWordsPageComesAndGoes();
     void paragraphCommandsAreOneUndoStep();
     void paragraphPauseTakesUpTheViewsEdits();
     void lowerCaseViewGivesTheTextBack();
@@ -114,15 +121,108 @@ private slots:
     void anotherTextInTheViewEndsTheWalk();
 };
 
-void TestTextprep::commandsAreEnabledButTheOnesWaitingForOtherDialogs() {
+void TestTextprep::commandsAreEnabledAndTheHiddenOneStaysHidden() {
     WindowFixture fx;
     TForm1* w = fx.start();
     for (const char* name : {"NameListMenuItem", "ContentsMenuItem", "NotesMenuItem", "AbzacMenuItem",
-                             "NoWrapMenuItem", "SeperateParagraphMenuItem", "LowerCaseMenuItem",
-                             "ReplacenotRussianMenuItem", "SearchBadWordsMenuItem"})
+                             "NoWrapMenuItem", "SeperateParagraphMenuItem", "RedLinePacketMenuItem",
+                             "LowerCaseMenuItem", "ReplacenotRussianMenuItem", "SearchBadWordsMenuItem"})
         QVERIFY2(action(w, name)->isEnabled(), name);
-    QVERIFY(!action(w, "RedLinePacketMenuItem")->isEnabled());
+    // The window lays the foreign-word command out invisible and disabled.
     QVERIFY(!action(w, "MenuFindnotRussian")->isEnabled());
+    QVERIFY(!action(w, "MenuFindnotRussian")->isVisible());
+    fx.finish();
+}
+
+// Each chosen file gets its pauses with no decoding (a Windows-1251 file stays
+// Windows-1251), written under its name into the output folder, replacing a file
+// there; the dialog's size controls are hidden while it is shown and come back after
+// OK and after Cancel; a missing output folder is said and nothing is written.
+void TestTextprep::batchPausesWriteEachFileAsItsBytesAre() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    QDir root(fx.path(QString()));
+    QVERIFY(root.mkpath(QStringLiteral("in")) && root.mkpath(QStringLiteral("out")));
+    fx.write(QStringLiteral("in/a.txt"), "\xcf\xe5\xf0\xe2\xe0\xff.\r\n \xc2\xf2\xee\xf0\xe0\xff.\r\n");
+    fx.write(QStringLiteral("in/b.txt"), "Один.\n\n Два.\n Три.");
+    fx.write(QStringLiteral("out/b.txt"), "старое содержимое, которое длиннее нового текста");
+    const QStringList files{fx.path(QStringLiteral("in/a.txt")), fx.path(QStringLiteral("in/b.txt"))};
+    setText(w, QStringLiteral("Открытый документ."));
+
+    QString shown;
+    auto pick = [&](TBatchForm* f, const QString& folder, bool ok) {
+        for (QWidget* c : {static_cast<QWidget*>(f->SplitCheckBox), static_cast<QWidget*>(f->SizeSpinEdit),
+                           static_cast<QWidget*>(f->SaveFilesWithoutSpliteCheckBox)})
+            QVERIFY(!c->isVisible());
+        QVERIFY(f->FilesButton->isVisible());
+        f->filesChosen(files);
+        f->DirectoryEdit1->setText(folder);
+        answerMessageBox(QMessageBox::Ok, nullptr, &shown);
+        QTest::mouseClick(ok ? f->OkBitBtn : f->CancelBitBtn, Qt::LeftButton);
+    };
+    onNextModal<TBatchForm>([&](TBatchForm* f) { pick(f, fx.path(QStringLiteral("out")), false); });
+    action(w, "RedLinePacketMenuItem")->trigger();
+    QVERIFY(shown.isEmpty());
+    QVERIFY(fx.read(QStringLiteral("out/b.txt")).startsWith("старое"));
+    QVERIFY(!QFileInfo::exists(fx.path(QStringLiteral("out/a.txt"))));
+
+    onNextModal<TBatchForm>([&](TBatchForm* f) { pick(f, QString(), true); });
+    action(w, "RedLinePacketMenuItem")->trigger();
+    QCOMPARE(shown, QStringLiteral("Укажите папку для сохранения файлов."));
+    QVERIFY(!QFileInfo::exists(fx.path(QStringLiteral("out/a.txt"))));
+
+    onNextModal<TBatchForm>([&](TBatchForm* f) { pick(f, fx.path(QStringLiteral("out")), true); });
+    action(w, "RedLinePacketMenuItem")->trigger();
+    QCOMPARE(shown, QStringLiteral("Пакетная обработка завершена"));
+    QCOMPARE(
+        fx.read(QStringLiteral("out/a.txt")),
+        QByteArray("\xcf\xe5\xf0\xe2\xe0\xff.\r\n<silence msec=\"500\"/>\r\n \xc2\xf2\xee\xf0\xe0\xff.\r\n"));
+    // No pause after a blank line; one between two lines that start with a blank.
+    QCOMPARE(fx.read(QStringLiteral("out/b.txt")),
+             QByteArray("Один.\r\n\r\n Два.\r\n<silence msec=\"500\"/>\r\n Три.\r\n"));
+    QCOMPARE(fx.read(QStringLiteral("in/b.txt")), QByteArray("Один.\n\n Два.\n Три."));
+    TBatchForm* batch = w->findChild<TBatchForm*>();
+    QVERIFY(batch->SplitCheckBox->isVisibleTo(batch) && batch->SizeSpinEdit->isVisibleTo(batch) &&
+            batch->SaveFilesWithoutSpliteCheckBox->isVisibleTo(batch));
+    // The open document is not touched.
+    QCOMPARE(text(w), QStringLiteral("Открытый документ."));
+    fx.finish();
+}
+
+// The hidden command, called as its menu item would: the page "Иностранные слова" lists
+// the view's foreign words once each whatever their case, sorted, and saves them; the
+// next call takes the page away and leaves the document as it was; a third brings it
+// back with the words of the text as it is then.
+void TestTextprep::foreignWordsPageComesAndGoes() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    const QString before = QStringLiteral("World и Hello, hello; Cлово ёлка.\nСнова HELLO.");
+    setText(w, before);
+    auto* pages = ui<QTabWidget>(w, "PageControl1");
+    const int count = pages->count();
+
+    w->textprep()->MenuFindnotRussianClick();
+    QVERIFY(action(w, "MenuFindnotRussian")->isChecked());
+    QCOMPARE(pages->count(), count + 1);
+    QCOMPARE(pages->tabText(pages->currentIndex()), QStringLiteral("Иностранные слова"));
+    TFrame1* frame = w->textprep()->foreignWordsFrame();
+    QVERIFY(frame && frame->isVisible());
+    QCOMPARE(frame->Memo1->toPlainText(), QStringLiteral("Cлово\nHello\nWorld"));
+    QCOMPARE(w->statusText(), QStringLiteral("Всего : 3"));
+    QVERIFY(frame->saveTo(fx.path(QStringLiteral("words.txt"))));
+    QCOMPARE(fx.read(QStringLiteral("words.txt")), QByteArray("Cлово\r\nHello\r\nWorld\r\n"));
+
+    w->textprep()->MenuFindnotRussianClick();
+    QVERIFY(!action(w, "MenuFindnotRussian")->isChecked());
+    QCOMPARE(pages->count(), count);
+    QCOMPARE(pages->currentIndex(), 0);
+    QCOMPARE(text(w), before);
+
+    setText(w, QStringLiteral("Только Bonjour."));
+    w->textprep()->MenuFindnotRussianClick();
+    QCOMPARE(pages->count(), count + 1);
+    QCOMPARE(frame->Memo1->toPlainText(), QStringLiteral("Bonjour"));
+    QCOMPARE(w->statusText(), QStringLiteral("Всего : 1"));
     fx.finish();
 }
 

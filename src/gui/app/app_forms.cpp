@@ -42,6 +42,7 @@ void ApplicationForms::create() {
     AboutBox = new TAboutBox(Form1);
     Form1->setDialogs(Form2, Form4, AboutBox);
     Form1->lexicons()->setDialogs(Form3, BatchForm);
+    Form1->textprep()->setBatchForm(BatchForm);
 }
 
 void ApplicationForms::destroy() {

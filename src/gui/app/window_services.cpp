@@ -40,4 +40,14 @@ bool WindowServices::pageActive(const QWidget* page) const {
     return m_parts.pages->currentWidget() == page;
 }
 
+int WindowServices::pageCount() const {
+    return m_parts.pages->count();
+}
+
+void WindowServices::removePage(QWidget* page) {
+    const int i = m_parts.pages->indexOf(page);
+    if (i >= 0)
+        m_parts.pages->removeTab(i);
+}
+
 } // namespace akc::gui

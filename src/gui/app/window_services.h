@@ -50,6 +50,9 @@ public:
     void addPage(QWidget* page, const QString& title);
     void showPage(QWidget* page);
     bool pageActive(const QWidget* page) const;
+    int pageCount() const;
+    // Takes the page off the window (the caller owns it again).
+    void removePage(QWidget* page);
 
     ActionRegistry& actions() { return m_actions; }
     // The window's section of the settings file; entries added before the window

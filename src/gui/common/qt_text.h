@@ -1,7 +1,10 @@
 #pragma once
 // Conversions between the core's UTF-8 strings and paths and Qt's strings.
+#include "core/text/lines.h"
+
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include <string>
 #include <string_view>
@@ -20,6 +23,12 @@ inline std::string toPath(const QString& s) {
 }
 inline QString fromPath(const std::string& s) {
     return QFile::decodeName(QByteArray::fromStdString(s));
+}
+inline akc::Lines toPaths(const QStringList& list) {
+    akc::Lines out;
+    for (const QString& s : list)
+        out.push_back(toPath(s));
+    return out;
 }
 
 // Gives a widget or action its object name (the name tests and settings use).

@@ -53,7 +53,8 @@ void TBatchForm::buildUi() {
     SizeSpinEdit->setValue(10);
     splitRow->addWidget(SplitCheckBox);
     splitRow->addWidget(SizeSpinEdit);
-    splitRow->addWidget(new QLabel(QStringLiteral("кбайт."), this));
+    m_sizeLabel = new QLabel(QStringLiteral("кбайт."), this);
+    splitRow->addWidget(m_sizeLabel);
     splitRow->addStretch(1);
     top->addLayout(splitRow);
     SaveFilesWithoutSpliteCheckBox =
@@ -82,6 +83,12 @@ void TBatchForm::buildUi() {
     connect(FilesButton, &QPushButton::clicked, this, &TBatchForm::FilesButtonClick);
     connect(OkBitBtn, &QPushButton::clicked, this, &TBatchForm::OkBitBtnClick);
     connect(CancelBitBtn, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TBatchForm::setSizeControlsVisible(bool visible) {
+    for (QWidget* w : {static_cast<QWidget*>(SplitCheckBox), static_cast<QWidget*>(SizeSpinEdit), m_sizeLabel,
+                       static_cast<QWidget*>(SaveFilesWithoutSpliteCheckBox)})
+        w->setVisible(visible);
 }
 
 void TBatchForm::showEvent(QShowEvent* e) {

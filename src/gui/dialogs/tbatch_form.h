@@ -36,6 +36,9 @@ public:
     void OkBitBtnClick();
     // The folder FileListing shows.
     QString listingFolder() const { return m_folder; }
+    // The split check box, the size field with its label and the whole-file box: hidden
+    // for a batch that writes each file whole.
+    void setSizeControlsVisible(bool visible);
 
     QLineEdit* DirectoryEdit1 = nullptr;
     QToolButton* DirectoryButton = nullptr;
@@ -53,6 +56,7 @@ protected:
 
 private:
     QString m_folder;
+    QWidget* m_sizeLabel = nullptr;
     void buildUi();
     void chooseOutputFolder();
 };

@@ -30,13 +30,6 @@ namespace akc::gui {
 
 namespace {
 
-akc::Lines toLines(const QStringList& list) {
-    akc::Lines out;
-    for (const QString& s : list)
-        out.push_back(utf8(s));
-    return out;
-}
-
 QStringList toStrings(const akc::Lines& lines) {
     QStringList out;
     for (const std::string& s : lines)
@@ -150,14 +143,14 @@ void LexiconsController::IndexDicMenuItemClick() {
 void LexiconsController::indexDictionaries() {
     WaitCursor wait;
     StoppableWork work(m_services);
-    akc::IndexDictionaries(toLines(activeList()), PLSIndex, PLSIndexReady, work.progress(),
+    akc::IndexDictionaries(toPaths(activeList()), PLSIndex, PLSIndexReady, work.progress(),
                            [this](const std::string& m) { showMessage(qs(m)); });
 }
 
 void LexiconsController::IndexingPLS() {
     WaitCursor wait;
     StoppableWork work(m_services);
-    akc::IndexingPLS(toLines(activeList()), PLSIndex, PLSIndexReady, work.progress(),
+    akc::IndexingPLS(toPaths(activeList()), PLSIndex, PLSIndexReady, work.progress(),
                      [this](const std::string& m) { showMessage(qs(m)); });
 }
 
@@ -242,7 +235,7 @@ void LexiconsController::SaveListPLSMenuItemClick() {
     if (m_listSaveDialog->exec() != QDialog::Accepted || m_listSaveDialog->selectedFiles().isEmpty())
         return;
     try {
-        akc::writeDictionaryList(toPath(m_listSaveDialog->selectedFiles().first()), toLines(activeList()));
+        akc::writeDictionaryList(toPath(m_listSaveDialog->selectedFiles().first()), toPaths(activeList()));
     } catch (const akc::UserError& e) {
         showMessage(qs(e.what()));
     }
@@ -286,7 +279,7 @@ void LexiconsController::PacketSpliteTXTMenuItemClick() {
     if (m_batch->exec() != QDialog::Accepted)
         return;
     akc::PhonemeBatch batch;
-    batch.BatchFiles = toLines(m_batch->BatchFiles);
+    batch.BatchFiles = toPaths(m_batch->BatchFiles);
     batch.outputFolder = toPath(m_batch->SavedBatchDirectory);
     batch.split = m_batch->SplitCheckBox->isChecked();
     batch.sizeKb = m_batch->SizeSpinEdit->value();

@@ -33,28 +33,19 @@ void TForm1::createWindowActions() {
     connect(about, &QAction::triggered, this, &TForm1::AboutMenuItemClick);
 }
 
-// Every command whose subsystem is not built yet: present with its caption and
-// shortcut, but disabled, so that no enabled command does nothing. The controller
-// of a subsystem that lands registers these names itself and they leave this list.
-void TForm1::createUnbuiltCommands() {
+// The two commands the window has in its menus but never shows or enables, with no
+// handler behind them (a controller registers every other name itself).
+void TForm1::createHiddenCommands() {
     ActionRegistry& r = m_services->actions();
-    struct Unbuilt {
+    struct Hidden {
         const char* name;
         QString caption;
         QKeySequence key;
     };
-    const Unbuilt commands[] = {
-        // text utilities: the batch of paragraph pauses waits for the batch dialog
-        {"RedLinePacketMenuItem", QStringLiteral("Отделить абзац паузой  (пакетный режим)"), {}}};
-    for (const Unbuilt& c : commands)
-        r.create(this, c.name, c.caption, c.key)->setEnabled(false);
-    // Built hidden and disabled; nothing enables them. The foreign-word list waits for
-    // the view-and-save page as well.
-    const Unbuilt hidden[] = {
-        {"MenuFindnotRussian", QStringLiteral("Поиск иностранных слов"), {}},
+    const Hidden hidden[] = {
         {"SpaceReplaceMenuItem", QStringLiteral("Заменить неразрывные пробелы"), {}},
         {"SpliteTXTMenuItem", QStringLiteral("Замена слов на фонемы (пакетный режим без разбивки)"), {}}};
-    for (const Unbuilt& c : hidden) {
+    for (const Hidden& c : hidden) {
         QAction* a = r.create(this, c.name, c.caption, c.key);
         a->setVisible(false);
         a->setEnabled(false);

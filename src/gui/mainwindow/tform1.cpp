@@ -32,7 +32,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     m_settings = std::make_unique<FormSettings>(QStringLiteral("TForm1"));
     createWidgets();
     createWindowActions();
-    createUnbuiltCommands();
+    createHiddenCommands();
     createControllers();
     createMenus();
     createContextMenus();
@@ -167,8 +167,10 @@ void TForm1::connectControllers() {
             PageControl1Changing(leaving);
         if (index == 0)
             FileTabSheetShow();
-        else
+        else if (index == 1)
             OmografTabSheetShow();
+        else
+            OtherTabSheetShow();
     });
 }
 

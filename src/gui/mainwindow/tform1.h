@@ -68,6 +68,8 @@ public:
     void PageControl1Changing(int leavingIndex);
     void FileTabSheetShow();
     void OmografTabSheetShow();
+    // A page a controller added (the foreign words): the text view is hidden.
+    void OtherTabSheetShow();
     bool FirstActivation = true;
 
     // ---- forwarders ----
@@ -105,7 +107,7 @@ private:
     void restoreStoredSettings();
     // main_menus.cpp: the window's own commands, the menus by name
     void createWindowActions();
-    void createUnbuiltCommands();
+    void createHiddenCommands();
     void createMenus();
     void fillMenu(QMenu* menu, std::initializer_list<const char*> names);
     QMenu* addMenu(const char* name, const QString& title);

@@ -131,6 +131,11 @@ void TForm1::FileTabSheetShow() {
     m_speech->strip().setDocumentPageShown(true);
 }
 
+void TForm1::OtherTabSheetShow() {
+    m_speech->strip().setDocumentPageShown(false);
+    m_speech->stopReading();
+}
+
 void TForm1::OmografTabSheetShow() {
     m_speech->strip().setDocumentPageShown(false);
     m_speech->stopReading();

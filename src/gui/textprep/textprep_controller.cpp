@@ -5,12 +5,17 @@
 #include "common/qt_text.h"
 #include "common/text_position.h"
 #include "common/wait_cursor.h"
+#include "core/text/error.h"
 #include "core/textprep/contents.h"
+#include "core/textprep/foreign_words.h"
 #include "core/textprep/names.h"
 #include "core/textprep/notes.h"
+#include "core/textprep/phoneme_batch.h"
 #include "dialogs/contents_form.h"
 #include "dialogs/list_form.h"
 #include "dialogs/notes_task_dialog.h"
+#include "dialogs/tbatch_form.h"
+#include "dialogs/tframe1.h"
 #include "dialogs/words_list_form.h"
 #include "document/document_controller.h"
 #include "document/document_view.h"
@@ -23,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QVBoxLayout>
 
 namespace akc::gui {
 
@@ -69,6 +75,10 @@ void TextprepController::createActions() {
         {"SearchBadWordsMenuItem", QStringLiteral("Поиск текста в разрядку"),
          &TextprepController::SearchBadWordsMenuItemClick},
         {"LowerCaseMenuItem", qs(akc::kLowerCaseCaption), &TextprepController::LowerCaseMenuItemClick},
+        {"RedLinePacketMenuItem", qs(akc::kRedLinePacketCaption),
+         &TextprepController::RedLinePacketMenuItemClick},
+        {"MenuFindnotRussian", QStringLiteral("Поиск иностранных слов"),
+         &TextprepController::MenuFindnotRussianClick},
     };
     for (const Command& c : commands) {
         QAction* a = r.create(this, c.name, c.caption);
@@ -76,6 +86,19 @@ void TextprepController::createActions() {
     }
     LowerCaseMenuItem = r.get("LowerCaseMenuItem");
     LowerCaseMenuItem->setCheckable(true);
+    RedLinePacketMenuItem = r.get("RedLinePacketMenuItem");
+    RedLinePacketMenuItem->setEnabled(false); // until the batch dialog is there
+    // The foreign-word page works, but its menu item stays as the window lays it out:
+    // invisible and disabled.
+    MenuFindnotRussian = r.get("MenuFindnotRussian");
+    MenuFindnotRussian->setCheckable(true);
+    MenuFindnotRussian->setVisible(false);
+    MenuFindnotRussian->setEnabled(false);
+}
+
+void TextprepController::setBatchForm(TBatchForm* batch) {
+    m_batch = batch;
+    RedLinePacketMenuItem->setEnabled(batch != nullptr);
 }
 
 void TextprepController::documentLoaded(const QString& fileName, bool) {
@@ -155,6 +178,42 @@ void TextprepController::SeperateParagraphMenuItemClick() {
     replaceViewText(akc::SeperateParagraphText(m_view.DocumentText, m_services.options().ParagraphPause));
 }
 
+// Each chosen file's lines, as its bytes are, get the paragraph pauses and are written
+// under the same name into the output folder. The dialog's size and saving controls
+// mean nothing here and are hidden while it is shown.
+void TextprepController::RedLinePacketMenuItemClick() {
+    BusyScope busy(m_busy);
+    if (!busy || !m_batch)
+        return;
+    struct SizeControlsHidden {
+        TBatchForm* form;
+        explicit SizeControlsHidden(TBatchForm* f) : form(f) { form->setSizeControlsVisible(false); }
+        ~SizeControlsHidden() { form->setSizeControlsVisible(true); }
+    } hidden(m_batch);
+    if (m_batch->exec() != QDialog::Accepted)
+        return;
+    akc::RedLineBatch batch;
+    batch.files = toPaths(m_batch->BatchFiles);
+    batch.outputFolder = toPath(m_batch->SavedBatchDirectory);
+    batch.pauseMs = m_services.options().ParagraphPause;
+    showDocument();
+    akc::RedLineBatchResult r;
+    try {
+        WaitCursor wait;
+        StoppableWork work(m_services);
+        r = akc::RedLinePacket(batch, work.progress());
+    } catch (const akc::UserError& e) {
+        message(e.what());
+        return;
+    }
+    if (r.cancelled) {
+        m_services.setStatusText(QStringLiteral("Пакетная обработка остановлена. Записано файлов: ") +
+                                 QString::number(r.written.size()));
+        return;
+    }
+    message(akc::kBatchDoneMessage);
+}
+
 // The mark was flipped by the click. A mark cleared elsewhere (a homograph search,
 // an opened document) has left the view as it is; the next click starts afresh.
 void TextprepController::LowerCaseMenuItemClick() {
@@ -172,6 +231,42 @@ void TextprepController::LowerCaseMenuItemClick() {
     replaceViewText(shown);
     if (m_lowerCase.checked())
         akc::lowerCaseLines(m_document.PreparedLines);
+}
+
+// ---- the foreign-word page ----
+
+// The tick flips; on, the page "Иностранные слова" lists the view's foreign words
+// once each (letter case aside), sorted; off, the page goes.
+void TextprepController::MenuFindnotRussianClick() {
+    MenuFindnotRussian->setChecked(!MenuFindnotRussian->isChecked());
+    if (!MenuFindnotRussian->isChecked()) {
+        if (m_foreignPage) {
+            // Back to the text rather than to whichever page happens to be next.
+            if (m_services.pageActive(m_foreignPage))
+                m_view.showPage();
+            m_services.removePage(m_foreignPage);
+        }
+        return;
+    }
+    if (!m_foreignPage) {
+        m_foreignPage = new QWidget;
+        m_foreignPage->setObjectName(QStringLiteral("ForeignWordsTabSheet"));
+        auto* layout = new QVBoxLayout(m_foreignPage);
+        Frame1 = new TFrame1(m_foreignPage);
+        layout->addWidget(Frame1);
+    }
+    Frame1->Memo1->clear();
+    Frame1->setSaveFolder(documentFolder(m_documentName));
+    if (m_services.pageCount() < 3)
+        m_services.addPage(m_foreignPage, QStringLiteral("Иностранные слова"));
+    akc::Lines words;
+    {
+        WaitCursor wait;
+        words = akc::ForeignWordList(viewText());
+    }
+    Frame1->setLines(words);
+    m_services.setStatusText(QStringLiteral("Всего : ") + QString::number(words.size()));
+    m_services.showPage(m_foreignPage);
 }
 
 // ---- the contents split ----

@@ -1,7 +1,8 @@
 #pragma once
 // Text preparation: the contents split, paragraph and word-break clean-up, the
 // paragraph pauses, the lower-case view, the Latin look-alikes and spaced-out
-// words (asked about on the "Заменить?" bar), notes insertion and the names list.
+// words (asked about on the "Заменить?" bar), the foreign-word page, notes insertion,
+// the names list, and the paragraph pauses over a batch of files.
 // Every rule is the core's (core/textprep); this side asks and shows. A change of
 // the document is one undo step of the text view.
 #include "app/controller.h"
@@ -16,13 +17,16 @@
 #include <string_view>
 
 class QAction;
+class QWidget;
 
 namespace akc::gui {
 
 class DocumentController;
 class DocumentView;
 class PromptBar;
+class TBatchForm;
 class TContentsForm;
+class TFrame1;
 class TListForm;
 class TNotesTaskDialog;
 class TWordsListForm;
@@ -33,18 +37,25 @@ public:
     TextprepController(WindowServices& services, DocumentController& document, QObject* parent);
     ~TextprepController() override;
 
+    // The batch dialog the lexicons share; the batch of pauses waits for it.
+    void setBatchForm(TBatchForm* batch);
+
     void ContentsMenuItemClick();
     void AbzacMenuItemClick();
     void NoWrapMenuItemClick();
     void SeperateParagraphMenuItemClick();
+    void RedLinePacketMenuItemClick();
     void LowerCaseMenuItemClick();
     void ReplacenotRussianMenuItemClick();
+    void MenuFindnotRussianClick();
     void SearchBadWordsMenuItemClick();
     void NotesMenuItemClick();
     void NameListMenuItemClick();
 
     TContentsForm* contentsForm() const { return ContentsForm; }
     TWordsListForm* wordsListForm() const { return WordsListForm; }
+    // The frame of the "Иностранные слова" page (null until the page was first shown).
+    TFrame1* foreignWordsFrame() const { return Frame1; }
     PromptBar& promptBar() { return *m_prompt; }
 
 public slots:
@@ -62,6 +73,11 @@ private:
     TNotesTaskDialog* TaskDialog1 = nullptr;
     TListForm* ListForm = nullptr;
     QAction* LowerCaseMenuItem = nullptr;
+    QAction* MenuFindnotRussian = nullptr;
+    QAction* RedLinePacketMenuItem = nullptr;
+    TBatchForm* m_batch = nullptr;
+    QWidget* m_foreignPage = nullptr; // owned by the window's pages once added
+    TFrame1* Frame1 = nullptr;
     akc::LowerCaseView m_lowerCase;
     QString m_documentName;
     bool m_ownEdit = false;     // the walk is changing the view itself
