@@ -5,6 +5,7 @@
 #include "core/speech/encoder_config.h"
 #include "core/speech/lame_layer.h"
 #include "fuzz_support.h"
+#include "lame_support.h"
 
 #include <cmath>
 #include <cstdint>
@@ -15,23 +16,13 @@ using namespace akc::speech;
 
 namespace {
 
-LameLibrary* lame() {
-    static LameLibrary* library = [] {
-        auto* l = new LameLibrary;
-        if (l->load() != LameLibrary::LoadResult::Loaded)
-            std::fprintf(stderr, "libmp3lame not loaded: only the record is fuzzed\n");
-        return l;
-    }();
-    return library->loaded() ? library : nullptr;
-}
-
 bool sameFields(const EncoderConfigFields& a, const EncoderConfigFields& b) {
     return writeEncoderConfig(a) == writeEncoderConfig(b);
 }
 
 // Returns whether the stream opened.
 bool encodeOnce(const EncoderConfig& record) {
-    LameLibrary* library = lame();
+    LameLibrary* library = akc::fuzz::loadedLame();
     if (!library)
         return false;
     unsigned long samplesPerChunk = 0, outSize = 0;
@@ -84,6 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // conversion has put in the recording's rate and channels, as it always does.
     built.inSampleRate = 22050;
     built.mode = pick(7) & 1 ? 3 : 0;
-    AKC_FUZZ_CHECK(!lame() || encodeOnce(writeEncoderConfig(built)));
+    AKC_FUZZ_CHECK(!akc::fuzz::loadedLame() || encodeOnce(writeEncoderConfig(built)));
     return 0;
 }

@@ -9,25 +9,12 @@
 #include "core/text/error.h"
 #include "core/text/progress.h"
 #include "fuzz_support.h"
+#include "lame_support.h"
 
 #include <cstdint>
 
 using namespace akc;
 using namespace akc::speech;
-
-namespace {
-
-LameLibrary* lame() {
-    static LameLibrary* library = [] {
-        auto* l = new LameLibrary;
-        if (l->load() != LameLibrary::LoadResult::Loaded)
-            std::fprintf(stderr, "libmp3lame not loaded: only the header is fuzzed\n");
-        return l;
-    }();
-    return library->loaded() ? library : nullptr;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string wav = fuzz::writeScratch("part.wav", data, size);
@@ -37,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         AKC_FUZZ_CHECK(info.dataOffset == 44);
     } catch (const UserError&) {
     }
-    LameLibrary* library = lame();
+    LameLibrary* library = fuzz::loadedLame();
     if (!library)
         return 0;
     int result = 12345;
