@@ -9,7 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
+#include "support/warm_heap_main.h"
 
 namespace {
 
@@ -56,10 +56,5 @@ BENCHMARK(BM_ReplaceAll)->Arg(2500)->Arg(10000)->Arg(40000)->Unit(benchmark::kMi
 } // namespace
 
 int main(int argc, char** argv) {
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return akc::bench::runWarmHeap(argc, argv);
 }

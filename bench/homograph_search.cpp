@@ -11,8 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/warm_heap_main.h"
 #include <filesystem>
-#include <malloc.h>
 
 namespace {
 
@@ -113,11 +113,5 @@ BENCHMARK(BM_LowerCaseBook)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    // Keep freed memory in the process, so one case's heap state is not charged to the next.
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return akc::bench::runWarmHeap(argc, argv);
 }

@@ -6,8 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/warm_heap_main.h"
 #include <filesystem>
-#include <malloc.h>
 
 namespace {
 
@@ -94,18 +94,6 @@ BENCHMARK(BM_OpenFb2OneLine)
 
 } // namespace
 
-// glibc returns freed memory to the system and maps big blocks afresh depending on what
-// ran before, and page faults are dear on a virtual machine: one benchmark's heap
-// state would be charged to the next. Keeping freed memory in the process measures
-// every benchmark under the same, warm conditions (those of a program that has been
-// running a while).
 int main(int argc, char** argv) {
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return akc::bench::runWarmHeap(argc, argv);
 }

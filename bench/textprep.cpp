@@ -13,8 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/warm_heap_main.h"
 #include <filesystem>
-#include <malloc.h>
 
 namespace {
 
@@ -103,14 +103,5 @@ BENCHMARK(BM_Notes)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NameList)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    // As the other benchmarks: no handing back of freed memory between runs, whose page
-    // faults would otherwise dominate on this machine.
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return akc::bench::runWarmHeap(argc, argv);
 }
