@@ -4,23 +4,18 @@
 #include "core/text/progress.h"
 #include "core/textprep/contents.h"
 
+#include "crlf_text.h"
 #include "temp_dir.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace akc;
+using akc::test::crlf;
 using akc::test::TempDir;
 
 namespace {
 const std::string BOM = "\xEF\xBB\xBF";
-
-std::string crlf(const Lines& lines) {
-    std::string out;
-    for (const auto& l : lines)
-        out += l + "\r\n";
-    return out;
-}
 } // namespace
 
 TEST(Contents, HeadingTest) {

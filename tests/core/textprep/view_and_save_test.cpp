@@ -7,6 +7,7 @@
 #include "core/textprep/phoneme_batch.h"
 #include "core/textprep/view_and_save.h"
 
+#include "crlf_text.h"
 #include "temp_dir.h"
 
 #include <filesystem>
@@ -14,19 +15,13 @@
 #include <sys/stat.h>
 
 using namespace akc;
+using akc::test::crlf;
 using akc::test::TempDir;
 
 namespace {
 const std::string P = std::string(kPartPause);
 const std::string S = std::string(kSentencePause);
 const std::string BOM = "\xEF\xBB\xBF";
-
-std::string crlf(const Lines& lines) {
-    std::string out;
-    for (const auto& l : lines)
-        out += l + "\r\n";
-    return out;
-}
 } // namespace
 
 TEST(CheckAbzac, PausesJoinsAndTrims) {
