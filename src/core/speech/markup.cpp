@@ -49,9 +49,8 @@ bool isBlank(char32_t c) {
 
 class Translator {
 public:
-    Translator(std::string_view userText, bool xml, StressRewriter& stress) : m_xml(xml), m_stress(stress) {
-        for (std::size_t i = 0; i < userText.size();)
-            m_in.push_back(decodeUtf8(userText, i));
+    Translator(std::string_view userText, bool xml, StressRewriter& stress)
+        : m_in(decodeCodePoints(userText)), m_xml(xml), m_stress(stress) {
         m_result.userCharCount = m_in.size();
     }
 
@@ -254,9 +253,7 @@ Translated translateForSynthesis(std::string_view userText, bool xml, StressRewr
 }
 
 std::vector<CharRange> sentenceRanges(std::string_view userText) {
-    std::vector<char32_t> in;
-    for (std::size_t i = 0; i < userText.size();)
-        in.push_back(decodeUtf8(userText, i));
+    const std::vector<char32_t> in = decodeCodePoints(userText);
     std::vector<CharRange> out;
     std::size_t i = 0;
     while (i < in.size()) {

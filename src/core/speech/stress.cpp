@@ -58,9 +58,7 @@ struct Letter {
 };
 
 std::vector<Letter> vowelLetters(std::string_view word) {
-    std::vector<char32_t> cps;
-    for (std::size_t i = 0; i < word.size();)
-        cps.push_back(decodeUtf8(word, i));
+    const std::vector<char32_t> cps = decodeCodePoints(word);
     std::vector<Letter> out;
     for (std::size_t k = 0; k < cps.size(); ++k) {
         if (!isRussianVowel(cps[k]))

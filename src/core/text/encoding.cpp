@@ -87,6 +87,13 @@ std::size_t codePointCount(std::string_view s) {
     return count;
 }
 
+std::vector<char32_t> decodeCodePoints(std::string_view s) {
+    std::vector<char32_t> out;
+    for (std::size_t i = 0; i < s.size();)
+        out.push_back(decodeUtf8(s, i));
+    return out;
+}
+
 void appendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out.push_back(static_cast<char>(cp));

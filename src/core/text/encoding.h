@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace akc {
 
@@ -13,6 +14,8 @@ std::size_t codePointCount(std::string_view s);
 std::size_t utf8SeqLen(unsigned char b);
 // Decodes the code point at s[i] and advances i; an invalid byte yields 0xFFFD and advances 1.
 char32_t decodeUtf8(std::string_view s, std::size_t& i);
+// Every code point of s, decoded as decodeUtf8 does.
+std::vector<char32_t> decodeCodePoints(std::string_view s);
 void appendUtf8(std::string& out, char32_t cp);
 // Byte offset of the code point number charIndex (0-based); s.size() when past the end.
 std::size_t byteOffsetOfChar(std::string_view s, std::size_t charIndex);
