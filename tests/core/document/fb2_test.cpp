@@ -205,7 +205,7 @@ TEST(Fb2Errors, NotWellFormed) {
     std::string koi8;
     ASSERT_TRUE(
         charsetFromUtf8("<FictionBook><body><p>Версия &Version;</p></body></FictionBook>", "koi8-r", koi8));
-    for (const std::string bytes :
+    for (const std::string& bytes :
          {std::string(), std::string("просто текст"),
           std::string("<FictionBook><body><p>нет конца</body></FictionBook>"),
           "<?xml version=\"1.0\" encoding=\"koi8-r\"?>\n" + koi8,
