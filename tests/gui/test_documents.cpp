@@ -63,7 +63,7 @@ void TestDocuments::openShowsLabelTextAndCounts() {
     QVERIFY(!action(w, "CodingMenuItem")->isEnabled());
     QCOMPARE(w->statusText(), file + counts);
     QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (книга.txt)"));
-    QCOMPARE(QByteArray::fromStdString(w->document()->view().DocumentText),
+    QCOMPARE(QByteArray::fromStdString(w->document()->view().model().text()),
              QString(text).replace(u'\n', QStringLiteral("\r\n")).toUtf8());
     QVERIFY(!action(w, "SaveFileMenuItem")->isEnabled());
     QCOMPARE(w->document()->RecentFiles.items().front(), file.toStdString());
@@ -124,7 +124,7 @@ void TestDocuments::openFromTheHomographPageShowsTheDocumentPage() {
     w->FilePrepare(file);
     QCOMPARE(ui<QTabWidget>(w, "PageControl1")->currentWidget(), ui<QWidget>(w, "FileTabSheet"));
     QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->toPlainText(), QStringLiteral("один два"));
-    QCOMPARE(w->document()->view().DocumentText, std::string("один два"));
+    QCOMPARE(w->document()->view().model().text(), std::string("один два"));
 }
 
 void TestDocuments::missingOrUnreadableFileKeepsTheDocument() {

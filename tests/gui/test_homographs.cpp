@@ -54,6 +54,7 @@ void pressInGrid(TForm1* w, Qt::Key key) {
     activate(w);
     ui<QTableView>(w, "DBGrid1")->setFocus();
     QTest::keyClick(ui<QTableView>(w, "DBGrid1"), key);
+    akc::test::waitForWork(w);
 }
 
 // Starts the window with the fixture dictionary named in the settings.
@@ -92,6 +93,7 @@ TForm1* searchedBook(WindowFixture& fx, bool autoSaveOmo = false) {
     TForm1* w = startWithFixtureDictionary(fx, autoSaveOmo);
     openBook(w, fx.write(QStringLiteral("book.txt"), fixture("book.txt")));
     action(w, "AllHomographsSearchMenuItem")->trigger();
+    akc::test::waitForWork(w);
     return w;
 }
 
@@ -250,6 +252,7 @@ void TestHomographs::importedRecordsWithoutCountsUnderTheFilters() {
                                                               "стоит = Сколько это стоит?\r\n");
     answerFileDialog(list);
     action(w, "OmographImportMenuItem")->trigger();
+    akc::test::waitForWork(w);
     activate(w);
     QCOMPARE(ui<QTabWidget>(w, "PageControl1")->currentWidget(), ui<QWidget>(w, "OmografTabSheet"));
     QCOMPARE(w->statusText(), QStringLiteral("Необработано: 3"));
@@ -354,7 +357,7 @@ void TestHomographs::replacementIsAnUnsavedChange() {
     TForm1* w = searchedBook(fx);
     QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (book.txt)"));
     pressInGrid(w, Qt::Key_F3);
-    QVERIFY(w->document()->view().DocumentText.find("за́мок") != std::string::npos);
+    QVERIFY(w->document()->view().model().text().find("за́мок") != std::string::npos);
     QCOMPARE(ui<QTabWidget>(w, "PageControl1")->currentWidget(), ui<QWidget>(w, "OmografTabSheet"));
     QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (*book.txt)"));
 
@@ -366,7 +369,7 @@ void TestHomographs::replacementIsAnUnsavedChange() {
     QVERIFY(!w->close());
     QCOMPARE(question, QStringLiteral("Текст «book.txt» изменён. Сохранить изменения?"));
     QVERIFY(w->isVisible());
-    QVERIFY(w->document()->view().DocumentText.find("за́мок") != std::string::npos);
+    QVERIFY(w->document()->view().model().text().find("за́мок") != std::string::npos);
 }
 
 QTEST_MAIN(TestHomographs)

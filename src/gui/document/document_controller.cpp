@@ -139,17 +139,16 @@ void DocumentController::FilePrepare(const QString& fileName) {
     m_replacementsUnsaved = false;
     {
         WaitCursor wait;
-        m_view->setViewLines(doc.viewLines);
+        m_view->model().setLines(doc.viewLines);
     }
     updateTitle();
     PreparedLines = std::move(doc.preparedLines);
     if (!doc.fb2)
         setEncodingLabel(qs(doc.encodingLabel));
-    m_view->DocumentText = m_view->viewWholeText();
     SaveFileMenuItem->setEnabled(false);
     emit documentLoaded(fileName, !doc.fb2);
     m_services.setStatusText(
-        qs(akc::documentStatusText(toPath(fileName), akc::countText(m_view->DocumentText))));
+        qs(akc::documentStatusText(toPath(fileName), akc::countText(m_view->model().text()))));
 }
 
 void DocumentController::setEncodingLabel(const QString& label) {
@@ -195,8 +194,9 @@ void DocumentController::updateRecentFilesMenu() {
 // ---- save ----
 
 bool DocumentController::SaveCurrentFile() {
+    // The document page comes to the front, as it always did; the text is the model's.
     m_view->showPage();
-    const std::string text = m_view->viewWholeText();
+    const std::string& text = m_view->model().text();
     const auto encoding = akc::chooseSaveEncoding(m_saveFilterIndex, EncodingLabel.toStdString());
     try {
         WaitCursor wait;
@@ -257,7 +257,7 @@ bool DocumentController::saveAgain() {
 // ---- unsaved changes ----
 
 bool DocumentController::hasUnsavedChanges() const {
-    return m_replacementsUnsaved || m_view->isModified();
+    return m_replacementsUnsaved || m_view->model().isModified();
 }
 
 void DocumentController::noteReplacements() {
@@ -267,7 +267,7 @@ void DocumentController::noteReplacements() {
 
 void DocumentController::markSaved() {
     m_replacementsUnsaved = false;
-    m_view->setModified(false);
+    m_view->model().setModified(false);
     updateTitle();
 }
 

@@ -2,6 +2,7 @@
 // life, the dictionary and the found-homograph files.
 #include "homographs/homographs_controller.h"
 
+#include "app/background_work.h"
 #include "app/program_folder.h"
 #include "app/window_services.h"
 #include "common/qt_text.h"
@@ -333,7 +334,6 @@ void HomographsController::LoadHomographsList(const QString& fileName) {
         m_services.showUserError(qs(r.errorMessage));
     else
         m_page.ReplaceButton->setEnabled(true);
-    m_services.pumpEvents();
     m_services.setStatusText(qs(r.statusText));
 }
 
@@ -379,7 +379,7 @@ bool HomographsController::HomographLoad(const QString& fileName) {
 }
 
 void HomographsController::HomographLoadMenuItemClick() {
-    if (m_busy.isBusy())
+    if (m_services.work().busy())
         return;
     if (!OmoFileName.isEmpty())
         OmoLoadDialog->setDirectory(QFileInfo(OmoFileName).absolutePath());
@@ -393,7 +393,7 @@ void HomographsController::HomographLoadMenuItemClick() {
 }
 
 void HomographsController::HomographSaveMenuItemClick() {
-    if (m_busy.isBusy())
+    if (m_services.work().busy())
         return;
     if (!OmoFileName.isEmpty())
         OmoSaveDialog->selectFile(OmoFileName);

@@ -4,9 +4,9 @@
 // the replacement, the found-homograph files, the import and the clean-up. The
 // work itself is the homograph core's; here the window asks, shows and reports.
 #include "app/controller.h"
-#include "common/busy_guard.h"
 #include "core/homographs/dictionary.h"
 #include "core/homographs/found_table.h"
+#include "core/homographs/search.h"
 #include "homographs/homograph_page.h"
 
 #include <QString>
@@ -103,6 +103,9 @@ public:
 signals:
     // A replacement changed the document text.
     void textReplaced();
+    // The search asked whether to search the lower-case view: yes keeps its text,
+    // no wants the document back.
+    void lowerCaseSearchAnswered(bool searchLowerCase);
 
 private:
     DocumentView& m_view;
@@ -117,7 +120,6 @@ private:
     QAction* AutoNextMenuItem = nullptr;
     QAction* HomographSaveReplaceTypeMenuItem = nullptr;
     QAction* LowerCaseMenuItem = nullptr;
-    BusyFlag m_busy; // one homograph command at a time
     bool m_syncingGrid = false;
     long m_pagingMarker = 0;
     QString m_searchBoxDone; // the search box text the table was last moved to
@@ -133,6 +135,8 @@ private:
     // homographs_commands.cpp
     void runSearchCommand(int mode);
     bool askLowerCaseSearch(int mode);
+    void afterSearch(akc::SearchCommandResult r, akc::FoundTable found);
+    void applyReplacement(const std::string& text, akc::FoundTable table);
     void selectReplacedRow();
     bool keepReplaceMode(); // "Сохранять тип замены омографов": saves the mode when on
     // homographs_browse.cpp
