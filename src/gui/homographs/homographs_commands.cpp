@@ -136,6 +136,10 @@ void HomographsController::ActionReplaceExecute() {
     selectReplacedRow();
     if (r.goToNextHomograph)
         NextButtonClick();
+    // A record whose phrase is gone from the text changes nothing: say so.
+    const std::string notFound = akc::phrasesNotFoundStatus(r.phrasesNotFound);
+    if (!notFound.empty())
+        m_services.setStatusText(qs(notFound));
 }
 
 // The grid's second visible column becomes its current column.
