@@ -64,7 +64,10 @@ int runReplace(const Args& args) {
             std::cerr << "У омографа " << homograph << " нет варианта " << n << ".\n";
             continue;
         }
-        ReplaceCommand(text, table, pattern, variants, ReplaceMode::All, n, false, nullProgress());
+        const auto r =
+            ReplaceCommand(text, table, pattern, variants, ReplaceMode::All, n, false, nullProgress());
+        if (!r.phrasesNotFound.empty())
+            std::cerr << phrasesNotFoundStatus(r.phrasesNotFound) << "\n";
     }
 
     if (out.empty()) {

@@ -112,6 +112,7 @@ private slots:
     void brokenOmoFileLeavesAnEmptyTable();
     void missingDictionaryIsReportedAndKeepsReplaceDisabled();
     void replacementIsAnUnsavedChange();
+    void aPhraseGoneFromTheTextIsReported();
 };
 
 // The main road: open, search, one homograph, a variant, F3 in mode "все", the text
@@ -370,6 +371,19 @@ void TestHomographs::replacementIsAnUnsavedChange() {
     QCOMPARE(question, QStringLiteral("Текст «book.txt» изменён. Сохранить изменения?"));
     QVERIFY(w->isVisible());
     QVERIFY(w->document()->view().model().text().find("за́мок") != std::string::npos);
+}
+
+// F3 on a record whose phrase the text no longer holds changes nothing and says so.
+void TestHomographs::aPhraseGoneFromTheTextIsReported() {
+    WindowFixture fx;
+    TForm1* w = searchedBook(fx);
+    akc::FoundRecord edited = w->homographs()->Table1.current();
+    edited.phrase = "Такой фразы нет.";
+    w->homographs()->Table1.updateCurrent(edited);
+    const std::string before = w->document()->view().DocumentText;
+    pressInGrid(w, Qt::Key_F3);
+    QCOMPARE(w->document()->view().DocumentText, before);
+    QCOMPARE(w->statusText(), QStringLiteral("Фраза не найдена в тексте: Такой фразы нет."));
 }
 
 QTEST_MAIN(TestHomographs)

@@ -236,6 +236,10 @@ void TestTextprep::paragraphCommandsAreOneUndoStep() {
     QCOMPARE(text(w), QStringLiteral("Первый абзац.\n\nВторой перенос\nабзац.\nТретий."));
     view(w)->undo();
     QCOMPARE(text(w), before);
+    // An empty last line is the one the command never looks at.
+    setText(w, QStringLiteral("Первый абзац.\nВторой абзац.\nТретий абзац.\n"));
+    action(w, "AbzacMenuItem")->trigger();
+    QCOMPARE(text(w), QStringLiteral("Первый абзац.\n\nВторой абзац.\n\nТретий абзац."));
 
     setText(w, QStringLiteral("пере-\nнос и\u00AD\nещё."));
     action(w, "NoWrapMenuItem")->trigger();

@@ -147,6 +147,10 @@ void HomographsController::ActionReplaceExecute() {
             selectReplacedRow();
             if (out.result.goToNextHomograph)
                 NextButtonClick();
+            // A record whose phrase is gone from the text changes nothing: say so.
+            const std::string notFound = akc::phrasesNotFoundStatus(out.result.phrasesNotFound);
+            if (!notFound.empty())
+                m_services.setStatusText(qs(notFound));
         });
 }
 
