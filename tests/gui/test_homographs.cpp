@@ -109,6 +109,7 @@ private slots:
     void importedRecordsWithoutCountsUnderTheFilters();
     void selectAllMarksOnlyTheShownHomograph();
     void f3OnTheDocumentPageChangesNothing();
+    void pickedVariantSurvivesAPageSwitch();
     void brokenOmoFileLeavesAnEmptyTable();
     void missingDictionaryIsReportedAndKeepsReplaceDisabled();
     void replacementIsAnUnsavedChange();
@@ -320,6 +321,28 @@ void TestHomographs::f3OnTheDocumentPageChangesNothing() {
     ui<QTabWidget>(w, "PageControl1")->setCurrentWidget(ui<QWidget>(w, "OmografTabSheet"));
     pressInGrid(w, Qt::Key_F3);
     QCOMPARE(w->homographs()->Table1.allRecords()[0].phrase, std::string("Старый за́мок стоял на холме."));
+}
+
+// Looking at the text on «Файл» does not undo the pick in the variant list; another
+// record brings its own list with the first variant.
+void TestHomographs::pickedVariantSurvivesAPageSwitch() {
+    WindowFixture fx;
+    TForm1* w = searchedBook(fx);
+    auto* list = ui<QListWidget>(w, "OmographList");
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->currentItem()->text(), QStringLiteral("замо́к"));
+
+    auto* pages = ui<QTabWidget>(w, "PageControl1");
+    pages->setCurrentWidget(ui<QWidget>(w, "FileTabSheet"));
+    pages->setCurrentWidget(ui<QWidget>(w, "OmografTabSheet"));
+    QCOMPARE(list->currentItem()->text(), QStringLiteral("замо́к"));
+    pressInGrid(w, Qt::Key_F3);
+    QCOMPARE(w->homographs()->Table1.allRecords()[0].phrase, std::string("Старый замо́к стоял на холме."));
+
+    pressInGrid(w, Qt::Key_Down);
+    QCOMPARE(list->item(0)->text().toStdString(), w->homographs()->Table1.current().omograph);
+    QCOMPARE(list->currentRow(), 1);
 }
 
 void TestHomographs::brokenOmoFileLeavesAnEmptyTable() {

@@ -74,8 +74,25 @@ void HomographsController::FillOmographList(const QString& homograph) {
 }
 
 void HomographsController::fillOmographListForCurrent() {
-    if (Table1.hasCurrent())
-        FillOmographList(qs(Table1.current().omograph));
+    if (!Table1.hasCurrent())
+        return;
+    FillOmographList(qs(Table1.current().omograph));
+    m_variantListRecord = Table1.bookmark();
+}
+
+// The list was filled for the current record and still holds the dictionary's
+// variants of it: the user's pick there stands.
+bool HomographsController::variantListShowsCurrent() const {
+    if (!Table1.hasCurrent() || Table1.bookmark() != m_variantListRecord)
+        return false;
+    const auto items = Homographs.variants(Table1.current().omograph);
+    const QListWidget* list = m_page.OmographList;
+    if (list->count() != int(items.size()))
+        return false;
+    for (int i = 0; i < list->count(); ++i)
+        if (utf8(list->item(i)->text()) != items[std::size_t(i)])
+            return false;
+    return true;
 }
 
 void HomographsController::DBGrid1CellClick() {

@@ -276,7 +276,9 @@ void HomographsController::windowShown() {
 }
 
 void HomographsController::pageShown() {
-    fillOmographListForCurrent();
+    // Coming back from another page keeps the variant the user picked.
+    if (!variantListShowsCurrent())
+        fillOmographListForCurrent();
 }
 
 // The found homographs are written only when the table holds records.

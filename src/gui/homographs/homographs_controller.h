@@ -124,6 +124,7 @@ private:
     long m_pagingMarker = 0;
     QString m_searchBoxDone; // the search box text the table was last moved to
     QObject* m_searchBoxExit = nullptr;
+    akc::FoundTable::Bookmark m_variantListRecord = 0; // the record OmographList was filled for
 
     // homographs_controller.cpp: creation and wiring
     void createActions();
@@ -141,6 +142,7 @@ private:
     bool keepReplaceMode(); // "Сохранять тип замены омографов": saves the mode when on
     // homographs_browse.cpp
     void syncGridToTable(int row);
+    bool variantListShowsCurrent() const;
     void applyGridColumns();
     void setFilterBox(bool on);
     void clearSelectAllBox();
