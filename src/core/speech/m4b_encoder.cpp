@@ -147,7 +147,13 @@ private:
         m_codec->time_base = AVRational{1, format().sampleRate};
         if (m_fmt->oformat->flags & AVFMT_GLOBALHEADER)
             m_codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        check(avcodec_open2(m_codec, aac, nullptr));
+        // The fast coder: speech at these rates sounds the same, at a fraction of the
+        // default search's time.
+        AVDictionary* options = nullptr;
+        av_dict_set(&options, "aac_coder", "fast", 0);
+        const int opened = avcodec_open2(m_codec, aac, &options);
+        av_dict_free(&options);
+        check(opened);
     }
 
     void addTags() {

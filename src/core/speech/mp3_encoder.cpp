@@ -38,9 +38,12 @@ std::string id3Tag(const AudioMetadata& m) {
     addText(tag, "TPE1", m.artist);
     addText(tag, "TALB", m.album);
     addText(tag, "TCON", m.genre);
-    if (m.track > 0)
-        addText(tag, "TRCK",
-                std::to_string(m.track) + (m.trackCount > 0 ? "/" + std::to_string(m.trackCount) : ""));
+    if (m.track > 0) {
+        std::string track = std::to_string(m.track);
+        if (m.trackCount > 0)
+            track += '/' + std::to_string(m.trackCount);
+        addText(tag, "TRCK", track);
+    }
     if (!m.cover.bytes.empty()) {
         auto* picture = new TagLib::ID3v2::AttachedPictureFrame;
         picture->setTextEncoding(TagLib::String::UTF8);
