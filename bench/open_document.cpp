@@ -92,6 +92,22 @@ BENCHMARK(BM_OpenFb2OneLine)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
+// A real FB2 book with many nested titled sections, opened as the window opens it:
+// conversion, the blank-line rule and the status-bar counts.
+void BM_OpenFb2Book(benchmark::State& state) {
+    const std::string book = std::string(AKC_SHARED_DIR) + "/corpus/fb2/kaznelson-test-book.fb2";
+    if (!std::filesystem::exists(book)) {
+        state.SkipWithError(("no corpus book " + book).c_str());
+        return;
+    }
+    for (auto _ : state) {
+        akc::OpenedDocument doc = akc::openDocument(book);
+        benchmark::DoNotOptimize(doc.counts.chars);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * std::filesystem::file_size(book)));
+}
+BENCHMARK(BM_OpenFb2Book)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {

@@ -5,6 +5,7 @@
 #include "cli/homographs_cli.h"
 #include "cli/terminal_progress.h"
 
+#include "core/textprep/book_info.h"
 #include "core/textprep/contents.h"
 #include "core/textprep/foreign_words.h"
 #include "core/textprep/names.h"
@@ -68,6 +69,26 @@ int runContents(const Args& args) {
         std::cerr << r.error << "\n";
         return kUserError;
     }
+    return kOk;
+}
+
+int runChapters(const Args& args) {
+    auto parsed = parseArgs("chapters", args, {});
+    if (!parsed)
+        return kUsage;
+    const std::string& file = parsed->positionals[0];
+    const OpenedDocument doc = openDocument(file);
+    const BookInfo info = bookInfoFor(file, doc.viewLines, doc.fb2 ? &doc.fb2Book : nullptr);
+    std::string out;
+    for (const auto& author : info.metadata.authors)
+        out += "автор\t" + tsvField(author) + "\n";
+    out += "название\t" + tsvField(info.metadata.title) + "\n";
+    if (!info.metadata.cover.bytes.empty())
+        out += "обложка\t" + tsvField(info.metadata.cover.mimeType) + "\t" +
+               std::to_string(info.metadata.cover.bytes.size()) + "\n";
+    for (const auto& c : info.chapters)
+        out += std::to_string(c.line) + "\t" + tsvField(c.title) + "\n";
+    writeBytes(out);
     return kOk;
 }
 
@@ -162,6 +183,17 @@ Register contents{
             "  --split ИМЯ  записать части\n"
             "  --pause МС   вставить паузу МС миллисекунд (от 500 до 1200) после заголовка каждой части\n",
             runContents}};
+
+Register chapters{
+    Command{"chapters", "главы и данные книги для аудиокниги",
+            "Использование: akcentum-cli chapters ФАЙЛ\n\n"
+            "Открывает документ, как команда open, и выводит TSV: строки \"автор\", \"название\" и\n"
+            "\"обложка\" (тип и размер в байтах, если она есть), затем по строке на главу - номер\n"
+            "строки, с которой она начинается (с 0), и заголовок. Главы FB2 - разделы с заголовками\n"
+            "(вложенные тоже) и каждое тело примечаний целиком; главы текста - заголовки, которые\n"
+            "находит команда contents. Первая глава начинается со строки 0; книга без заголовков -\n"
+            "одна глава с названием книги. Название текста - имя файла без расширения.\n",
+            runChapters}};
 
 Register clean{
     Command{"clean", "очистка текста: абзацы, переносы, паузы, латиница, разрядка, примечания, имена",

@@ -1,4 +1,4 @@
-// akcentum-cli contents and clean run as a process.
+// akcentum-cli contents, chapters and clean run as a process.
 #include "cli_runner.h"
 
 #include <filesystem>
@@ -45,6 +45,31 @@ TEST(CliContents, BadCallsAndUnwritableParts) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "0\tНачало\n1\tГлава 1\n" + dir.path("o_001.txt") + "\n");
     EXPECT_NE(r.err.find(dir.path("o_002.txt")), std::string::npos) << r.err;
+}
+
+TEST(CliChapters, TextAndFb2) {
+    CliTempDir dir;
+    writeFileBytes(dir.path("Повесть.txt"), "Автор\r\nГлава 1. Начало\r\nтекст\r\nXII\r\nещё\r\n");
+    CliResult r = runCli({"chapters", dir.path("Повесть.txt")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "название\tПовесть\n0\tГлава 1\n3\tXII\n");
+
+    writeFileBytes(
+        dir.path("b.fb2"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FictionBook xmlns:l=\"x\">\n<description>\n"
+        "<title-info>\n<author><first-name>Лев</first-name><last-name>Толстой</last-name></author>\n"
+        "<book-title>Война и мир</book-title>\n<coverpage><image l:href=\"#c\"/></coverpage>\n"
+        "</title-info>\n</description>\n<body>\n<section>\n<title>\n<p>Глава\tпервая</p>\n</title>\n"
+        "<p>Текст.</p>\n</section>\n</body>\n"
+        "<binary id=\"c\" content-type=\"image/png\">iVBORw0KGgoAAAANSUhEUi1waWN0dXJl</binary>\n"
+        "</FictionBook>\n");
+    r = runCli({"chapters", dir.path("b.fb2")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "автор\tЛев Толстой\nназвание\tВойна и мир\nобложка\timage/png\t24\n0\tГлава первая\n");
+
+    EXPECT_EQ(runCli({"chapters"}).exitCode, 2);
+    EXPECT_EQ(runCli({"chapters", dir.path("none.txt")}).exitCode, 1);
+    EXPECT_NE(runCli({"chapters", "--help"}).out.find("chapters ФАЙЛ"), std::string::npos);
 }
 
 TEST(CliClean, EveryCleanUp) {

@@ -363,32 +363,45 @@ Lines PrepareText(Lines&& lines, bool cutAtFullStop) {
 }
 
 Lines collapseFb2BlankLines(const Lines& workLines) {
-    // Rejoined the way a line list's text is (every line ended by a break), then split
-    // again, so that a line holding line breaks becomes several lines.
-    std::size_t total = 0;
-    for (const auto& l : workLines)
-        total += l.size() + 2;
-    std::string text;
-    text.reserve(total);
-    for (const auto& l : workLines) {
-        text.append(l);
-        text.append("\r\n");
-    }
-    Lines lines = splitLines(text);
+    std::vector<Chapter> none;
+    return collapseFb2BlankLines(Lines(workLines), none);
+}
+
+Lines collapseFb2BlankLines(Lines&& workLines, std::vector<Chapter>& chapters) {
+    // Each work line as the lines it holds (a line list's text ends every line with a
+    // break, so a work line ending in one holds an empty line after it).
     Lines out;
-    out.reserve(lines.size());
+    out.reserve(workLines.size());
     int blankRun = 0;
-    for (auto& line : lines) {
+    std::size_t next = 0; // the first chapter not yet placed
+    std::size_t workIndex = 0;
+    auto keep = [&](std::string&& line) {
         if (!isBlankLine(line)) {
             blankRun = 0;
+            for (; next < chapters.size() && chapters[next].line <= workIndex; ++next)
+                chapters[next].line = out.size();
             out.push_back(std::move(line));
-            continue;
+            return;
         }
         ++blankRun;
         if (blankRun == 1 || blankRun > 3)
-            continue;
+            return;
         out.emplace_back();
+    };
+    for (; workIndex < workLines.size(); ++workIndex) {
+        std::string& work = workLines[workIndex];
+        if (work.find_first_of("\r\n") == std::string::npos) {
+            keep(std::move(work));
+            continue;
+        }
+        forEachLineOf(work,
+                      [&](std::string_view piece, std::size_t, std::size_t) { keep(std::string(piece)); });
+        if (work.back() == '\r' || work.back() == '\n')
+            keep(std::string());
     }
+    // A chapter whose work line held no text starts at the next line shown.
+    for (; next < chapters.size(); ++next)
+        chapters[next].line = out.size();
     return out;
 }
 
@@ -405,7 +418,9 @@ OpenedDocument openDocument(const std::string& fileName, Progress* progress) {
     OpenedDocument doc;
     if (lowerFileExt(fileName) == ".fb2") {
         doc.fb2 = true;
-        doc.viewLines = collapseFb2BlankLines(OpenFb2(fileName));
+        Fb2Book book = readFb2Book(readWholeFile(fileName));
+        doc.viewLines = collapseFb2BlankLines(std::move(book.workLines), book.info.chapters);
+        doc.fb2Book = std::move(book.info);
         doc.preparedLines = doc.viewLines;
     } else {
         TxtFile txt = readTxtFile(fileName);

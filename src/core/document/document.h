@@ -1,6 +1,7 @@
 #pragma once
 // The open document: loading with the encoding guess, normalisation, PrepareText,
 // the text work of FilePrepare, status counts and saving.
+#include "core/document/book_info.h"
 #include "core/text/lines.h"
 
 #include <cstddef>
@@ -34,6 +35,9 @@ Lines PrepareText(Lines&& lines, bool cutAtFullStop);
 // The blank-line rule of a converted FB2 book: lines holding line breaks are split,
 // a run of n blank lines becomes min(n - 1, 2) empty lines.
 Lines collapseFb2BlankLines(const Lines& workLines);
+// The same, taking the work lines over; the chapters' lines, indices of work lines in
+// order, become the indices of the lines shown where those work lines' text begins.
+Lines collapseFb2BlankLines(Lines&& workLines, std::vector<Chapter>& chapters);
 
 struct TextCounts {
     std::size_t words = 0; // over StatusWordDelimiters
@@ -45,6 +49,7 @@ struct OpenedDocument {
     Lines preparedLines;       // PreparedLines
     std::string encodingLabel; // the caption of the "Кодировка" item; unchanged (empty) for .fb2
     bool fb2 = false;
+    BookInfo fb2Book;  // .fb2: what its conversion recorded, chapters on viewLines
     TextCounts counts; // of the view's whole text, for the status bar
 };
 // The text work of FilePrepare for both branches (.fb2 by lower-cased extension).

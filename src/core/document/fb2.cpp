@@ -1,5 +1,7 @@
 #include "core/document/fb2.h"
 
+#include "core/document/fb2_chapters.h"
+#include "core/text/base64.h"
 #include "core/text/encoding.h"
 #include "core/text/error.h"
 #include "core/text/fileio.h"
@@ -73,10 +75,13 @@ private:
     pcre2_match_data* m_match = nullptr;
 };
 
-std::string_view localName(const pugi::xml_node& node) {
-    std::string_view name = node.name();
+std::string_view withoutPrefix(std::string_view name) {
     auto colon = name.find(':');
     return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+std::string_view localName(const pugi::xml_node& node) {
+    return withoutPrefix(node.name());
 }
 
 pugi::xml_node firstChildElement(const pugi::xml_node& parent, std::string_view name) {
@@ -329,9 +334,55 @@ void layOutLastLine(Lines& XmlLines) {
                     std::make_move_iterator(laidOut.end()));
 }
 
+// An author as a player lists it: the names, or the nickname of an author without.
+void addAuthor(const pugi::xml_node& author, const std::string& names, std::vector<std::string>& authors) {
+    std::string shown = squeezeSpaces(names);
+    if (shown.empty()) {
+        std::string nickname;
+        appendTextContent(firstChildElement(author, "nickname"), nickname);
+        shown = squeezeSpaces(nickname);
+    }
+    if (!shown.empty())
+        authors.push_back(std::move(shown));
+}
+
+std::string imageType(std::string_view bytes, std::string_view declared) {
+    if (bytes.starts_with("\xFF\xD8\xFF"))
+        return "image/jpeg";
+    if (bytes.starts_with("\x89PNG\r\n\x1A\n"))
+        return "image/png";
+    return std::string(declared);
+}
+
+// The picture coverpage points to, decoded from its binary; none when the binary is
+// missing or not base64 (a cover never stops a book from opening). The type the bytes
+// show wins over the declared one, which books often get wrong.
+CoverImage readCover(const pugi::xml_node& root, const pugi::xml_node& coverpage) {
+    std::string_view href;
+    if (pugi::xml_node image = firstChildElement(coverpage, "image"))
+        for (auto attr : image.attributes())
+            if (withoutPrefix(attr.name()) == "href")
+                href = attr.value();
+    if (href.starts_with('#'))
+        href.remove_prefix(1);
+    if (href.empty())
+        return {};
+    for (auto binary : root.children()) {
+        if (binary.type() != pugi::node_element || localName(binary) != "binary" ||
+            binary.attribute("id").value() != href)
+            continue;
+        CoverImage cover;
+        if (!decodeBase64(binary.child_value(), cover.bytes) || cover.bytes.empty())
+            return {};
+        cover.mimeType = imageType(cover.bytes, binary.attribute("content-type").value());
+        return cover;
+    }
+    return {};
+}
+
 // The header lines: authors, title and annotation, each followed by two blank lines;
-// none at all for a book without an annotation.
-Lines readHeader(const pugi::xml_document& doc) {
+// none at all for a book without an annotation. The metadata comes from the same walk.
+Lines readHeader(const pugi::xml_document& doc, BookMetadata& metadata) {
     std::string BookAuthors, BookTitle, BookAnnotation;
     pugi::xml_node titleInfo =
         firstChildElement(firstChildElement(doc.document_element(), "description"), "title-info");
@@ -343,10 +394,16 @@ Lines readHeader(const pugi::xml_document& doc) {
         if (name == "author") {
             if (authorRead)
                 BookAuthors += ", ";
-            BookAuthors += AddAuthors(child);
+            const std::string names = AddAuthors(child);
+            BookAuthors += names;
+            addAuthor(child, names, metadata.authors);
             authorRead = true;
         } else if (name == "book-title") {
             BookTitle = AddBookTitle(child);
+            metadata.title = squeezeSpaces(BookTitle);
+        } else if (name == "coverpage") {
+            if (metadata.cover.bytes.empty())
+                metadata.cover = readCover(doc.document_element(), child);
         } else if (name == "annotation") {
             if (child.first_child())
                 ReadAnnotation(child, BookAnnotation);
@@ -408,7 +465,7 @@ void convertBodyLine(std::string line, Substitution& tags, Lines& WorkLines) {
 
 } // namespace
 
-Lines OpenFb2Bytes(std::string_view bytes) {
+Fb2Book readFb2Book(std::string_view bytes) {
     std::string text = toUtf8Xml(bytes);
 
     pugi::xml_document doc;
@@ -416,7 +473,9 @@ Lines OpenFb2Bytes(std::string_view bytes) {
         doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
     if (!parsed || hasUndefinedEntity(text))
         throw UserError(std::string(kNotFb2Message));
-    Lines WorkLines = readHeader(doc);
+    Fb2Book book;
+    Lines& WorkLines = book.workLines;
+    WorkLines = readHeader(doc, book.info.metadata);
 
     // Note numbers: the digits before a closing link tag go into square brackets.
     Substitution noteNumbers("(\\d+)</a>", "[$1]</a>");
@@ -426,12 +485,21 @@ Lines OpenFb2Bytes(std::string_view bytes) {
 
     const std::size_t last = XmlLines.empty() ? 0 : XmlLines.size() - 1;
     Substitution tags("<.*?>", "", PCRE2_DOTALL);
+    Fb2ChapterTracker chapters;
     for (std::size_t i = findBodyLine(XmlLines); i < last; ++i) {
         if (contains(XmlLines[i], "<binary"))
             break;
+        chapters.beforeLine(XmlLines[i]);
+        const std::size_t added = WorkLines.size();
         convertBodyLine(XmlLines[i], tags, WorkLines);
+        chapters.afterLine(WorkLines, added);
     }
-    return WorkLines;
+    book.info.chapters = chapters.take();
+    return book;
+}
+
+Lines OpenFb2Bytes(std::string_view bytes) {
+    return readFb2Book(bytes).workLines;
 }
 
 Lines OpenFb2(const std::string& fileName) {

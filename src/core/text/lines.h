@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,5 +16,21 @@ Lines splitLines(std::string_view text);
 Lines splitViewLines(std::string_view text);
 // Joins with CR LF, no line break after the last line.
 std::string joinLines(const Lines& lines, std::string_view sep = "\r\n");
+
+// Calls f(line, bytePos, lineNo) for every line of text (breaks CR LF, CR or LF; a
+// trailing break adds no empty line), so finders know where each line starts.
+template <class F> void forEachLineOf(std::string_view text, F&& f) {
+    std::size_t start = 0, lineNo = 0;
+    const std::size_t n = text.size();
+    while (start < n) {
+        std::size_t brk = text.find_first_of("\r\n", start);
+        if (brk == std::string_view::npos)
+            brk = n;
+        f(text.substr(start, brk - start), start, lineNo++);
+        if (brk >= n)
+            break;
+        start = brk + (text[brk] == '\r' && brk + 1 < n && text[brk + 1] == '\n' ? 2 : 1);
+    }
+}
 
 } // namespace akc

@@ -66,4 +66,26 @@ std::string_view trimControlBytes(std::string_view s) {
     return s;
 }
 
+std::string squeezeSpaces(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    bool space = false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (static_cast<unsigned char>(s[i]) <= 0x20) {
+            space = true;
+            continue;
+        }
+        if (s.substr(i, 2) == "\u00A0") {
+            space = true;
+            ++i;
+            continue;
+        }
+        if (space && !out.empty())
+            out += ' ';
+        space = false;
+        out += s[i];
+    }
+    return out;
+}
+
 } // namespace akc

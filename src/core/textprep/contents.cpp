@@ -116,15 +116,22 @@ bool isHeadingLine(std::string_view line, std::string& phrase) {
     return heading;
 }
 
+std::vector<Chapter> contentsHeadings(const Lines& lines) {
+    std::vector<Chapter> headings;
+    std::string phrase;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (isHeadingLine(lines[i], phrase))
+            headings.push_back({phrase, i});
+    return headings;
+}
+
 std::vector<ContentsEntry> BuildContents(const Lines& lines) {
     std::vector<ContentsEntry> entries;
     if (lines.empty())
         return entries;
     entries.push_back({lines[0], 0, true});
-    std::string phrase;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        if (isHeadingLine(lines[i], phrase))
-            entries.push_back({phrase, i, true});
+    for (auto& heading : contentsHeadings(lines))
+        entries.push_back({std::move(heading.title), heading.line, true});
     return entries;
 }
 

@@ -2,6 +2,7 @@
 // The split of a book at its table of contents: the lines that look like headings
 // (TContentsForm lists them with a check mark each) and the part files written at
 // the ticked ones. The document itself is not changed.
+#include "core/document/book_info.h"
 #include "core/text/lines.h"
 
 #include <cstddef>
@@ -34,6 +35,10 @@ bool CheckRomanNumber(std::string_view word);
 // text up to the first ! , . : ; ?), which the check list shows; any other line
 // gives false and leaves phrase alone.
 bool isHeadingLine(std::string_view line, std::string& phrase);
+
+// Every heading line with its phrase, in order: what the table of contents lists after
+// the first line, and the chapters of a text book.
+std::vector<Chapter> contentsHeadings(const Lines& lines);
 
 // Entry k of ContentsCheckListBox with its line in StrHolder1 (lines from 0).
 struct ContentsEntry {

@@ -3,6 +3,8 @@
 // look-alikes, spaced-out words, notes). The finders return each place with its
 // position in the text they were given; the walk applies the chosen ones in order
 // and, when asked to, lets the caller answer the "Заменить?" prompt bar for each.
+#include "core/text/lines.h"
+
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -71,22 +73,6 @@ struct EditRun {
 // text.
 EditRun applyEdits(std::string_view text, const std::vector<TextEdit>& edits,
                    const ConfirmEdit& confirm = {});
-
-// Calls f(line, bytePos, lineNo) for every line of text (breaks CR LF, CR or LF; a
-// trailing break adds no empty line), so finders know where each line starts.
-template <class F> void forEachLineOf(std::string_view text, F&& f) {
-    std::size_t start = 0, lineNo = 0;
-    const std::size_t n = text.size();
-    while (start < n) {
-        std::size_t brk = text.find_first_of("\r\n", start);
-        if (brk == std::string_view::npos)
-            brk = n;
-        f(text.substr(start, brk - start), start, lineNo++);
-        if (brk >= n)
-            break;
-        start = brk + (text[brk] == '\r' && brk + 1 < n && text[brk + 1] == '\n' ? 2 : 1);
-    }
-}
 
 // Character positions of increasing byte positions of one text, counted once.
 class CharCursor {
