@@ -62,12 +62,16 @@ std::string withoutStressMarks(std::string_view s) {
 std::size_t findIgnoringStress(std::string_view hay, std::string_view needle, std::size_t from,
                                std::size_t& len) {
     const std::size_t size = hay.size();
+    // No mark stands inside a character: the needle's first one is compared whole.
+    const std::size_t first = std::min(needle.size(), utf8SeqLen(static_cast<unsigned char>(needle[0])));
     for (std::size_t i = from; i + needle.size() <= size; ++i) {
         const void* hit = std::memchr(hay.data() + i, needle[0], size - needle.size() + 1 - i);
         if (!hit)
             return std::string_view::npos;
         i = static_cast<std::size_t>(static_cast<const char*>(hit) - hay.data());
-        std::size_t k = i, j = 0;
+        if (std::memcmp(hay.data() + i, needle.data(), first) != 0)
+            continue;
+        std::size_t k = i + first, j = first;
         while (j < needle.size()) {
             if (stressMarkAt(hay, k))
                 k += 2;
