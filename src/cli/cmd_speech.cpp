@@ -75,6 +75,11 @@ void setUpEngine(EspeakEngine& engine, const ParsedArgs& parsed, int rate) {
     engine.setRate(rate);
 }
 
+void printNotice(const std::string& notice) {
+    if (!notice.empty())
+        std::cerr << notice << "\n";
+}
+
 int runSay(const Args& args) {
     const std::string cmd = "say";
     auto parsed = parseArgs(cmd, args, {{"-o", "имя файла"}, {"--voice", "голос"}, {"--rate", "число"}});
@@ -92,6 +97,8 @@ int runSay(const Args& args) {
         text.assign(std::istreambuf_iterator<char>(std::cin), {});
     else
         text = readWholeFile(file);
+    // The synthesiser's text ends at a NUL: such a file is refused as record refuses it.
+    refuseBinaryText(text, file == "-" ? "(стандартный вход)" : file);
 
     EspeakEngine engine(EspeakEngine::Options{false});
     setUpEngine(engine, *parsed, *rate);
@@ -100,6 +107,7 @@ int runSay(const Args& args) {
     engine.Speak(text, SpeakFlags::IsXML);
     engine.setAudioOutputStream(nullptr);
     sink->close(engine.audioFormat());
+    printNotice(engine.takeNotice());
     std::cout << out << "\n";
     return kOk;
 }
@@ -158,6 +166,8 @@ int runRecord(const Args& args) {
 
     refuseOutputOverInput(out, {parsed->positionals[0]});
     const Lines lines = openDocument(parsed->positionals[0]).viewLines;
+    if (!hasTextToRecord(lines))
+        throw UserError(kNothingToRecord);
     EspeakEngine engine(EspeakEngine::Options{false});
     setUpEngine(engine, *parsed, *rate);
     TerminalProgress progress;
@@ -167,6 +177,7 @@ int runRecord(const Args& args) {
         minutes > 0 ? recorder.SpliteFileWithBookList(
                           lines, out, options, [&](const std::string& e) { conversionErrors += e + "\n"; })
                     : recorder.recordWhole(joinLines(lines), out, options);
+    printNotice(recorder.notice());
     std::string list;
     for (const auto& f : r.files)
         list += f + "\n";

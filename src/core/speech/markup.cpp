@@ -47,6 +47,22 @@ bool isBlank(char32_t c) {
     return c == U' ' || c == U'\t' || c == U'\r' || c == U'\n' || c == 0xA0 || c == 0xFEFF;
 }
 
+// A control character other than a line break or a tab: the synthesiser's text ends at
+// a NUL, and the others mean nothing to it.
+bool isControl(char32_t c) {
+    return (c < 0x20 && c != U'\t' && c != U'\r' && c != U'\n') || c == 0x7F;
+}
+
+// What the notice shows of a word: its first characters.
+std::string shortened(std::string_view text) {
+    constexpr std::size_t kShown = 30;
+    const std::vector<char32_t> cps = decodeCodePoints(text);
+    std::string out;
+    for (std::size_t k = 0; k < cps.size() && k < kShown; ++k)
+        appendUtf8(out, cps[k]);
+    return cps.size() > kShown ? out + "…" : out;
+}
+
 class Translator {
 public:
     Translator(std::string_view userText, bool xml, StressRewriter& stress)
@@ -74,6 +90,8 @@ public:
                 replaced(i, 1, "[ "); // "[[" would open phoneme input
             else if (c == kStressMark)
                 replaced(i, 1, ""); // a mark away from a vowel
+            else if (isControl(c))
+                replaced(i, 1, " ");
             else
                 copy(i, 1);
         }
@@ -117,9 +135,28 @@ private:
             copy(i, e - i);
             return i;
         }
-        StressedWord w = m_stress.rewrite(utf8(i, e));
+        const std::string marked = utf8(i, e);
+        StressedWord w = m_stress.rewrite(marked);
+        if (w.phonemes && !fits(w.text, marked)) {
+            w.text.clear();
+            for (std::size_t k = i; k < e; ++k)
+                if (m_in[k] != kStressMark)
+                    appendUtf8(w.text, m_in[k]);
+            w.phonemes = false;
+        }
         replaced(i, e - i, w.phonemes ? "[[" + w.text + "]]" : w.text);
         return i;
+    }
+
+    // Phoneme input the synthesiser can take; otherwise the first such word (`shown`) is
+    // named in the notice, and false.
+    bool fits(std::string_view phonemes, std::string_view shown) {
+        if (phonemeInputFits(phonemes))
+            return true;
+        if (m_result.notice.empty())
+            m_result.notice = "Произношение «" + shortened(shown) +
+                              "» длиннее любого слова: вместо него читается написание.";
+        return false;
     }
 
     std::string utf8(std::size_t from, std::size_t to) const {
@@ -198,11 +235,14 @@ private:
         }
         const std::size_t wordTo = end < m_in.size() && isLetter(m_in[end]) ? wordEnd(end) : end;
         auto ph = lexiconToEspeak(value);
+        if (ph && !fits(*ph, wordTo > end ? utf8(end, wordTo) : value))
+            ph.reset();
         if (ph) {
             replaced(i, wordTo - i, "[[" + *ph + "]]");
             return;
         }
-        // A symbol without a Russian counterpart: the word is read from its spelling.
+        // A symbol without a Russian counterpart, or too many: the word is read from its
+        // spelling.
         if (wordTo > end) {
             replaced(i, end - i, "");
             i = word(i);
@@ -210,7 +250,10 @@ private:
         }
         std::string spelled;
         for (char c : value)
-            spelled += (c == '_' || c == '"' || c == '\'' || c == '<' || c == '>' || c == '&') ? ' ' : c;
+            spelled += std::string_view("_\"'<>&[]").find(c) != std::string_view::npos ||
+                               isControl(static_cast<unsigned char>(c))
+                           ? ' '
+                           : c;
         replaced(i, end - i, spelled);
     }
 
@@ -229,6 +272,17 @@ bool isCloser(char32_t c) {
 }
 
 } // namespace
+
+bool phonemeInputFits(std::string_view phonemes) {
+    std::size_t symbols = 0;
+    for (char c : phonemes) {
+        if (c == ' ')
+            symbols = 0;
+        else if (c != '|' && ++symbols > kMaxPhonemeWordSymbols)
+            return false;
+    }
+    return true;
+}
 
 Translated translateForSynthesis(std::string_view userText, bool xml, StressRewriter& stress) {
     Translated tr = Translator(userText, xml, stress).run();

@@ -29,6 +29,8 @@ Recorder::Recorder(Engine& engine, LameLibrary* lame, Progress& progress)
 
 void Recorder::SaveTextToWav(const Lines& partLines, const std::string& wav, int pauseMs) {
     auto sink = std::make_shared<WavFileSink>(wav);
+    // A file that cannot be created fails before anything is spoken.
+    sink->open(m_engine.audioFormat());
     const auto previous = m_engine.audioOutputStream();
     m_engine.setAudioOutputStream(sink);
     struct Restore {
@@ -52,10 +54,32 @@ void Recorder::SaveTextToWav(const Lines& partLines, const std::string& wav, int
                 m_engine.Speak("", SpeakFlags::PurgeBeforeSpeak);
         }
         m_progress.step();
+        takeNotice();
         if (m_progress.cancelled())
             break;
     }
     sink->close(m_engine.audioFormat());
+}
+
+void Recorder::takeNotice() {
+    if (!m_notice.empty())
+        return;
+    m_notice = m_engine.takeNotice();
+    if (!m_notice.empty())
+        m_progress.inner().status(m_notice);
+}
+
+void Recorder::startRecording() {
+    m_progress.restart();
+    m_stoppedConversion.clear();
+}
+
+std::string Recorder::endStatus(bool failed) const {
+    if (failed)
+        return m_progress.last() + " не удалась.";
+    if (!m_stoppedConversion.empty())
+        return "Преобразование в файл " + m_stoppedConversion + " прервано.";
+    return m_progress.last() + (m_progress.cancelled() ? " прервана." : " завершена.");
 }
 
 void Recorder::SaveWav(const std::string& text, const std::string& wav, int pauseMs) {
@@ -79,6 +103,12 @@ void Recorder::convertPart(const std::string& wav, const RecordingOptions& optio
         throw UserError("Ошибка кодирования MP3 (результат кодировщика " +
                         std::to_string(result.LastEncodeResult) + "): " + wav);
     }
+    if (m_progress.cancelled()) {
+        // Stopped: the MP3 holds only the head of the recording, the WAV all of it.
+        removeFile(mp3);
+        m_stoppedConversion = mp3;
+        return;
+    }
     result.files.push_back(mp3);
     if (!options.saveWav) {
         removeFile(wav);
@@ -90,6 +120,7 @@ RecordingResult
 Recorder::SpliteFileWithBookList(const Lines& lines, const std::string& fileName,
                                  const RecordingOptions& options,
                                  const std::function<void(const std::string&)>& onConversionError) {
+    startRecording();
     RecordingResult result;
     const std::string base = recordingBaseName(fileName, options.outputFolder);
     const auto parts = recordingParts(lines, options.partLimit);
@@ -131,6 +162,7 @@ Recorder::SpliteFileWithBookList(const Lines& lines, const std::string& fileName
 
 RecordingResult Recorder::recordWhole(const std::string& text, const std::string& wav,
                                       const RecordingOptions& options) {
+    startRecording();
     RecordingResult result;
     m_progress.status("Запись в файл " + wav + "...");
     SaveWav(text, wav, options.pauseMs);
@@ -147,9 +179,11 @@ RecordingResult Recorder::recordWhole(const std::string& text, const std::string
     m_progress.pumpEvents();
     convertPart(wav, options, true, result);
     if (m_progress.cancelled()) {
-        // A conversion cut short is no recording of the text.
-        removeFile(mp3);
-        std::erase(result.files, mp3);
+        // A single recording stopped leaves nothing but the WAV asked to be kept.
+        if (!options.saveWav) {
+            removeFile(wav);
+            std::erase(result.files, wav);
+        }
         result.stopped = true;
     }
     return result;

@@ -56,13 +56,48 @@ public:
     RecordingResult recordWhole(const std::string& text, const std::string& wav,
                                 const RecordingOptions& options);
 
+    // The status line the last recording ends with, built from the line it showed last
+    // (whatever else wrote to the status bar meanwhile): " завершена.", " прервана." or,
+    // when it threw (`failed`), " не удалась." appended; a conversion the user stopped
+    // is named instead.
+    std::string endStatus(bool failed) const;
+    // Why a word was read otherwise than written, as the engine told it during the
+    // recording (also shown in the status line then); empty when nothing was.
+    const std::string& notice() const { return m_notice; }
+
 private:
+    // The caller's progress, remembering the status line the recording showed last.
+    class TrackedProgress : public Progress {
+    public:
+        explicit TrackedProgress(Progress& inner) : m_inner(inner) {}
+        void status(const std::string& text) override {
+            m_last = text;
+            m_inner.status(text);
+        }
+        void setRange(std::int64_t max) override { m_inner.setRange(max); }
+        void setPosition(std::int64_t value) override { m_inner.setPosition(value); }
+        void step() override { m_inner.step(); }
+        void pumpEvents() override { m_inner.pumpEvents(); }
+        bool cancelled() const override { return m_inner.cancelled(); }
+        Progress& inner() { return m_inner; }
+        const std::string& last() const { return m_last; }
+        void restart() { m_last.clear(); }
+
+    private:
+        Progress& m_inner;
+        std::string m_last;
+    };
+
     void convertPart(const std::string& wav, const RecordingOptions& options, bool inBar,
                      RecordingResult& result);
+    void takeNotice();
+    void startRecording();
 
     Engine& m_engine;
     LameLibrary* m_lame;
-    Progress& m_progress;
+    TrackedProgress m_progress;
+    std::string m_stoppedConversion; // the MP3 whose conversion Stop ended
+    std::string m_notice;
 };
 
 } // namespace akc::speech

@@ -116,6 +116,11 @@ void WavWriter::discard() {
     std::filesystem::remove(m_tempPath, ec);
 }
 
+void WavFileSink::open(const AudioFormat& format) {
+    if (!m_writer)
+        m_writer = std::make_unique<WavWriter>(m_path, format);
+}
+
 void WavFileSink::begin(const AudioFormat& format) {
     if (m_writer)
         return;
@@ -133,8 +138,7 @@ void WavFileSink::write(const std::int16_t* samples, std::size_t count) {
 }
 
 void WavFileSink::close(const AudioFormat& format) {
-    if (!m_writer)
-        m_writer = std::make_unique<WavWriter>(m_path, format);
+    open(format);
     m_writer->close();
 }
 

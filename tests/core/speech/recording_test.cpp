@@ -3,10 +3,12 @@
 #include "core/speech/recording.h"
 #include "core/speech/recording_parts.h"
 #include "core/speech/wav_writer.h"
+#include "core/text/error.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 using namespace akc;
@@ -31,10 +33,15 @@ LameLibrary& lame() {
 struct StatusLog : Progress {
     std::vector<std::string> texts;
     int stopAfterSteps = -1;
+    std::string stopAfterStatus; // Stop once this status line was shown
     int steps = 0;
     void status(const std::string& t) override { texts.push_back(t); }
     void step() override { ++steps; }
-    bool cancelled() const override { return stopAfterSteps >= 0 && steps >= stopAfterSteps; }
+    bool cancelled() const override {
+        return (stopAfterSteps >= 0 && steps >= stopAfterSteps) ||
+               (!stopAfterStatus.empty() &&
+                std::find(texts.begin(), texts.end(), stopAfterStatus) != texts.end());
+    }
 };
 
 std::vector<std::string> namesIn(const fs::path& dir) {
@@ -153,4 +160,65 @@ TEST(Recording, AFailedConversionKeepsTheWavAndIsReported) {
     EXPECT_EQ(errors, (std::vector<std::string>{"Невозможно загрузить libmp3lame.so.0"}));
     EXPECT_TRUE(fs::exists(dir.dir() / "g_001.wav"));
     EXPECT_TRUE(fs::exists(dir.dir() / "g_002.wav"));
+}
+
+// The status line a recording ends with follows what it did, not what else reached the
+// status bar: done, stopped, a stopped conversion by its name, failed. A file that
+// cannot be created fails before anything is spoken.
+TEST(Recording, EndStatusSaysHowItEnded) {
+    akc::test::TempDir dir;
+    RecordingOptions o;
+    o.partLimit = 1000;
+    StatusLog log;
+    Recorder rec(engine(), &lame(), log);
+    rec.SpliteFileWithBookList({"Раз."}, (dir.dir() / "e.wav").string(), o, {});
+    EXPECT_EQ(rec.endStatus(false), "Запись файла " + (dir.dir() / "e_001.wav").string() + "... завершена.");
+
+    StatusLog failLog;
+    Recorder failing(engine(), &lame(), failLog);
+    const std::string missing = (dir.dir() / "нет" / "f_001.wav").string();
+    try {
+        failing.SpliteFileWithBookList({"Раз.", "Два."}, (dir.dir() / "нет" / "f.wav").string(), o, {});
+        ADD_FAILURE() << "no error";
+    } catch (const UserError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Не удалось создать файл " + missing + ": ", 0), 0u)
+            << e.what();
+    }
+    EXPECT_EQ(failLog.steps, 0); // nothing was spoken
+    EXPECT_EQ(failing.endStatus(true), "Запись файла " + missing + "... не удалась.");
+
+    StatusLog stopLog;
+    stopLog.stopAfterSteps = 1;
+    Recorder stopped(engine(), &lame(), stopLog);
+    stopped.recordWhole("Раз.\r\nДва.", (dir.dir() / "s.wav").string(), o);
+    EXPECT_EQ(stopped.endStatus(false), "Запись в файл " + (dir.dir() / "s.wav").string() + "... прервана.");
+}
+
+// Stop during a conversion: the status names it; a single recording leaves nothing, a
+// split one keeps the part's WAV (the cut MP3 is no recording of it).
+TEST(Recording, StopDuringTheConversion) {
+    akc::test::TempDir dir;
+    RecordingOptions o;
+    o.mp3 = true;
+    o.encoderConfig = BuildEncoderConfig({});
+    const std::string mp3 = (dir.dir() / "w.mp3").string();
+    StatusLog whole;
+    whole.stopAfterStatus = "Запись в файл " + mp3 + "...";
+    Recorder rec(engine(), &lame(), whole);
+    const auto r = rec.recordWhole("Первая строка.\r\n Вторая.", (dir.dir() / "w.wav").string(), o);
+    EXPECT_TRUE(r.stopped);
+    EXPECT_TRUE(r.files.empty());
+    EXPECT_TRUE(namesIn(dir.dir()).empty());
+    EXPECT_EQ(rec.endStatus(false), "Преобразование в файл " + mp3 + " прервано.");
+
+    o.partLimit = 5;
+    const std::string part = (dir.dir() / "p_001.mp3").string();
+    StatusLog split;
+    split.stopAfterStatus = "Преобразование в файл " + part + "...";
+    Recorder parts(engine(), &lame(), split);
+    const auto p = parts.SpliteFileWithBookList({"Раз.", "Два."}, (dir.dir() / "p.wav").string(), o, {});
+    EXPECT_TRUE(p.stopped);
+    EXPECT_EQ(p.files, (std::vector<std::string>{(dir.dir() / "p_001.wav").string()}));
+    EXPECT_EQ(namesIn(dir.dir()), (std::vector<std::string>{"p_001.wav"}));
+    EXPECT_EQ(parts.endStatus(false), "Преобразование в файл " + part + " прервано.");
 }
