@@ -84,7 +84,9 @@ public:
                 replaced(i, 1, "&lt;");
             else if (c == U'>')
                 replaced(i, 1, "&gt;");
-            else if (c == U'&' && !(m_xml && entityAt(i)))
+            else if (const std::size_t n = c == U'&' && m_xml ? entityLength(i) : 0)
+                replaced(i, n, utf8(i, i + n)); // kept whole
+            else if (c == U'&')
                 replaced(i, 1, "&amp;");
             else if (c == U'[' && i + 1 < m_in.size() && m_in[i + 1] == U'[')
                 replaced(i, 1, "[ "); // "[[" would open phoneme input
@@ -101,17 +103,60 @@ public:
 private:
     // Copies n characters from position i (advancing i) one to one.
     void copy(std::size_t& i, std::size_t n) {
-        for (std::size_t k = 0; k < n; ++k)
-            appendUtf8(m_result.text, m_in[i + k]);
-        m_outChars += n;
+        for (std::size_t k = 0; k < n; ++k) {
+            std::string c;
+            appendUtf8(c, m_in[i + k]);
+            const std::string out = fitRun(c, true);
+            if (out.size() > c.size()) // a blank went before it
+                m_result.map.addReplaced(m_outChars, 1, i + k, 0);
+            m_result.text += out;
+            m_outChars += out.size() > c.size() ? 2 : 1;
+        }
         i += n;
     }
-    void replaced(std::size_t& i, std::size_t n, std::string_view out) {
-        const std::size_t outLen = codePointCount(out);
+    // n characters from position i (advancing i) stand as `out`; a `splittable` one may
+    // get blanks inside.
+    void replaced(std::size_t& i, std::size_t n, std::string_view out, bool splittable = false) {
+        const std::string fitted = fitRun(out, !splittable);
+        const std::size_t outLen = codePointCount(fitted);
         m_result.map.addReplaced(m_outChars, outLen, i, n);
-        m_result.text += out;
+        m_result.text += fitted;
         m_outChars += outLen;
         i += n;
+    }
+
+    // espeak-ng reads a run of characters without a blank into a buffer of 160 bytes,
+    // a dotted abbreviation together with the word after it, and overflows it from about
+    // 165 bytes on ("т.е. " and a word of 82 letters crash it). A run is kept within
+    // kMaxTextRunBytes by a blank where it would grow past it: before a whole piece, or
+    // inside a splittable one at a character.
+    std::string fitRun(std::string_view piece, bool whole) {
+        std::string out;
+        auto blankIfFull = [&](std::size_t bytes) {
+            if (m_runBytes > 0 && m_runBytes + bytes > kMaxTextRunBytes) {
+                out += ' ';
+                m_runBytes = 0;
+            }
+        };
+        if (whole) {
+            blankIfFull(std::min(piece.find_first_of(" \t\r\n"), piece.size()));
+            out += piece;
+            const std::size_t last = piece.find_last_of(" \t\r\n");
+            m_runBytes = last == std::string_view::npos ? m_runBytes + piece.size() : piece.size() - last - 1;
+            return out;
+        }
+        for (std::size_t at = 0; at < piece.size();) {
+            const std::size_t from = at;
+            const char32_t c = decodeUtf8(piece, at);
+            if (c == U' ' || c == U'\t' || c == U'\r' || c == U'\n') {
+                m_runBytes = 0;
+            } else {
+                blankIfFull(at - from);
+                m_runBytes += at - from;
+            }
+            out += piece.substr(from, at - from);
+        }
+        return out;
     }
 
     std::size_t wordEnd(std::size_t i) const {
@@ -137,14 +182,17 @@ private:
         }
         const std::string marked = utf8(i, e);
         StressedWord w = m_stress.rewrite(marked);
-        if (w.phonemes && !fits(w.text, marked)) {
-            w.text.clear();
-            for (std::size_t k = i; k < e; ++k)
-                if (m_in[k] != kStressMark)
-                    appendUtf8(w.text, m_in[k]);
-            w.phonemes = false;
+        if (w.phonemes && fits(w.text, marked)) {
+            replaced(i, e - i, "[[" + w.text + "]]");
+            return i;
         }
-        replaced(i, e - i, w.phonemes ? "[[" + w.text + "]]" : w.text);
+        // Read from the spelling, without the marks.
+        while (i < e) {
+            if (m_in[i] == kStressMark)
+                replaced(i, 1, "");
+            else
+                copy(i, 1);
+        }
         return i;
     }
 
@@ -166,12 +214,13 @@ private:
         return s;
     }
 
-    bool entityAt(std::size_t i) const {
+    // The characters of an entity ("&amp;") at i, the ";" included; 0 when none is there.
+    std::size_t entityLength(std::size_t i) const {
         std::size_t e = i + 1;
         while (e < m_in.size() && e - i < 12 &&
                (isLetter(m_in[e]) || (m_in[e] >= U'0' && m_in[e] <= U'9') || m_in[e] == U'#'))
             ++e;
-        return e < m_in.size() && m_in[e] == U';' && e > i + 1;
+        return e < m_in.size() && m_in[e] == U';' && e > i + 1 ? e + 1 - i : 0;
     }
 
     // A tag at i: translated or dropped, `next` set past it; false when "<" does not
@@ -254,7 +303,7 @@ private:
                                isControl(static_cast<unsigned char>(c))
                            ? ' '
                            : c;
-        replaced(i, end - i, spelled);
+        replaced(i, end - i, spelled, true);
     }
 
     std::vector<char32_t> m_in;
@@ -262,6 +311,7 @@ private:
     StressRewriter& m_stress;
     Translated m_result;
     std::size_t m_outChars = 0;
+    std::size_t m_runBytes = 0; // bytes of the text handed over since its last blank
 };
 
 bool isTerminator(char32_t c) {

@@ -42,6 +42,12 @@ constexpr std::size_t kMaxPhonemeWordSymbols = 100;
 // Every word (between blanks) of a phoneme string stays within kMaxPhonemeWordSymbols.
 bool phonemeInputFits(std::string_view phonemes);
 
+// The longest run of text without a blank handed over (phoneme input and markup whole
+// excepted): espeak-ng overflows a buffer of 160 bytes from about 165 bytes of a run,
+// counting a dotted abbreviation and the word after it as one. 80 bytes are 40 Russian
+// letters, more than any real word.
+constexpr std::size_t kMaxTextRunBytes = 80;
+
 struct Translated {
     std::string text; // for espeakSSML | espeakPHONEMES
     PositionMap map;

@@ -183,23 +183,27 @@ TEST(EspeakEngine, BadMarkupNeverBreaksSpeech) {
     }
 }
 
-// A word of 355 phonemes and more crashed the synthesiser: pronunciations from a book
-// or a lexicon, a marked word of that length, and long runs without a blank are spoken.
+// A word of 355 phonemes and more crashed the synthesiser, and so did a run of about
+// 165 bytes without a blank after a dotted abbreviation ("т.е. "): pronunciations from a
+// book or a lexicon, a marked word of that length, and long runs are spoken.
 TEST(EspeakEngine, OverlongWordsAndPronunciationsAreSpoken) {
     EspeakEngine engine(silent());
-    std::string spaced, ipa, word;
+    std::string spaced, ipa, word, dotted;
     for (int i = 0; i < 400; ++i) {
         spaced += "a ";
         ipa += "ɐ";
         word += "ба";
     }
+    for (int i = 0; i < 85; ++i)
+        dotted += "A.";
     const std::string vowels(400, 'a');
     std::string letters;
     for (int i = 0; i < 5000; ++i)
         letters += "д";
-    for (const std::string& text : {"<phoneme ph=\"" + vowels + "\"/>слово",
-                                    "<phoneme ph=\"" + spaced + "\"/>", "<phoneme ph=\"" + ipa + "\"/>да",
-                                    "Про́" + word, "[[" + vowels + "]]", std::string(5000, '1'), letters}) {
+    for (const std::string& text :
+         {"<phoneme ph=\"" + vowels + "\"/>слово", "<phoneme ph=\"" + spaced + "\"/>", "<phoneme ph=\"" + ipa + "\"/>да",
+          "Про́" + word, "[[" + vowels + "]]", std::string(5000, '1'), letters, "т.е. " + letters.substr(0, 180),
+          "&a. " + word, dotted + " слово"}) {
         SCOPED_TRACE(text.substr(0, 40));
         EXPECT_GT(speakToMemory(engine, text), 0u);
     }

@@ -7,6 +7,14 @@
 namespace akc::speech {
 namespace {
 
+// A run of Latin letters as it is handed over: a blank after every 80.
+std::string cut80(const std::string& run) {
+    std::string out;
+    for (std::size_t at = 0; at < run.size(); at += 80)
+        out += (at > 0 ? " " : "") + run.substr(at, 80);
+    return out;
+}
+
 // A stand-in dictionary: "замок" is read z|a|m|'o|k.
 StressRewriter fakeRewriter() {
     return StressRewriter([](const std::string& w) { return w == "замок" ? "z|a|m|'o|k" : std::string(); });
@@ -69,10 +77,10 @@ TEST(Markup, OverlongPhonemeInputIsReadFromTheSpelling) {
              Case{"<phoneme ph=\"" + a100 + "\"/>слово", "[[" + joined100 + "]]", ""},
              Case{"<phoneme ph=\"" + a101 + "\"/>слово", "слово", "слово"},
              Case{"<phoneme ph=\"" + spaced + "\"/>слово.", "слово.", "слово"},
-             Case{"<phoneme_ph=\"" + a400 + "\"/> и", std::string(a400) + " и", a400.substr(0, 30) + "…"},
+             Case{"<phoneme_ph=\"" + a400 + "\"/> и", cut80(a400) + " и", a400.substr(0, 30) + "…"},
              // An overlong value spelled out opens no phoneme input either.
-             Case{"<phoneme ph=\"W[[" + a400 + "]]\"/>", "W  " + a400 + "  ", ""},
-             Case{"О́но и " + std::string(300, 'a'), "Оно и " + std::string(300, 'a'), "О́но"},
+             Case{"<phoneme ph=\"W[[" + a400 + "]]\"/>", "W  " + cut80(a400) + "  ", ""},
+             Case{"О́но и " + std::string(300, 'a'), "Оно и " + cut80(std::string(300, 'a')), "О́но"},
          }) {
         SCOPED_TRACE(c.in.substr(0, 60));
         const Translated t = translateForSynthesis(c.in, true, longReading);
@@ -89,6 +97,44 @@ TEST(Markup, OverlongPhonemeInputIsReadFromTheSpelling) {
         "<phoneme ph=\"" + a400 + "\"/>раз <phoneme ph=\"" + a400 + "\"/>два за́мок", true, r);
     EXPECT_EQ(two.text, "раз два [[z|'A|m|V|k]]");
     EXPECT_NE(two.notice.find("«раз»"), std::string::npos);
+}
+
+// A run without a blank longer than espeak-ng takes ("т.е. " and a word of 82 letters
+// crash it) gets a blank where it passes 80 bytes; escapes, entities and phoneme input
+// stay whole, and positions still map back.
+TEST(Markup, LongRunsWithoutABlankAreCut) {
+    auto letters = [](int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i)
+            s += "а";
+        return s;
+    };
+    std::string dotted;
+    for (int i = 0; i < 85; ++i)
+        dotted += "A.";
+    struct Case {
+        std::string in, out;
+    };
+    for (const Case& c : {
+             Case{"т.е. " + letters(90), "т.е. " + letters(40) + " " + letters(40) + " " + letters(10)},
+             Case{dotted + " слово", dotted.substr(0, 80) + " " + dotted.substr(80, 80) + " " + dotted.substr(160) + " слово"},
+             Case{letters(45) + " " + letters(40) + ".", letters(40) + " " + letters(5) + " " + letters(40) + " ."},
+             Case{letters(39) + "б&amp;", letters(39) + "б &amp;"},
+             Case{letters(39) + "&b", letters(39) + " &amp;b"},
+             Case{letters(38) + "«за́мок", letters(38) + "« [[z|'A|m|V|k]]"},
+             Case{letters(36) + "у́дар", letters(36) + "удар"}, // 80 bytes without the mark
+             Case{"<phoneme ph=\"W" + std::string(100, 'b') + "\"/>", "W" + std::string(79, 'b') + " " + std::string(21, 'b')},
+         }) {
+        SCOPED_TRACE(c.in.substr(0, 40));
+        StressRewriter r = fakeRewriter();
+        EXPECT_EQ(translateForSynthesis(c.in, true, r).text, c.out);
+    }
+    StressRewriter r = fakeRewriter();
+    const Translated t = translateForSynthesis("т.е. " + letters(90), true, r);
+    EXPECT_EQ(t.map.userStart(45), 45u); // the blank stands for the letter after it
+    EXPECT_EQ(t.map.userStart(46), 45u);
+    EXPECT_EQ(t.map.userStart(96), 94u);
+    EXPECT_EQ(t.map.userEnd(97), 95u);
 }
 
 TEST(Markup, PhonemeInputFits) {
