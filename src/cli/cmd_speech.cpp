@@ -77,6 +77,11 @@ void setUpEngine(EspeakEngine& engine, const ParsedArgs& parsed, int rate) {
     engine.setRate(rate);
 }
 
+void printNotice(const std::string& notice) {
+    if (!notice.empty())
+        std::cerr << notice << "\n";
+}
+
 int runSay(const Args& args) {
     const std::string cmd = "say";
     auto parsed = parseArgs(cmd, args, {{"-o", "имя файла"}, {"--voice", "голос"}, {"--rate", "число"}});
@@ -94,6 +99,8 @@ int runSay(const Args& args) {
         text.assign(std::istreambuf_iterator<char>(std::cin), {});
     else
         text = readWholeFile(file);
+    // The synthesiser's text ends at a NUL: such a file is refused as record refuses it.
+    refuseBinaryText(text, file == "-" ? "(стандартный вход)" : file);
 
     EspeakEngine engine(EspeakEngine::Options{false});
     setUpEngine(engine, *parsed, *rate);
@@ -102,6 +109,7 @@ int runSay(const Args& args) {
     engine.Speak(text, SpeakFlags::IsXML);
     engine.setAudioOutputStream(nullptr);
     sink->close(engine.audioFormat());
+    printNotice(engine.takeNotice());
     std::cout << out << "\n";
     return kOk;
 }
@@ -241,6 +249,8 @@ int runRecord(const Args& args) {
     const std::string input = parsed->positionals[0];
     refuseOutputOverInput(out, {input});
     const Lines lines = openDocument(input).viewLines;
+    if (!hasTextToRecord(lines))
+        throw UserError(kNothingToRecord);
     options.book = bookInfoFor(input, lines);
     if (parsed->has("--title"))
         options.book.metadata.title = parsed->value("--title");
@@ -259,6 +269,7 @@ int runRecord(const Args& args) {
         std::cout << listed(e.result.files) << std::flush;
         throw;
     }
+    printNotice(recorder.notice());
     std::cout << listed(r.files) << std::flush;
     for (const auto& m : r.messages)
         std::cerr << m << "\n";

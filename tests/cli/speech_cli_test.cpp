@@ -95,3 +95,54 @@ TEST(CliSpeech, RecordRefusesWhatTheProgramRefuses) {
     EXPECT_EQ(noFolder.exitCode, 1);
     EXPECT_NE(noFolder.err.find(dir.path("нет/a.wav")), std::string::npos) << noFolder.err;
 }
+
+// A NUL byte would end the text handed to the synthesiser: say refuses the file as record
+// does, with the same message, instead of speaking its head and reporting success.
+TEST(CliSpeech, SayRefusesABinaryFileAsRecordDoes) {
+    CliTempDir dir;
+    writeFileBytes(dir.path("nul.txt"), std::string("Раз.\0 Два три…", 22));
+    const std::string refusal =
+        "Файл " + dir.path("nul.txt") + " не похож на текстовый: в нём есть нулевые байты.";
+    for (const std::string cmd : {"say", "record"}) {
+        CliResult r = runCli({cmd, dir.path("nul.txt"), "-o", dir.path(cmd + ".wav")});
+        EXPECT_EQ(r.exitCode, 1) << cmd;
+        EXPECT_NE(r.err.find(refusal), std::string::npos) << cmd << ": " << r.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.path(cmd + ".wav"))) << cmd;
+    }
+    CliResult piped = runCli({"say", "-", "-o", dir.path("piped.wav")}, std::string("Раз.\0 Два", 15));
+    EXPECT_EQ(piped.exitCode, 1);
+    EXPECT_NE(piped.err.find("не похож на текстовый: в нём есть нулевые байты."), std::string::npos)
+        << piped.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path("piped.wav")));
+}
+
+// A text with nothing to say writes no file and says so; a pronunciation longer than any
+// word is read from the spelling, and why is told once.
+TEST(CliSpeech, NothingToRecordAndOverlongPronunciations) {
+    CliTempDir dir;
+    writeFileBytes(dir.path("blank.txt"), " \r\n\r\n");
+    for (const std::string split : {"", "5"}) {
+        std::vector<std::string> args{"record", dir.path("blank.txt"), "-o", dir.path("blank.wav")};
+        if (!split.empty())
+            args.insert(args.end(), {"--split", split});
+        CliResult r = runCli(args);
+        EXPECT_EQ(r.exitCode, 1) << split;
+        EXPECT_NE(r.err.find("Нет текста для записи."), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path("blank_001.wav")));
+    EXPECT_FALSE(std::filesystem::exists(dir.path("blank.wav")));
+
+    const std::string phoneme = "<phoneme ph=\"" + std::string(400, 'a') + "\"/>";
+    const std::string notice = "Произношение «слово» длиннее любого слова: вместо него читается написание.";
+    writeFileBytes(dir.path("long.txt"),
+                   phoneme + "слово и " + phoneme + "другое.\r\nЕщё " + phoneme + "раз.");
+    for (const std::string cmd : {"say", "record"}) {
+        CliResult r = runCli({cmd, dir.path("long.txt"), "-o", dir.path(cmd + ".wav")});
+        ASSERT_EQ(r.exitCode, 0) << cmd << ": " << r.err;
+        const std::size_t at = r.err.find(notice);
+        EXPECT_NE(at, std::string::npos) << cmd << ": " << r.err;
+        EXPECT_EQ(r.err.find("Произношение", at + 1), std::string::npos) << cmd << ": " << r.err;
+        EXPECT_GT(readFileBytes(dir.path(cmd + ".wav")).size(), 44u + 22050u);
+    }
+}

@@ -67,6 +67,9 @@ private slots:
     void mp3PageBuildsTheRecordAndValidatesRates();
     void batchRecordsThreeFiles();
     void stopEndsTheBatch();
+    void failedAndEmptyRecordingsSaySo();
+    void stopDuringTheMp3ConversionSaysSo();
+    void theProposedNameIsTheOpenDocuments();
 };
 
 void TestRecording::wholeDocumentToWavParts() {
@@ -294,6 +297,107 @@ void TestRecording::stopEndsTheBatch() {
     QVERIFY(!QFileInfo::exists(books + QStringLiteral("/c_001.wav")));
     QVERIFY(!w->speech()->RecordingActive);
     QVERIFY(ui<QToolButton>(w, "ToolButtonPlay")->isEnabled());
+    fx.finish();
+}
+
+// A file that cannot be created fails the recording before anything is spoken, and the
+// status says it failed; a document with nothing to say is not recorded at all.
+void TestRecording::failedAndEmptyRecordingsSaySo() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    if (!hasVoices(w))
+        QSKIP("espeak-ng has no voices here");
+    w->document()->view().setViewText(kText);
+    const QString wav = fx.path(QStringLiteral("нет/kniga.wav"));
+    QString error;
+    answerMessageBox(QMessageBox::Yes);
+    onNextModal<QFileDialog>([&](QFileDialog* d) {
+        d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(wav);
+        answerMessageBox(QMessageBox::Ok, nullptr, &error);
+        QMetaObject::invokeMethod(d, "accept");
+    });
+    QTest::mouseClick(ui<QPushButton>(w, "SaveAudioButton"), Qt::LeftButton);
+    QVERIFY2(error.startsWith(QStringLiteral("Не удалось создать файл ") +
+                              fx.path(QStringLiteral("нет/kniga_001.wav"))),
+             qPrintable(error));
+    QVERIFY2(w->statusText().startsWith(QStringLiteral("Запись файла ") +
+                                        fx.path(QStringLiteral("нет/kniga_001.wav")) +
+                                        QStringLiteral("... не удалась. Время обработки: ")),
+             qPrintable(w->statusText()));
+    QVERIFY(ui<QPushButton>(w, "SaveAudioButton")->isEnabled());
+    QVERIFY(!w->speech()->RecordingActive);
+
+    // Blank lines only: a message instead of the question (which "No" would end), no file.
+    w->document()->view().setViewText(QStringLiteral("  \n\n"));
+    const QString statusBefore = w->statusText();
+    QString text;
+    answerMessageBox(QMessageBox::No, nullptr, &text);
+    QTest::mouseClick(ui<QPushButton>(w, "SaveAudioButton"), Qt::LeftButton);
+    QCOMPARE(text, QStringLiteral("Нет текста для записи."));
+    QCOMPARE(w->statusText(), statusBefore);
+    fx.finish();
+}
+
+// Stop while the recording is converted to MP3: the status names the conversion stopped,
+// whatever the status bar showed before.
+void TestRecording::stopDuringTheMp3ConversionSaysSo() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    if (!hasVoices(w))
+        QSKIP("espeak-ng has no voices here");
+    if (!w->recording()->lame().loaded())
+        QSKIP("libmp3lame.so.0 is not installed here");
+    w->Form2->SpliteWaveCheckBox->setChecked(false);
+    w->Form2->CheckBoxMP3->setChecked(true);
+    ui<QCheckBox>(w, "MP3CheckBox")->setChecked(true);
+    QStringList lines;
+    for (int i = 0; i < 120; ++i)
+        lines << QStringLiteral("Строка номер %1 довольно длинного текста для записи.").arg(i);
+    w->document()->view().setViewText(lines.join(QLatin1Char('\n')));
+    const QString mp3 = fx.path(QStringLiteral("book.mp3"));
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, w, [&] {
+        if (w->statusText() != QStringLiteral("Запись в файл ") + mp3 + QStringLiteral("..."))
+            return;
+        watch.stop();
+        answerMessageBox(QMessageBox::Yes);
+        ui<QToolButton>(w, "ToolButtonStop")->click();
+    });
+    watch.start(5);
+    recordWhole(w, fx.path(QStringLiteral("book.wav")));
+    QVERIFY2(w->statusText().startsWith(QStringLiteral("Преобразование в файл ") + mp3 +
+                                        QStringLiteral(" прервано. Время обработки: ")),
+             qPrintable(w->statusText()));
+    QVERIFY(!QFileInfo::exists(mp3));
+    fx.finish();
+}
+
+// "Аудиофайл" proposes the open document's name: the one opened, or the name it was last
+// saved under, never another book's.
+void TestRecording::theProposedNameIsTheOpenDocuments() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    if (!hasVoices(w))
+        QSKIP("espeak-ng has no voices here");
+    auto proposed = [w] {
+        QString name;
+        answerMessageBox(QMessageBox::Yes);
+        onNextModal<QFileDialog>([&](QFileDialog* d) {
+            name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+            d->reject();
+        });
+        QTest::mouseClick(ui<QPushButton>(w, "SaveAudioButton"), Qt::LeftButton);
+        return name;
+    };
+    w->document()->FilePrepare(
+        fx.write(QStringLiteral("kniga.txt"), QStringLiteral("Первая книга.").toUtf8()));
+    QCOMPARE(proposed(), QStringLiteral("kniga.wav"));
+    answerFileDialog(fx.path(QStringLiteral("kopiya.txt")));
+    w->document()->SaveAsFileMenuItemClick();
+    QCOMPARE(proposed(), QStringLiteral("kopiya.wav"));
+    w->document()->FilePrepare(
+        fx.write(QStringLiteral("tretya.txt"), QStringLiteral("Третья книга.").toUtf8()));
+    QCOMPARE(proposed(), QStringLiteral("tretya.wav"));
     fx.finish();
 }
 

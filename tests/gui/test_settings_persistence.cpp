@@ -7,6 +7,7 @@
 #include "core/settings/settings_store.h"
 #include "dialogs/tform2.h"
 #include "settings/form_settings.h"
+#include "speech/speech_controller.h"
 #include "widgets/color_button.h"
 
 #include <QAction>
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
@@ -178,6 +180,52 @@ private slots:
         const auto store = readSettings();
         QCOMPARE(store.getInt(keys::SettingsForm, keys::FontSize), std::optional<long long>(0));
         QCOMPARE(store.getColor(keys::MainForm, keys::GridColor), std::optional<std::uint32_t>(0xFFFFFF));
+    }
+
+    // The chosen voice (kept by its name) and the rate come back at the next start; a
+    // file of an older version gives its list position; a voice no longer installed is
+    // never replaced by whatever now stands at its position.
+    void voiceAndRateAcrossRuns() {
+        WindowFixture fx;
+        TForm1* w = fx.start();
+        auto* voices = ui<QComboBox>(w, "TTSVoiceComboBox");
+        if (voices->count() < 4)
+            QSKIP("espeak-ng has too few voices here");
+        const int chosen = voices->count() - 1;
+        const QString id = voices->itemData(chosen).toString();
+        const QString first = voices->itemData(0).toString(), second = voices->itemData(2).toString();
+        voices->setCurrentIndex(chosen);
+        ui<QSlider>(w, "VoiceRateTrackBar")->setValue(-3);
+        fx.finish();
+        auto store = readSettings();
+        QCOMPARE(store.getInt(keys::MainForm, keys::VoiceIndex), std::optional<long long>(chosen));
+        QCOMPARE(store.getString(keys::MainForm, keys::VoiceName),
+                 std::optional<std::string>(id.toStdString()));
+        QCOMPARE(store.getInt(keys::MainForm, keys::VoiceRate), std::optional<long long>(-3));
+
+        auto startsWith = [&](const QString& expectedId) {
+            TForm1* again = fx.start();
+            auto* list = ui<QComboBox>(again, "TTSVoiceComboBox");
+            QCOMPARE(list->currentData().toString(), expectedId);
+            QCOMPARE(again->speech()->engine().voice(), expectedId.toStdString());
+            QCOMPARE(again->speech()->engine().rate(), -3);
+            fx.finish();
+        };
+        startsWith(id);
+        for (const auto& [index, name, expected] :
+             {std::tuple{2LL, std::optional<std::string>(), second},                // an older file
+              std::tuple{-1LL, std::optional<std::string>(), first},                // written by the fault
+              std::tuple{2LL, std::optional<std::string>("ru+нет такого"), first}}) // uninstalled
+        {
+            store = readSettings();
+            store.setInt(keys::MainForm, keys::VoiceIndex, index);
+            if (name)
+                store.setString(keys::MainForm, keys::VoiceName, *name);
+            else
+                store.remove(keys::MainForm, keys::VoiceName);
+            store.saveToFile(akc::gui::settingsFilePath().toStdString());
+            startsWith(expected);
+        }
     }
 };
 

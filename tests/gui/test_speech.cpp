@@ -4,6 +4,7 @@
 // paced stand-in where the machine has no sound device, at the same pace.
 #include "gui_test_support.h"
 
+#include "app/window_services.h"
 #include "core/homographs/found_table.h"
 #include "speech/speech_controller.h"
 
@@ -48,6 +49,8 @@ private slots:
     void pauseSelectsTheSentenceAndStopPlacesTheCursorAfterTheWord();
     void aLineLongerThanTheBufferIsReadInPieces();
     void f5WithoutSelectionWarnsAndOnTheHomographPageSpeaksThePhrase();
+    void theRefreshKeepsWhatACommandWroteMeanwhile();
+    void anOverlongPronunciationIsReadAndToldInTheStatusBar();
 };
 
 void TestSpeech::voiceRowAndRate() {
@@ -202,6 +205,45 @@ void TestSpeech::f5WithoutSelectionWarnsAndOnTheHomographPageSpeaksThePhrase() {
     action(w, "StopButtonAction")->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(w->speech()->engine().Status().runningState == akc::speech::RunningState::Done,
                              3000);
+    fx.finish();
+}
+
+// The refresh of the engine on each activation lets events through; a command they ran
+// (a recording started then) ends with its own status, which the refresh must not
+// replace by the one it found (a stale "Файл … сохранен.").
+void TestSpeech::theRefreshKeepsWhatACommandWroteMeanwhile() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    if (!hasVoices(w))
+        QSKIP("espeak-ng has no voices here");
+    w->services().setStatusText(QStringLiteral("Файл wp-undo.txt сохранен."));
+    const QString ending = QStringLiteral("Запись файла a_001.wav... завершена. Время обработки: 00:00:01");
+    QTest::qWait(30); // the refresh lets events through at its first chance
+    bool ran = false;
+    QTimer::singleShot(0, w, [&] {
+        ran = true;
+        w->services().setStatusText(ending);
+    });
+    w->speech()->windowActivated();
+    QVERIFY(ran);
+    QCOMPARE(w->statusText(), ending);
+    fx.finish();
+}
+
+// A pronunciation longer than any word (it crashed the synthesiser) is read from the
+// spelling, and the status bar says why.
+void TestSpeech::anOverlongPronunciationIsReadAndToldInTheStatusBar() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    if (!hasVoices(w))
+        QSKIP("espeak-ng has no voices here");
+    const QString tag = QStringLiteral("<phoneme ph=\"%1\"/>").arg(QString(400, QLatin1Char('a')));
+    w->document()->view().setViewText(QStringLiteral("Начало ") + tag + QStringLiteral("слово и ") + tag +
+                                      QStringLiteral("другое."));
+    QTest::mouseClick(ui<QToolButton>(w, "ToolButtonOnTop"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(idle(w), 30000);
+    QCOMPARE(w->statusText(),
+             QStringLiteral("Произношение «слово» длиннее любого слова: вместо него читается написание."));
     fx.finish();
 }
 

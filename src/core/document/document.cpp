@@ -306,10 +306,14 @@ TxtFile decodeTxtBytes(std::string_view bytes) {
     return decodeTxt(bytes, nullptr);
 }
 
-TxtFile readTxtFile(const std::string& fileName) {
-    std::string bytes = readWholeFile(fileName);
+void refuseBinaryText(std::string_view bytes, const std::string& fileName) {
     if (looksBinary(bytes))
         throw UserError("Файл " + fileName + " не похож на текстовый: в нём есть нулевые байты.");
+}
+
+TxtFile readTxtFile(const std::string& fileName) {
+    std::string bytes = readWholeFile(fileName);
+    refuseBinaryText(bytes, fileName);
     return decodeTxt(bytes, &bytes);
 }
 

@@ -24,6 +24,9 @@ struct TxtFile {
 TxtFile readTxtFile(const std::string& fileName);
 // The same on bytes already in memory.
 TxtFile decodeTxtBytes(std::string_view bytes);
+// Throws the UserError readTxtFile refuses a binary file with (a NUL character anywhere),
+// naming fileName.
+void refuseBinaryText(std::string_view bytes, const std::string& fileName);
 
 // Cuts lines longer than 1024 characters after , . ; (or , ; when !cutAtFullStop).
 // The length test counts code points, the cut point is a byte position; a piece

@@ -17,6 +17,9 @@ inline constexpr std::string_view AutoNext = "AutoNextMenuItem.Checked";
 inline constexpr std::string_view HomographSaveReplaceType = "HomographSaveReplaceTypeMenuItem.Checked";
 inline constexpr std::string_view GridColor = "DBGrid1.Color";
 inline constexpr std::string_view VoiceIndex = "TTSVoiceComboBox.ItemIndex";
+// The chosen voice's name (its id): the list position alone picks another voice once
+// the installed voices change.
+inline constexpr std::string_view VoiceName = "TTSVoiceComboBox.Voice";
 inline constexpr std::string_view VoiceRate = "VoiceRateTrackBar.Position";
 
 // TForm2

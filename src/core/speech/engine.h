@@ -70,6 +70,10 @@ public:
     // True when done.
     virtual bool WaitUntilDone(int timeoutMs) = 0;
     virtual SpeechStatus Status() const = 0;
+    // Why something of a text spoken was read otherwise than it was written (a
+    // pronunciation the synthesiser cannot take), told once per engine: returned by
+    // the first call after it happened, empty otherwise.
+    virtual std::string takeNotice() = 0;
 
     // Where the audio goes from the next text on: a stream (no real-time pacing), or
     // the sound device when null.

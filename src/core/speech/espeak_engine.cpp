@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace akc::speech {
 
@@ -226,6 +227,11 @@ bool EspeakEngine::WaitUntilDone(int timeoutMs) {
     return m_done.wait_for(lock, std::chrono::milliseconds(timeoutMs), done);
 }
 
+std::string EspeakEngine::takeNotice() {
+    std::lock_guard lock(m_mu);
+    return std::exchange(m_notice, std::string());
+}
+
 SpeechStatus EspeakEngine::Status() const {
     std::lock_guard lock(m_mu);
     SpeechStatus s = m_status;
@@ -314,6 +320,12 @@ void EspeakEngine::speakJob(const Job& job) {
     {
         std::lock_guard espeakLock(lib.mutex());
         Translated tr = translateForSynthesis(job.text, job.xml, *m_stress);
+        if (!tr.notice.empty()) {
+            std::lock_guard lock(m_mu);
+            if (!m_noticeGiven)
+                m_notice = tr.notice;
+            m_noticeGiven = true;
+        }
         u = std::make_unique<Utterance>(*this, job, std::move(tr), *sink);
         if (!u->alive())
             return;

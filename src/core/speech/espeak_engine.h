@@ -39,6 +39,7 @@ public:
     bool paused() const override;
     bool WaitUntilDone(int timeoutMs) override;
     SpeechStatus Status() const override;
+    std::string takeNotice() override;
     void setAudioOutputStream(std::shared_ptr<AudioSink> sink) override;
     std::shared_ptr<AudioSink> audioOutputStream() const override;
     AudioFormat audioFormat() const override;
@@ -68,6 +69,8 @@ private:
     bool m_paused = false;
     bool m_quit = false;
     SpeechStatus m_status;
+    std::string m_notice;
+    bool m_noticeGiven = false;
     std::string m_voice = "ru";
     int m_rate = 0;
     std::shared_ptr<AudioSink> m_stream;

@@ -47,6 +47,22 @@ bool isBlank(char32_t c) {
     return c == U' ' || c == U'\t' || c == U'\r' || c == U'\n' || c == 0xA0 || c == 0xFEFF;
 }
 
+// A control character other than a line break or a tab: the synthesiser's text ends at
+// a NUL, and the others mean nothing to it.
+bool isControl(char32_t c) {
+    return (c < 0x20 && c != U'\t' && c != U'\r' && c != U'\n') || c == 0x7F;
+}
+
+// What the notice shows of a word: its first characters.
+std::string shortened(std::string_view text) {
+    constexpr std::size_t kShown = 30;
+    const std::vector<char32_t> cps = decodeCodePoints(text);
+    std::string out;
+    for (std::size_t k = 0; k < cps.size() && k < kShown; ++k)
+        appendUtf8(out, cps[k]);
+    return cps.size() > kShown ? out + "…" : out;
+}
+
 class Translator {
 public:
     Translator(std::string_view userText, bool xml, StressRewriter& stress)
@@ -68,12 +84,16 @@ public:
                 replaced(i, 1, "&lt;");
             else if (c == U'>')
                 replaced(i, 1, "&gt;");
-            else if (c == U'&' && !(m_xml && entityAt(i)))
+            else if (const std::size_t n = c == U'&' && m_xml ? entityLength(i) : 0)
+                replaced(i, n, utf8(i, i + n)); // kept whole
+            else if (c == U'&')
                 replaced(i, 1, "&amp;");
             else if (c == U'[' && i + 1 < m_in.size() && m_in[i + 1] == U'[')
                 replaced(i, 1, "[ "); // "[[" would open phoneme input
             else if (c == kStressMark)
                 replaced(i, 1, ""); // a mark away from a vowel
+            else if (isControl(c))
+                replaced(i, 1, " ");
             else
                 copy(i, 1);
         }
@@ -83,17 +103,60 @@ public:
 private:
     // Copies n characters from position i (advancing i) one to one.
     void copy(std::size_t& i, std::size_t n) {
-        for (std::size_t k = 0; k < n; ++k)
-            appendUtf8(m_result.text, m_in[i + k]);
-        m_outChars += n;
+        for (std::size_t k = 0; k < n; ++k) {
+            std::string c;
+            appendUtf8(c, m_in[i + k]);
+            const std::string out = fitRun(c, true);
+            if (out.size() > c.size()) // a blank went before it
+                m_result.map.addReplaced(m_outChars, 1, i + k, 0);
+            m_result.text += out;
+            m_outChars += out.size() > c.size() ? 2 : 1;
+        }
         i += n;
     }
-    void replaced(std::size_t& i, std::size_t n, std::string_view out) {
-        const std::size_t outLen = codePointCount(out);
+    // n characters from position i (advancing i) stand as `out`; a `splittable` one may
+    // get blanks inside.
+    void replaced(std::size_t& i, std::size_t n, std::string_view out, bool splittable = false) {
+        const std::string fitted = fitRun(out, !splittable);
+        const std::size_t outLen = codePointCount(fitted);
         m_result.map.addReplaced(m_outChars, outLen, i, n);
-        m_result.text += out;
+        m_result.text += fitted;
         m_outChars += outLen;
         i += n;
+    }
+
+    // espeak-ng reads a run of characters without a blank into a buffer of 160 bytes,
+    // a dotted abbreviation together with the word after it, and overflows it from about
+    // 165 bytes on ("т.е. " and a word of 82 letters crash it). A run is kept within
+    // kMaxTextRunBytes by a blank where it would grow past it: before a whole piece, or
+    // inside a splittable one at a character.
+    std::string fitRun(std::string_view piece, bool whole) {
+        std::string out;
+        auto blankIfFull = [&](std::size_t bytes) {
+            if (m_runBytes > 0 && m_runBytes + bytes > kMaxTextRunBytes) {
+                out += ' ';
+                m_runBytes = 0;
+            }
+        };
+        if (whole) {
+            blankIfFull(std::min(piece.find_first_of(" \t\r\n"), piece.size()));
+            out += piece;
+            const std::size_t last = piece.find_last_of(" \t\r\n");
+            m_runBytes = last == std::string_view::npos ? m_runBytes + piece.size() : piece.size() - last - 1;
+            return out;
+        }
+        for (std::size_t at = 0; at < piece.size();) {
+            const std::size_t from = at;
+            const char32_t c = decodeUtf8(piece, at);
+            if (c == U' ' || c == U'\t' || c == U'\r' || c == U'\n') {
+                m_runBytes = 0;
+            } else {
+                blankIfFull(at - from);
+                m_runBytes += at - from;
+            }
+            out += piece.substr(from, at - from);
+        }
+        return out;
     }
 
     std::size_t wordEnd(std::size_t i) const {
@@ -117,9 +180,31 @@ private:
             copy(i, e - i);
             return i;
         }
-        StressedWord w = m_stress.rewrite(utf8(i, e));
-        replaced(i, e - i, w.phonemes ? "[[" + w.text + "]]" : w.text);
+        const std::string marked = utf8(i, e);
+        StressedWord w = m_stress.rewrite(marked);
+        if (w.phonemes && fits(w.text, marked)) {
+            replaced(i, e - i, "[[" + w.text + "]]");
+            return i;
+        }
+        // Read from the spelling, without the marks.
+        while (i < e) {
+            if (m_in[i] == kStressMark)
+                replaced(i, 1, "");
+            else
+                copy(i, 1);
+        }
         return i;
+    }
+
+    // Phoneme input the synthesiser can take; otherwise the first such word (`shown`) is
+    // named in the notice, and false.
+    bool fits(std::string_view phonemes, std::string_view shown) {
+        if (phonemeInputFits(phonemes))
+            return true;
+        if (m_result.notice.empty())
+            m_result.notice = "Произношение «" + shortened(shown) +
+                              "» длиннее любого слова: вместо него читается написание.";
+        return false;
     }
 
     std::string utf8(std::size_t from, std::size_t to) const {
@@ -129,12 +214,13 @@ private:
         return s;
     }
 
-    bool entityAt(std::size_t i) const {
+    // The characters of an entity ("&amp;") at i, the ";" included; 0 when none is there.
+    std::size_t entityLength(std::size_t i) const {
         std::size_t e = i + 1;
         while (e < m_in.size() && e - i < 12 &&
                (isLetter(m_in[e]) || (m_in[e] >= U'0' && m_in[e] <= U'9') || m_in[e] == U'#'))
             ++e;
-        return e < m_in.size() && m_in[e] == U';' && e > i + 1;
+        return e < m_in.size() && m_in[e] == U';' && e > i + 1 ? e + 1 - i : 0;
     }
 
     // A tag at i: translated or dropped, `next` set past it; false when "<" does not
@@ -198,11 +284,14 @@ private:
         }
         const std::size_t wordTo = end < m_in.size() && isLetter(m_in[end]) ? wordEnd(end) : end;
         auto ph = lexiconToEspeak(value);
+        if (ph && !fits(*ph, wordTo > end ? utf8(end, wordTo) : value))
+            ph.reset();
         if (ph) {
             replaced(i, wordTo - i, "[[" + *ph + "]]");
             return;
         }
-        // A symbol without a Russian counterpart: the word is read from its spelling.
+        // A symbol without a Russian counterpart, or too many: the word is read from its
+        // spelling.
         if (wordTo > end) {
             replaced(i, end - i, "");
             i = word(i);
@@ -210,8 +299,11 @@ private:
         }
         std::string spelled;
         for (char c : value)
-            spelled += (c == '_' || c == '"' || c == '\'' || c == '<' || c == '>' || c == '&') ? ' ' : c;
-        replaced(i, end - i, spelled);
+            spelled += std::string_view("_\"'<>&[]").find(c) != std::string_view::npos ||
+                               isControl(static_cast<unsigned char>(c))
+                           ? ' '
+                           : c;
+        replaced(i, end - i, spelled, true);
     }
 
     std::vector<char32_t> m_in;
@@ -219,6 +311,7 @@ private:
     StressRewriter& m_stress;
     Translated m_result;
     std::size_t m_outChars = 0;
+    std::size_t m_runBytes = 0; // bytes of the text handed over since its last blank
 };
 
 bool isTerminator(char32_t c) {
@@ -229,6 +322,17 @@ bool isCloser(char32_t c) {
 }
 
 } // namespace
+
+bool phonemeInputFits(std::string_view phonemes) {
+    std::size_t symbols = 0;
+    for (char c : phonemes) {
+        if (c == ' ')
+            symbols = 0;
+        else if (c != '|' && ++symbols > kMaxPhonemeWordSymbols)
+            return false;
+    }
+    return true;
+}
 
 Translated translateForSynthesis(std::string_view userText, bool xml, StressRewriter& stress) {
     Translated tr = Translator(userText, xml, stress).run();

@@ -6,6 +6,7 @@
 #include "core/speech/stress.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,13 +34,30 @@ private:
     std::vector<Segment> m_segments;
 };
 
+// The most symbols (bytes other than the "|" between phonemes) one word of phoneme
+// input may hold. espeak-ng keeps a word's phonemes in 200 bytes and writes past them
+// unchecked: 355 symbols crash it. The longest real words need well under half of this.
+constexpr std::size_t kMaxPhonemeWordSymbols = 100;
+
+// Every word (between blanks) of a phoneme string stays within kMaxPhonemeWordSymbols.
+bool phonemeInputFits(std::string_view phonemes);
+
+// The longest run of text without a blank handed over (phoneme input and markup whole
+// excepted): espeak-ng overflows a buffer of 160 bytes from about 165 bytes of a run,
+// counting a dotted abbreviation and the word after it as one. 80 bytes are 40 Russian
+// letters, more than any real word.
+constexpr std::size_t kMaxTextRunBytes = 80;
+
 struct Translated {
     std::string text; // for espeakSSML | espeakPHONEMES
     PositionMap map;
     std::size_t userCharCount = 0;
     // Pauses the text opens with: the synthesiser drops silence before the first sound,
     // so the engine plays these itself.
-    int leadingSilenceMs = 0;
+    std::int64_t leadingSilenceMs = 0;
+    // Why a word was read from its spelling instead of the pronunciation it was given
+    // (the first such word); empty when none was.
+    std::string notice;
 };
 
 // `xml`: the caller's text carries markup (the XML flag of Speak). A byte-order mark at

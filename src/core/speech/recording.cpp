@@ -79,6 +79,7 @@ bool Recorder::speakInto(const Lines& lines, int pauseMs, EncoderSink& sink,
             }
         }
         m_progress.step();
+        takeNotice();
         if (const std::string e = sink.error(); !e.empty())
             throw UserError(e);
         if (m_progress.cancelled()) {
@@ -95,6 +96,25 @@ void Recorder::SaveTextToWav(const Lines& partLines, const std::string& wav, int
     EncoderSink sink({encoder.get()});
     speakInto(partLines, pauseMs, sink);
     encoder->finish();
+}
+
+void Recorder::takeNotice() {
+    if (!m_notice.empty())
+        return;
+    m_notice = m_engine.takeNotice();
+    if (!m_notice.empty())
+        m_progress.inner().status(m_notice);
+}
+
+void Recorder::startRecording() {
+    m_progress.restart();
+    m_notice.clear();
+}
+
+std::string Recorder::endStatus(bool failed) const {
+    if (failed)
+        return m_progress.last() + " не удалась.";
+    return m_progress.last() + (m_progress.cancelled() ? " прервана." : " завершена.");
 }
 
 void Recorder::SaveWav(const std::string& text, const std::string& wav, int pauseMs) {
@@ -198,6 +218,7 @@ RecordingResult
 Recorder::SpliteFileWithBookList(const Lines& lines, const std::string& fileName,
                                  const RecordingOptions& options,
                                  const std::function<void(const std::string&)>& onConversionError) {
+    startRecording();
     RecordingResult early;
     const AudioMetadata book = bookMetadata(options, early);
     const std::string base = recordingBaseName(fileName, options.outputFolder);
@@ -231,6 +252,7 @@ Recorder::SpliteFileWithBookList(const Lines& lines, const std::string& fileName
 
 RecordingResult Recorder::recordWhole(const std::string& text, const std::string& wav,
                                       const RecordingOptions& options) {
+    startRecording();
     RecordingResult result;
     Part part{withoutExtension(wav), splitLines(text), bookMetadata(options, result)};
     part.metadata.title =
@@ -251,6 +273,7 @@ RecordingResult Recorder::recordWhole(const std::string& text, const std::string
 
 RecordingResult Recorder::recordAudiobook(const Lines& lines, const std::string& m4b,
                                           const RecordingOptions& options) {
+    startRecording();
     RecordingResult result;
     AudioMetadata metadata = bookMetadata(options, result);
     metadata.title = metadata.album.empty() ? std::filesystem::path(m4b).stem().string() : metadata.album;

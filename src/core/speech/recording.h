@@ -77,6 +77,14 @@ public:
     RecordingResult recordAudiobook(const Lines& lines, const std::string& m4b,
                                     const RecordingOptions& options);
 
+    // The status line the last recording ends with, built from the line it showed last
+    // (whatever else wrote to the status bar meanwhile): " завершена.", " прервана." or,
+    // when it threw (`failed`), " не удалась." appended.
+    std::string endStatus(bool failed) const;
+    // Why a word was read otherwise than written, as the engine told it during the
+    // recording (also shown in the status line then); empty when nothing was.
+    const std::string& notice() const { return m_notice; }
+
 private:
     struct Part {
         std::string base; // the file's name without its extension
@@ -95,10 +103,35 @@ private:
     bool speakInto(const Lines& lines, int pauseMs, EncoderSink& sink,
                    const std::function<void(std::size_t)>& beforeLine = {});
     AudioMetadata bookMetadata(const RecordingOptions& options, RecordingResult& result);
+    // The caller's progress, remembering the status line the recording showed last.
+    class TrackedProgress : public Progress {
+    public:
+        explicit TrackedProgress(Progress& inner) : m_inner(inner) {}
+        void status(const std::string& text) override {
+            m_last = text;
+            m_inner.status(text);
+        }
+        void setRange(std::int64_t max) override { m_inner.setRange(max); }
+        void setPosition(std::int64_t value) override { m_inner.setPosition(value); }
+        void step() override { m_inner.step(); }
+        void pumpEvents() override { m_inner.pumpEvents(); }
+        bool cancelled() const override { return m_inner.cancelled(); }
+        Progress& inner() { return m_inner; }
+        const std::string& last() const { return m_last; }
+        void restart() { m_last.clear(); }
+
+    private:
+        Progress& m_inner;
+        std::string m_last;
+    };
+
+    void takeNotice();
+    void startRecording();
 
     Engine& m_engine;
     LameLibrary* m_lame;
-    Progress& m_progress;
+    TrackedProgress m_progress;
+    std::string m_notice;
 };
 
 } // namespace akc::speech

@@ -2,6 +2,7 @@
 
 #include "core/speech/reading.h"
 #include "core/text/encoding.h"
+#include "core/text/trim.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -63,6 +64,11 @@ std::vector<Lines> recordingParts(const Lines& lines, std::size_t limitChars) {
     if (total > 0)
         parts.push_back(std::move(current));
     return parts;
+}
+
+bool hasTextToRecord(const Lines& lines) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [](const std::string& line) { return !isBlankLine(line); });
 }
 
 std::string recordingLineText(const std::string& line, int pauseMs) {

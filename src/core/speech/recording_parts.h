@@ -28,6 +28,10 @@ std::string numberedPartName(const std::string& base, int n, const std::string& 
 // part holds text and the parts move on.
 std::vector<Lines> recordingParts(const Lines& lines, std::size_t limitChars);
 
+// A recording of lines that are all blank would hold nothing but pauses.
+inline constexpr const char* kNothingToRecord = "Нет текста для записи.";
+bool hasTextToRecord(const Lines& lines);
+
 // What is spoken for one line: an empty line or one starting with a blank gets the
 // paragraph pause "<silence msec="N"/>" before it.
 std::string recordingLineText(const std::string& line, int pauseMs);

@@ -108,6 +108,11 @@ void WavWriter::discard() {
     m_encoder->abort();
 }
 
+void WavFileSink::open(const AudioFormat& format) {
+    if (!m_writer)
+        m_writer = std::make_unique<WavWriter>(m_path, format);
+}
+
 void WavFileSink::begin(const AudioFormat& format) {
     if (m_writer)
         return;
@@ -130,8 +135,7 @@ void WavFileSink::write(const std::int16_t* samples, std::size_t count) {
 }
 
 void WavFileSink::close(const AudioFormat& format) {
-    if (!m_writer)
-        m_writer = std::make_unique<WavWriter>(m_path, format);
+    open(format);
     if (!m_error.empty()) {
         m_writer->discard();
         throw UserError(m_error);

@@ -49,6 +49,8 @@ private:
 class WavFileSink : public AudioSink {
 public:
     explicit WavFileSink(std::string path) : m_path(std::move(path)) {}
+    // Creates the file now, on the caller's thread. Throws UserError when it cannot be.
+    void open(const AudioFormat& format);
     void begin(const AudioFormat& format) override;
     void write(const std::int16_t* samples, std::size_t count) override;
     bool realTime() const override { return false; }

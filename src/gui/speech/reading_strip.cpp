@@ -146,7 +146,6 @@ void ReadingStrip::disableUntilUsed() {
 }
 
 void ReadingStrip::registerSettings(FormSettings& settings) {
-    settings.addItemIndex(TTSVoiceComboBox);
     settings.addPosition(VoiceRateTrackBar);
 }
 

@@ -22,6 +22,7 @@ class ReadingStrip : public QObject {
     Q_OBJECT
 public:
     ReadingStrip(QWidget* parent, QHBoxLayout* row);
+    // The rate; the voice is kept by the speech controller.
     void registerSettings(FormSettings& settings);
     // Some controls show only on the document page.
     void setDocumentPageShown(bool shown);

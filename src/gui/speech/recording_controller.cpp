@@ -55,6 +55,11 @@ RecordingController::RecordingController(WindowServices& services, SpeechControl
     connect(s.SaveAudioButton, &QPushButton::clicked, this, [this] { SaveAudioButtonClick(); });
     QAction* audio = services.actions().create(this, "AudioMenuItem", QStringLiteral("Запись аудиофайлов"));
     connect(audio, &QAction::triggered, this, [this] { AudioMenuItemClick(); });
+    // The recording is named after the document: the file it was opened from or saved to.
+    connect(&document, &DocumentController::documentLoaded, this,
+            [this](const QString& fileName) { m_documentName = fileName; });
+    connect(&document, &DocumentController::documentSaved, this,
+            [this](const QString& fileName) { m_documentName = fileName; });
 }
 
 RecordingController::~RecordingController() = default;
@@ -124,24 +129,32 @@ void RecordingController::setRecordingControls(bool recording) {
         m_speech.endRecording();
 }
 
-// The selection, or (confirmed with the time estimate) the whole document.
+// The selection, or (confirmed with the time estimate) the whole document; false, after
+// a message when there is nothing to say, when nothing is to be recorded.
 bool RecordingController::chooseRecordingLines(bool mp3, Lines& lines) {
     DocumentView& v = m_document.view();
     const QTextCursor c = v.view()->textCursor();
+    const std::string whole = c.hasSelection() ? std::string() : v.model().text();
     if (c.hasSelection()) {
         const TextPositions& map = v.model().positions();
         lines =
             splitLines(utf8(map.viewText().mid(c.selectionStart(), c.selectionEnd() - c.selectionStart())));
-        return true;
+    } else {
+        lines = splitLines(whole);
     }
-    const std::string whole = v.model().text();
+    if (!speech::hasTextToRecord(lines)) {
+        QMessageBox::warning(m_services.window(), kCaption, QString::fromUtf8(speech::kNothingToRecord),
+                             QMessageBox::Ok);
+        return false;
+    }
+    if (c.hasSelection())
+        return true;
     const QString question =
         QStringLiteral("Нет выделенного текста. Записать весь текст?\r\nВремя записи ~ ") +
         qs(speech::recordingTimeEstimate(codePointCount(whole), mp3));
     if (QMessageBox::question(m_services.window(), kCaption, question, QMessageBox::Yes | QMessageBox::No) !=
         QMessageBox::Yes)
         return false;
-    lines = splitLines(whole);
     return true;
 }
 
@@ -152,9 +165,8 @@ QString RecordingController::askWavName() {
     SaveDialogWav.setOption(QFileDialog::DontUseNativeDialog);
     SaveDialogWav.setDefaultSuffix(QStringLiteral("wav"));
     SaveDialogWav.setNameFilter(QStringLiteral("Аудиофайлы (WAV, MP3) (*.wav *mp3)"));
-    const QString doc = m_document.saveFileName();
-    if (!doc.isEmpty())
-        SaveDialogWav.selectFile(QFileInfo(doc).completeBaseName() + QStringLiteral(".wav"));
+    if (!m_documentName.isEmpty())
+        SaveDialogWav.selectFile(QFileInfo(m_documentName).completeBaseName() + QStringLiteral(".wav"));
     if (SaveDialogWav.exec() != QDialog::Accepted || SaveDialogWav.selectedFiles().isEmpty())
         return QString();
     return SaveDialogWav.selectedFiles().first();
@@ -183,9 +195,11 @@ void RecordingController::recordDocument(const Lines& lines, const QString& name
     const TimePoint start = std::chrono::system_clock::now();
     const bool split = m_services.options().recordingSettings().split;
     setRecordingControls(true);
+    QString ending, notice;
     {
         RecordingProgress progress(m_services, m_speech);
         speech::Recorder recorder(m_speech.engine(), m_mp3Available ? &m_lame : nullptr, progress);
+        bool failed = false;
         try {
             if (split)
                 recorder.SpliteFileWithBookList(lines, toPath(name), options, [this](const std::string& e) {
@@ -194,18 +208,19 @@ void RecordingController::recordDocument(const Lines& lines, const QString& name
             else
                 recorder.recordWhole(joinLines(lines), toPath(name), options);
         } catch (const std::exception& e) {
+            failed = true;
             m_services.showUserError(qs(e.what()));
         }
+        // From the recording's own state, not the status bar, which others write too.
+        ending = qs(recorder.endStatus(failed));
+        notice = qs(recorder.notice());
     }
-    const bool completed = m_speech.RecordingActive;
-    m_services.setStatusText(m_services.statusText() +
-                             (completed ? QStringLiteral(" завершена.") : QStringLiteral(" прервана.")));
     QTextCursor c = m_document.view().view()->textCursor();
     c.clearSelection();
     m_document.view().view()->setTextCursor(c);
     setRecordingControls(false);
-    m_services.setStatusText(m_services.statusText() + QStringLiteral(" Время обработки: ") +
-                             elapsedSince(start));
+    m_services.setStatusText(ending + QStringLiteral(" Время обработки: ") + elapsedSince(start) +
+                             (notice.isEmpty() ? QString() : QStringLiteral(" ") + notice));
     m_services.pumpEvents();
     m_services.progressBar()->setValue(0);
     m_services.progressBar()->setMaximum(100);

@@ -47,6 +47,7 @@ private:
     DocumentController& m_document;
     speech::LameLibrary m_lame;
     bool m_mp3Available = false;
+    QString m_documentName; // the open document's file
     BusyFlag m_busy;
 };
 

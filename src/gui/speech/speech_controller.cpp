@@ -2,7 +2,9 @@
 
 #include "app/window_services.h"
 #include "common/qt_text.h"
+#include "core/settings/settings_keys.h"
 #include "core/speech/reading.h"
+#include "core/speech/voice_choice.h"
 #include "core/text/encoding.h"
 #include "document/document_view.h"
 #include "homographs/homographs_controller.h"
@@ -42,6 +44,7 @@ SpeechController::SpeechController(WindowServices& services, QWidget* stripParen
     createActions();
     connectStrip();
     m_strip->registerSettings(services.settings());
+    registerVoiceSettings(services.settings());
     SavedVoiceIndex = 0;
     TTSInit();
     VoiceRateTrackBarChange();
@@ -112,6 +115,40 @@ void SpeechController::TTSInit() {
     TTSVoiceComboBoxChange();
 }
 
+// The voice is kept by its name; the list position is written too, for older versions.
+// Both are read from this controller's state: at exit the list is emptied before the
+// settings are written.
+void SpeechController::registerVoiceSettings(FormSettings& settings) {
+    namespace keys = akc::settings_keys;
+    settings.addInt(
+        qs(keys::VoiceIndex), [this] { return voiceIndexOf(m_voiceId); },
+        [this](int index) {
+            m_storedVoiceIndex = index;
+            restoreVoice(std::nullopt);
+        });
+    settings.addString(
+        qs(keys::VoiceName), [this] { return qs(m_voiceId); },
+        [this](const QString& id) { restoreVoice(utf8(id)); });
+}
+
+int SpeechController::voiceIndexOf(const std::string& id) const {
+    const auto voices = SpeechVoice ? SpeechVoice->GetVoices() : std::vector<speech::VoiceInfo>{};
+    for (std::size_t i = 0; i < voices.size(); ++i)
+        if (voices[i].id == id)
+            return int(i);
+    return -1;
+}
+
+void SpeechController::restoreVoice(const std::optional<std::string>& id) {
+    if (!SpeechVoice)
+        return;
+    const speech::StoredVoice choice =
+        speech::chooseStoredVoice(SpeechVoice->GetVoices(), id, m_storedVoiceIndex);
+    m_strip->TTSVoiceComboBox->setCurrentIndex(choice.index);
+    if (!choice.notice.empty())
+        m_services.setStatusText(qs(choice.notice));
+}
+
 void SpeechController::TTSDone() {
     const QSignalBlocker block(m_strip->TTSVoiceComboBox);
     m_strip->TTSVoiceComboBox->clear();
@@ -121,7 +158,10 @@ void SpeechController::TTSVoiceComboBoxChange() {
     QComboBox* list = m_strip->TTSVoiceComboBox;
     if (list->currentIndex() < 0 || !SpeechVoice)
         return;
-    SpeechVoice->setVoice(utf8(list->currentData().toString()));
+    m_voiceId = utf8(list->currentData().toString());
+    SpeechVoice->setVoice(m_voiceId);
+    if (m_quietVoiceChange)
+        return;
     m_services.setStatusText(list->currentText());
     m_services.pumpEvents();
 }
@@ -159,11 +199,12 @@ void SpeechController::windowActivated() {
     if (!SpeechVoice || m_strip->TTSVoiceComboBox->count() == 0 || reading() || RecordingActive ||
         m_reinitRunning)
         return;
-    // The refresh is not the user's choice of a voice: what the status bar told before
-    // (search results, a recording's end) stays.
-    const QString status = m_services.statusText();
+    // The refresh is not the user's choice of a voice: it leaves the status bar alone, so
+    // what it told stays (search results, a recording's end, also of one that ran while
+    // the refresh let events through).
+    m_quietVoiceChange = true;
     ReinitTTSSpeedButtonClick();
-    m_services.setStatusText(status);
+    m_quietVoiceChange = false;
     m_reinitRunning = true;
     speech::ReadText(*SpeechVoice, " ", false);
     // Bounded waits with events between them: the window never hangs on the device.

@@ -7,6 +7,8 @@
 #include "core/text/lines.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 
 class QHBoxLayout;
 class QTimer;
@@ -15,6 +17,7 @@ class QWidget;
 namespace akc::gui {
 
 class DocumentView;
+class FormSettings;
 class HomographsController;
 class ReadingStrip;
 
@@ -65,6 +68,9 @@ public:
     bool ContinueReading = false;
 
 private:
+    void registerVoiceSettings(FormSettings& settings);
+    int voiceIndexOf(const std::string& id) const;
+    void restoreVoice(const std::optional<std::string>& id);
     void createActions();
     void connectStrip();
     void SpliteText();
@@ -85,6 +91,9 @@ private:
     bool m_chunkSpoken = false; // the chunk held something to say
     bool m_noticeShown = false;
     bool m_reinitRunning = false;
+    bool m_quietVoiceChange = false;             // the window's refresh: the status bar is not the voice's
+    std::string m_voiceId;                       // the chosen voice
+    std::optional<long long> m_storedVoiceIndex; // the settings file's list position
 };
 
 } // namespace akc::gui

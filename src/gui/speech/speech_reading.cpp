@@ -129,6 +129,9 @@ qsizetype SpeechController::chunkPosition(std::size_t offset) const {
 
 void SpeechController::IdleTimer1Timer() {
     IdleTimer1->stop();
+    // Why a word is read from its spelling, told once.
+    if (const std::string notice = SpeechVoice->takeNotice(); !notice.empty())
+        m_services.setStatusText(qs(notice));
     const speech::SpeechStatus st = SpeechVoice->Status();
     if (st.runningState != speech::RunningState::Done) {
         // The cursor follows the word being spoken.

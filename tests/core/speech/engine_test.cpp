@@ -31,6 +31,15 @@ std::string speakToWav(EspeakEngine& engine, const std::string& text, const std:
     return test::TempDir::read(path);
 }
 
+// Speaks a text with markup into memory; the number of samples.
+std::uint64_t speakToMemory(EspeakEngine& engine, const std::string& text) {
+    auto sink = std::make_shared<DiscardSink>();
+    engine.setAudioOutputStream(sink);
+    engine.Speak(text, SpeakFlags::IsXML);
+    engine.setAudioOutputStream(nullptr);
+    return sink->samples();
+}
+
 TEST(EspeakEngine, VoicesHoldRussian) {
     EspeakEngine engine(silent());
     auto voices = engine.GetVoices();
@@ -172,6 +181,36 @@ TEST(EspeakEngine, BadMarkupNeverBreaksSpeech) {
         const std::string wav = speakToWav(engine, text, dir.path("m.wav"), SpeakFlags::IsXML);
         EXPECT_GE(wav.size(), kWavHeaderBytes);
     }
+}
+
+// A word of 355 phonemes and more crashed the synthesiser, and so did a run of about
+// 165 bytes without a blank after a dotted abbreviation ("т.е. "): pronunciations from a
+// book or a lexicon, a marked word of that length, and long runs are spoken.
+TEST(EspeakEngine, OverlongWordsAndPronunciationsAreSpoken) {
+    EspeakEngine engine(silent());
+    std::string spaced, ipa, word, dotted;
+    for (int i = 0; i < 400; ++i) {
+        spaced += "a ";
+        ipa += "ɐ";
+        word += "ба";
+    }
+    for (int i = 0; i < 85; ++i)
+        dotted += "A.";
+    const std::string vowels(400, 'a');
+    std::string letters;
+    for (int i = 0; i < 5000; ++i)
+        letters += "д";
+    for (const std::string& text :
+         {"<phoneme ph=\"" + vowels + "\"/>слово", "<phoneme ph=\"" + spaced + "\"/>", "<phoneme ph=\"" + ipa + "\"/>да",
+          "Про́" + word, "[[" + vowels + "]]", std::string(5000, '1'), letters, "т.е. " + letters.substr(0, 180),
+          "&a. " + word, dotted + " слово"}) {
+        SCOPED_TRACE(text.substr(0, 40));
+        EXPECT_GT(speakToMemory(engine, text), 0u);
+    }
+    // The first word read from its spelling is told, once.
+    EXPECT_EQ(engine.takeNotice(),
+              "Произношение «слово» длиннее любого слова: вместо него читается написание.");
+    EXPECT_EQ(engine.takeNotice(), "");
 }
 
 } // namespace

@@ -3,11 +3,13 @@
 #include "core/speech/recording.h"
 #include "core/speech/recording_parts.h"
 #include "core/speech/wav_writer.h"
+#include "core/text/error.h"
 #include "speech_fixtures.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 using namespace akc;
@@ -126,3 +128,36 @@ TEST(Recording, AFailedConversionKeepsTheWavAndIsReported) {
     EXPECT_TRUE(fs::exists(dir.dir() / "g_001.wav"));
     EXPECT_TRUE(fs::exists(dir.dir() / "g_002.wav"));
 }
+
+// The status line a recording ends with follows what it did, not what else reached the
+// status bar: done, stopped, failed. A file that
+// cannot be created fails before anything is spoken.
+TEST(Recording, EndStatusSaysHowItEnded) {
+    akc::test::TempDir dir;
+    RecordingOptions o;
+    o.partLimit = 1000;
+    StatusLog log;
+    Recorder rec(engine(), &lame(), log);
+    rec.SpliteFileWithBookList({"Раз."}, (dir.dir() / "e.wav").string(), o, {});
+    EXPECT_EQ(rec.endStatus(false), "Запись файла " + (dir.dir() / "e_001.wav").string() + "... завершена.");
+
+    StatusLog failLog;
+    Recorder failing(engine(), &lame(), failLog);
+    const std::string missing = (dir.dir() / "нет" / "f_001.wav").string();
+    try {
+        failing.SpliteFileWithBookList({"Раз.", "Два."}, (dir.dir() / "нет" / "f.wav").string(), o, {});
+        ADD_FAILURE() << "no error";
+    } catch (const UserError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Не удалось создать файл " + missing + ": ", 0), 0u)
+            << e.what();
+    }
+    EXPECT_EQ(failLog.steps, 0); // nothing was spoken
+    EXPECT_EQ(failing.endStatus(true), "Запись файла " + missing + "... не удалась.");
+
+    StatusLog stopLog;
+    stopLog.stopAfterSteps = 1;
+    Recorder stopped(engine(), &lame(), stopLog);
+    stopped.recordWhole("Раз.\r\nДва.", (dir.dir() / "s.wav").string(), o);
+    EXPECT_EQ(stopped.endStatus(false), "Запись в файл " + (dir.dir() / "s.wav").string() + "... прервана.");
+}
+
