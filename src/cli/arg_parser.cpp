@@ -29,12 +29,19 @@ std::vector<std::string> ParsedArgs::values(const std::string& name) const {
 
 std::optional<ParsedArgs> parseArgs(const std::string& command, const Args& args,
                                     const std::vector<OptionSpec>& options, std::size_t positionals,
-                                    std::size_t maxPositionals) {
+                                    std::size_t maxPositionals, std::size_t optionsUntil) {
     ParsedArgs parsed;
     const std::size_t most = std::max(positionals, maxPositionals);
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a.size() > 1 && a[0] == '-') {
+        if (a == kEndOfOptions && !optionsEnded) {
+            optionsEnded = true;
+            continue;
+        }
+        if (parsed.positionals.size() >= optionsUntil)
+            optionsEnded = true;
+        if (!optionsEnded && a.size() > 1 && a[0] == '-') {
             auto option =
                 std::find_if(options.begin(), options.end(), [&](const auto& o) { return o.name == a; });
             if (option == options.end()) {

@@ -19,19 +19,23 @@
 namespace akc::cli {
 namespace {
 
-// Indexes the lexicons in order; their messages go to stderr. Returns false when
-// one of them could not be read whole.
-bool buildIndex(const Lines& lexicons, PLSIndex& index) {
+struct BuildResult {
+    bool whole = true;    // every lexicon was read whole
+    std::size_t read = 0; // lexicons read, whole or in part
+};
+
+// Indexes the lexicons in order; their messages go to stderr.
+BuildResult buildIndex(const Lines& lexicons, PLSIndex& index) {
     if (lexicons.empty())
         throw UserError(std::string(kEmptyListMessage));
-    bool ok = true;
+    BuildResult r;
     bool ready = false;
     TerminalProgress progress;
-    IndexingPLS(lexicons, index, ready, progress, [&](const std::string& m) {
+    r.read = IndexingPLS(lexicons, index, ready, progress, [&](const std::string& m) {
         std::cerr << m << "\n";
-        ok = false;
+        r.whole = false;
     });
-    return ok;
+    return r;
 }
 
 int runPlsIndex(const Args& args) {
@@ -44,15 +48,22 @@ int runPlsIndex(const Args& args) {
         return usageError(cmd, "укажите либо --list СПИСОК, либо файлы словарей");
     const Lines lexicons = list ? readDictionaryList(parsed->value("--list")) : Lines(parsed->positionals);
     PLSIndex index;
-    const bool ok = buildIndex(lexicons, index);
-    if (parsed->has("-o"))
-        SavePLSIndexFile(index, parsed->value("-o"));
+    const BuildResult built = buildIndex(lexicons, index);
+    if (parsed->has("-o")) {
+        // An index of nothing would replace a good one.
+        if (built.read == 0)
+            std::cerr << "Ни один словарь не прочитан: файл индекса " << parsed->value("-o")
+                      << " не записан.\n";
+        else
+            SavePLSIndexFile(index, parsed->value("-o"));
+    }
     std::cout << "entries: " << index.size() << "\n";
-    return ok ? kOk : kUserError;
+    return built.whole ? kOk : kUserError;
 }
 
 int runPlsLookup(const Args& args) {
-    auto parsed = parseArgs("pls lookup", args, {}, 2, SIZE_MAX);
+    // Every argument after the index is a word: lexicons hold suffixes such as "-ing".
+    auto parsed = parseArgs("pls lookup", args, {}, 2, SIZE_MAX, 1);
     if (!parsed)
         return kUsage;
     PLSIndex index;
@@ -84,7 +95,7 @@ int runPhonemes(const Args& args) {
     if (parsed->has("--index"))
         LoadPLSIndexFile(parsed->value("--index"), index);
     else
-        ok = buildIndex(readDictionaryList(parsed->value("--list")), index);
+        ok = buildIndex(readDictionaryList(parsed->value("--list")), index).whole;
     const std::string text = joinLines(openDocument(parsed->positionals[0]).viewLines);
     TerminalProgress progress;
     PLSSearchResult r = SearchPLSWords(text, 5, true, index, progress);
@@ -119,7 +130,8 @@ Register plsIndex{
             "\"Индексация PLS-словарей\": при повторе слова действует словарь, прочитанный последним.\n"
             "Выводит \"entries: N\" - число записей индекса. Сообщения об ошибках словарей идут в stderr;\n"
             "словарь с ошибкой XML индексируется до места ошибки, а прочитанная часть записывается\n"
-            "рядом в файл СЛОВАРЬ.pls.dmp. Если хотя бы один словарь не прочитан целиком, код выхода 1.\n\n"
+            "рядом в файл СЛОВАРЬ.pls.dmp. Если хотя бы один словарь не прочитан целиком, код выхода 1;\n"
+            "если не прочитан ни один, файл ИНДЕКС не записывается (прежний индекс остаётся).\n\n"
             "  --list СПИСОК  файл списка словарей (.lst или .cfg): по полному пути в строке\n"
             "  -o ИНДЕКС      записать сжатый индекс (формат IndexPLS.index)\n",
             runPlsIndex}};
@@ -128,7 +140,7 @@ Register plsLookup{
     Command{"pls lookup", "найти слова в индексе PLS-словарей",
             "Использование: akcentum-cli pls lookup ИНДЕКС СЛОВО...\n\n"
             "Ищет слова (с учётом регистра) в сохранённом индексе. Выводит TSV: слово и фонемы,\n"
-            "\\N - слова нет в индексе.\n",
+            "\\N - слова нет в индексе. Всё после ИНДЕКСА - слова, и начинающиеся с \"-\" (\"-ing\").\n",
             runPlsLookup}};
 
 Register phonemes{

@@ -1,3 +1,4 @@
+#include "cli/arg_parser.h"
 #include "cli/command.h"
 
 #include "core/text/error.h"
@@ -85,7 +86,9 @@ int main(int argc, char** argv) {
         return kUsage;
     }
     Args rest(args.begin() + static_cast<long>(bestWords), args.end());
-    if (std::find(rest.begin(), rest.end(), "--help") != rest.end()) {
+    // After "--" even "--help" is a file or a word.
+    const auto optionsEnd = std::find(rest.begin(), rest.end(), kEndOfOptions);
+    if (std::find(rest.begin(), optionsEnd, "--help") != optionsEnd) {
         std::cout << best->help;
         return kOk;
     }

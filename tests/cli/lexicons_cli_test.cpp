@@ -71,6 +71,29 @@ TEST(CliPls, BadLexiconsAreReportedAndTheRestIndexed) {
     EXPECT_EQ(runCli({"pls", "lookup", dir.path("i.index")}).exitCode, 2);
 }
 
+// A run in which no lexicon could be read leaves the index file as it was.
+TEST(CliPls, IndexThatReadsNothingKeepsTheOldFile) {
+    CliTempDir dir;
+    writeFileBytes(dir.path("a.pls"), lexicon(lexeme("замок", "z a m o k")));
+    writeFileBytes(dir.path("junk.pls"), "not xml");
+    const std::string index = dir.path("i.index");
+    ASSERT_EQ(runCli({"pls", "index", dir.path("a.pls"), "-o", index}).exitCode, 0);
+    const std::string good = readFileBytes(index);
+    writeFileBytes(dir.path("missing.lst"), dir.path("missing.pls") + "\r\n");
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"pls", "index", dir.path("missing.pls"), dir.path("junk.pls"), "-o", index},
+             {"pls", "index", "--list", dir.path("missing.lst"), "-o", index}}) {
+        CliResult r = runCli(args);
+        EXPECT_EQ(r.exitCode, 1) << args[2];
+        EXPECT_NE(r.err.find("Ни один словарь не прочитан: файл индекса " + index + " не записан.\n"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(readFileBytes(index), good) << args[2];
+    }
+    CliResult look = runCli({"pls", "lookup", index, "замок"});
+    EXPECT_EQ(look.out, "замок\tz a m o k\n");
+}
+
 TEST(CliPhonemes, SubstitutedTextFromAnIndexOrAList) {
     CliTempDir dir;
     writeFileBytes(dir.path("a.pls"), lexicon(lexeme("замок", "z a m o k") + lexeme("кто", "k t o")));

@@ -3,6 +3,7 @@
 #include "gui_test_support.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTest>
@@ -52,6 +53,7 @@ private slots:
     void windows1251SaveAsksBeforeDroppingCharacters();
     void openFromTheHomographPageShowsTheDocumentPage();
     void missingOrUnreadableFileKeepsTheDocument();
+    void recentFilesHoldOnlyWhatOpenedOrWasSaved();
 };
 
 void TestDocuments::openShowsLabelTextAndCounts_data() {
@@ -243,6 +245,42 @@ void TestDocuments::missingOrUnreadableFileKeepsTheDocument() {
     QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->toPlainText(), QStringLiteral("Хороший текст."));
     QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (good.txt)"));
     QCOMPARE(w->statusText(), status);
+}
+
+// A file that failed to open or to be written is no recent file.
+void TestDocuments::recentFilesHoldOnlyWhatOpenedOrWasSaved() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    const QString good = fx.write(QStringLiteral("good.txt"), "Хороший текст.");
+    answerFileDialog(good);
+    action(w, "OpenFileMenuItem")->trigger();
+    const std::vector<std::string> opened{good.toStdString()};
+    QCOMPARE(w->document()->RecentFiles.items(), opened);
+
+    const QString broken = fx.write(QStringLiteral("broken.fb2"), "<FictionBook><body>");
+    const QString binary = fx.write(QStringLiteral("binary.txt"), QByteArray("MZ\0\0\x90\x01", 6));
+    for (const QString& bad : {broken, binary}) {
+        QString text;
+        answerFileDialog(bad);
+        answerMessageBox(QMessageBox::Ok, nullptr, &text);
+        action(w, "OpenFileMenuItem")->trigger();
+        QVERIFY2(!text.isEmpty(), qPrintable(bad));
+        QCOMPARE(w->document()->RecentFiles.items(), opened);
+    }
+
+    // A save refused (no such folder) adds nothing; a save that is written does.
+    QString text;
+    answerFileDialog(fx.path(QStringLiteral("нет/out.txt")));
+    answerMessageBox(QMessageBox::Ok, nullptr, &text);
+    action(w, "SaveAsFileMenuItem")->trigger();
+    QVERIFY(!text.isEmpty());
+    QCOMPARE(w->document()->RecentFiles.items(), opened);
+    QCOMPARE(ui<QMenu>(w, "FileHistoryMenu")->actions().size(), 1);
+    const QString out = fx.path(QStringLiteral("out.txt"));
+    answerFileDialog(out);
+    action(w, "SaveAsFileMenuItem")->trigger();
+    QCOMPARE(w->document()->RecentFiles.items(),
+             (std::vector<std::string>{out.toStdString(), good.toStdString()}));
 }
 
 QTEST_MAIN(TestDocuments)

@@ -219,6 +219,44 @@ private slots:
         fx.finish();
     }
 
+    // Indexing that reads no lexicon changes nothing: the entries and the ready state
+    // stay, so neither the save command nor the close writes an empty index.
+    void indexingThatReadsNothingKeepsTheIndex() {
+        WindowFixture fx;
+        const QString missing = fx.path(QStringLiteral("missing.pls"));
+        TForm1* w = fx.start();
+        const QString indexFile = LexiconsController::indexFilePath();
+        w->Form2->List2 = QStringList{missing};
+        answerMessageBox(QMessageBox::Ok);
+        action(w, "IndexDicMenuItem")->trigger();
+        QVERIFY(!w->lexicons()->PLSIndexReady);
+        QCOMPARE(statusText(w), QStringLiteral("Ни один словарь не прочитан. Индекс не изменён."));
+        QString text;
+        answerMessageBox(QMessageBox::Ok, nullptr, &text);
+        action(w, "SaveIndexPLSMenuItem")->trigger();
+        QCOMPARE(text, QStringLiteral("Проиндексируйте словари."));
+
+        action(w, "AutoloadIndexMenuItem")->setChecked(true);
+        fx.finish();
+        QVERIFY(!QFileInfo::exists(indexFile));
+
+        // The silent rebuild at start-up reads nothing either: no index is built.
+        answerMessageBox(QMessageBox::Ok);
+        w = fx.start();
+        LexiconsController& lex = *w->lexicons();
+        QVERIFY(!lex.PLSIndexReady);
+
+        // Entries indexed before stay.
+        w->Form2->List2 = QStringList{fixture("first.pls"), fixture("second.pls")};
+        action(w, "IndexDicMenuItem")->trigger();
+        w->Form2->List2 = QStringList{missing};
+        answerMessageBox(QMessageBox::Ok);
+        action(w, "IndexDicMenuItem")->trigger();
+        QVERIFY(lex.PLSIndexReady);
+        QCOMPARE(lex.PLSIndex.size(), std::size_t(3));
+        fx.finish();
+    }
+
     // The list files of the main menu; the loaded list survives the settings' OK.
     void listFilesFromTheMenu() {
         WindowFixture fx;

@@ -152,12 +152,14 @@ void TestUnsavedChanges::openingAnotherDocumentAsksFirst() {
     QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (*book.txt)"));
     QCOMPARE(w->document()->RecentFiles.items().size(), std::size_t(1));
 
-    // Да after a "Сохранить как...": saved as "Сохранить" would, then the recent file opens.
+    // Да after a "Сохранить как...": the question names the file it writes, saved as
+    // "Сохранить" would, then the recent file opens.
     answerFileDialog(fx.path(QStringLiteral("out.txt")));
     action(w, "SaveAsFileMenuItem")->trigger();
     typeAtEnd(w, QStringLiteral("!"));
-    answerMessageBox(QMessageBox::Yes);
+    answerMessageBox(QMessageBox::Yes, nullptr, &question);
     ui<QMenu>(w, "FileHistoryMenu")->actions().last()->trigger(); // book.txt
+    QCOMPARE(question, QStringLiteral("Текст «out.txt» изменён. Сохранить изменения?"));
     QCOMPARE(fx.read(QStringLiteral("out.txt")), QStringLiteral("Текст. Ещё.!").toUtf8());
     QCOMPARE(fx.read(QStringLiteral("book.txt")), QByteArray("Текст."));
     QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->toPlainText(), QStringLiteral("Текст."));

@@ -197,21 +197,21 @@ void collectEntries(const pugi::xml_document& doc, PLSIndex& index) {
 
 } // namespace
 
-void IndexPLS(const std::string& FileName, bool Quiet, PLSIndex& index, Progress& progress,
+bool IndexPLS(const std::string& FileName, bool Quiet, PLSIndex& index, Progress& progress,
               const MessageSink& showMessage) {
     if (!Quiet)
         progress.status("Обработка файла " + FileName);
     progress.pumpEvents();
     if (!fileExists(FileName)) {
         showMessage("ERROR: Файл " + FileName + " не найден.");
-        return;
+        return false;
     }
     std::string bytes;
     try {
         bytes = readWholeFile(FileName);
     } catch (const UserError& e) {
         showMessage(std::string("ERROR: ") + e.what());
-        return;
+        return false;
     }
     pugi::xml_document doc;
     pugi::xml_parse_result parsed = doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default);
@@ -230,6 +230,7 @@ void IndexPLS(const std::string& FileName, bool Quiet, PLSIndex& index, Progress
         }
     }
     collectEntries(doc, index);
+    return parsed || doc.first_child();
 }
 
 IndexCommandResult IndexDictionaries(const Lines& activeList, PLSIndex& index, bool& PLSIndexReady,
@@ -250,12 +251,18 @@ IndexCommandResult IndexDictionaries(const Lines& activeList, PLSIndex& index, b
             progress.status(r.statusText);
             return r;
         }
-        IndexPLS(list[i], false, index, progress, showMessage);
+        if (IndexPLS(list[i], false, index, progress, showMessage))
+            ++r.lexiconsRead;
         progress.status("Индексация " + list[i] + " " + std::to_string(i + 1) + "/" +
                         std::to_string(list.size()));
         progress.step();
     }
     const auto finish = std::chrono::system_clock::now();
+    if (r.lexiconsRead == 0) {
+        r.statusText = std::string(kNothingIndexedMessage);
+        progress.status(r.statusText);
+        return r;
+    }
     PLSIndexReady = true;
     progress.status("Ждите завершения индексации...");
     r.statusText = "Проиндексировано: " + std::to_string(index.size()) + ". Индексация завершена. " +
@@ -264,31 +271,43 @@ IndexCommandResult IndexDictionaries(const Lines& activeList, PLSIndex& index, b
     return r;
 }
 
-void IndexingPLS(const Lines& activeList, PLSIndex& index, bool& PLSIndexReady, Progress& progress,
-                 const MessageSink& showMessage) {
+std::size_t IndexingPLS(const Lines& activeList, PLSIndex& index, bool& PLSIndexReady, Progress& progress,
+                        const MessageSink& showMessage) {
     const Lines list = activeList;
-    index.clear();
+    PLSIndex fresh;
+    std::size_t read = 0;
     for (const auto& path : list)
-        IndexPLS(path, true, index, progress, showMessage);
-    PLSIndexReady = true;
+        if (IndexPLS(path, true, fresh, progress, showMessage))
+            ++read;
+    if (read > 0 || list.empty()) {
+        index.swap(fresh);
+        PLSIndexReady = true;
+    }
+    return read;
 }
 
 void SavePLSIndexFile(const PLSIndex& index, const std::string& path) {
     writeFileAtomic(path, zlibCompress(index.text(), 9));
 }
 
-void LoadPLSIndexFile(const std::string& path, PLSIndex& index) {
-    // A real index holds a few million entries at most; a larger stream is damage.
-    constexpr std::size_t kMaxIndexText = std::size_t(1) << 31;
+void LoadPLSIndexFile(const std::string& path, PLSIndex& index, const PLSIndexFileLimits& limits) {
     if (!fileExists(path))
         throw UserError("Не найден файл " + extractFileName(path));
     const std::string bytes = readWholeFile(path);
-    std::string text;
-    if (!zlibInflate(bytes, text, kMaxIndexText))
+    // Lines go into the index as they are inflated, so that the text is never held
+    // whole and a stream past the limits stops where it passes them.
+    PLSIndex fresh;
+    std::size_t textBytes = 0;
+    LineSplitter splitter([&](std::string&& line) { fresh.appendLine(std::move(line)); });
+    const bool whole = zlibInflateChunks(bytes, [&](std::string_view chunk) {
+        textBytes += chunk.size();
+        splitter.feed(chunk);
+        return textBytes <= limits.maxTextBytes && fresh.size() <= limits.maxLines;
+    });
+    splitter.finish();
+    if (!whole || fresh.size() > limits.maxLines)
         throw UserError("Файл " + path +
                         " повреждён или не является индексом PLS-словарей. Индекс не изменён.");
-    PLSIndex fresh;
-    fresh.assignText(text);
     index.swap(fresh);
 }
 

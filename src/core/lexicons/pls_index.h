@@ -54,8 +54,9 @@ using MessageSink = std::function<void(const std::string&)>;
 
 // IndexPLS: reads one lexicon and appends its entries. A missing file or a parse
 // error is reported through showMessage; after a parse error the part read is
-// dumped to FileName + ".dmp" and indexed.
-void IndexPLS(const std::string& FileName, bool Quiet, PLSIndex& index, Progress& progress,
+// dumped to FileName + ".dmp" and indexed. True when the lexicon was read, whole or
+// up to its error; false when nothing of it could be.
+bool IndexPLS(const std::string& FileName, bool Quiet, PLSIndex& index, Progress& progress,
               const MessageSink& showMessage);
 
 // The messages of the indexing commands.
@@ -63,25 +64,44 @@ inline constexpr std::string_view kEmptyListMessage =
     "Укажите в настройках папки со словарями и порядок обработки словарей.";
 inline constexpr std::string_view kNotIndexedMessage = "Проиндексируйте словари.";
 inline constexpr std::string_view kIndexFileName = "IndexPLS.index";
+inline constexpr std::string_view kNothingIndexedMessage = "Ни один словарь не прочитан. Индекс не изменён.";
 
 struct IndexCommandResult {
     bool ran = false;       // false: the active list was empty (kEmptyListMessage shown)
     bool cancelled = false; // stopped between two lexicons; the entries read so far stay
+    std::size_t lexiconsRead = 0;
     std::string statusText; // "Проиндексировано: N. Индексация завершена. hh:nn:ss.zzz"
 };
 // The indexing command: appends the entries of every lexicon of the list, top down,
-// to what the index holds, and marks it ready.
+// to what the index holds, and marks it ready. When no lexicon could be read, the
+// index is not marked ready (so that no empty index is saved over a good file) and
+// the status says kNothingIndexedMessage.
 IndexCommandResult IndexDictionaries(const Lines& activeList, PLSIndex& index, bool& PLSIndexReady,
                                      Progress& progress, const MessageSink& showMessage);
-// IndexingPLS: the silent rebuild of start-up (the index is emptied first).
-void IndexingPLS(const Lines& activeList, PLSIndex& index, bool& PLSIndexReady, Progress& progress,
-                 const MessageSink& showMessage);
+// IndexingPLS: the silent rebuild of start-up (the index is emptied first). When the
+// list names lexicons and none could be read, the index and PLSIndexReady stay as
+// they were. Returns the number of lexicons read.
+std::size_t IndexingPLS(const Lines& activeList, PLSIndex& index, bool& PLSIndexReady, Progress& progress,
+                        const MessageSink& showMessage);
 
 // Writes the index file (one zlib stream, level 9) atomically. Throws UserError
 // naming the file when it can't be written.
 void SavePLSIndexFile(const PLSIndex& index, const std::string& path);
-// Reads an index file into index. A missing, unreadable or damaged file throws
-// UserError with a Russian message, and index is left as it was.
-void LoadPLSIndexFile(const std::string& path, PLSIndex& index);
+// What an index file may hold. A real index is a few hundred thousand lines of 20 to
+// 40 bytes; a full dictionary of Russian word forms is about three million lines.
+// The limits leave room for that twice over and bound what a damaged or hostile
+// file costs, which could otherwise inflate a thousandfold into identical lines,
+// each costing a string of its own: at most 256 MB of text and 8 million lines.
+struct PLSIndexFileLimits {
+    std::size_t maxTextBytes;
+    std::size_t maxLines;
+};
+inline constexpr PLSIndexFileLimits kPLSIndexFileLimits{std::size_t(256) << 20, 8'000'000};
+
+// Reads an index file into index. A missing, unreadable or damaged file, or one whose
+// text passes the limits (inflation stops there), throws UserError with a Russian
+// message, and index is left as it was.
+void LoadPLSIndexFile(const std::string& path, PLSIndex& index,
+                      const PLSIndexFileLimits& limits = kPLSIndexFileLimits);
 
 } // namespace akc

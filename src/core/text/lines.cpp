@@ -42,6 +42,38 @@ Lines splitViewLines(std::string_view text) {
     return out;
 }
 
+void LineSplitter::feed(std::string_view piece) {
+    std::size_t start = 0;
+    if (m_afterCr && !piece.empty() && piece.front() == '\n')
+        start = 1;
+    if (!piece.empty())
+        m_afterCr = false;
+    while (start < piece.size()) {
+        const std::size_t brk = piece.find_first_of("\r\n", start);
+        if (brk == std::string_view::npos) {
+            m_line.append(piece.substr(start));
+            return;
+        }
+        m_line.append(piece.substr(start, brk - start));
+        m_onLine(std::move(m_line));
+        m_line.clear();
+        start = brk + 1;
+        if (piece[brk] == '\r') {
+            if (start == piece.size())
+                m_afterCr = true;
+            else if (piece[start] == '\n')
+                ++start;
+        }
+    }
+}
+
+void LineSplitter::finish() {
+    if (!m_line.empty())
+        m_onLine(std::move(m_line));
+    m_line.clear();
+    m_afterCr = false;
+}
+
 std::string joinLines(const Lines& lines, std::string_view sep) {
     std::size_t total = 0;
     for (const auto& l : lines)

@@ -27,8 +27,15 @@ bool zlibInflate(std::string_view stream, std::string& out, std::size_t maxOut) 
 
 bool zlibInflate(std::string_view stream, std::string& out,
                  const std::function<std::size_t(std::string_view soFar)>& maxOut) {
-    constexpr std::size_t kChunk = 16384;
     out.clear();
+    return zlibInflateChunks(stream, [&](std::string_view chunk) {
+        out.append(chunk);
+        return out.size() <= maxOut(out);
+    });
+}
+
+bool zlibInflateChunks(std::string_view stream, const std::function<bool(std::string_view chunk)>& take) {
+    constexpr std::size_t kChunk = 16384;
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK)
         return false;
@@ -49,9 +56,10 @@ bool zlibInflate(std::string_view stream, std::string& out,
         rc = inflate(&zs, Z_NO_FLUSH);
         if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
             break;
-        out.append(reinterpret_cast<char*>(buf), kChunk - zs.avail_out);
-        if (out.size() > maxOut(out))
+        if (!take(std::string_view(reinterpret_cast<char*>(buf), kChunk - zs.avail_out))) {
+            rc = Z_OK; // stopped: not a whole stream
             break;
+        }
     }
     inflateEnd(&zs);
     return rc == Z_STREAM_END;

@@ -18,5 +18,9 @@ bool zlibInflate(std::string_view stream, std::string& out, std::size_t maxOut);
 // declares the size of what follows, say); checked after every chunk.
 bool zlibInflate(std::string_view stream, std::string& out,
                  const std::function<std::size_t(std::string_view soFar)>& maxOut);
+// Inflates one whole stream, handing each chunk (at most 16384 bytes) to take as it
+// comes out, so that a reader can stop a stream that grows without keeping it: take
+// returns false to stop there. False when the stream is damaged, cut short or stopped.
+bool zlibInflateChunks(std::string_view stream, const std::function<bool(std::string_view chunk)>& take);
 
 } // namespace akc

@@ -113,10 +113,10 @@ void DocumentController::releaseRun() {
 
 // ---- open ----
 
-void DocumentController::FilePrepare(const QString& fileName) {
+bool DocumentController::FilePrepare(const QString& fileName) {
     if (!QFileInfo(fileName).exists()) {
         m_services.showUserError(QStringLiteral("Файл ") + fileName + QStringLiteral(" не найден."));
-        return;
+        return false;
     }
     m_view->showPage();
     const QString oldStatus = m_services.statusText();
@@ -132,7 +132,7 @@ void DocumentController::FilePrepare(const QString& fileName) {
         // The document that was shown stays as it was.
         m_services.setStatusText(oldStatus);
         m_services.showUserError(qs(err.what()));
-        return;
+        return false;
     }
 
     m_titleName = QFileInfo(fileName).fileName();
@@ -149,6 +149,7 @@ void DocumentController::FilePrepare(const QString& fileName) {
     emit documentLoaded(fileName, !doc.fb2);
     m_services.setStatusText(
         qs(akc::documentStatusText(toPath(fileName), akc::countText(m_view->model().text()))));
+    return true;
 }
 
 void DocumentController::setEncodingLabel(const QString& label) {
@@ -163,9 +164,11 @@ void DocumentController::OpenFileMenuItemClick() {
     if (files.isEmpty() || !saveChangesIfAsked())
         return;
     const QString file = files.first();
+    // Only a file that opened joins the recent files.
+    if (!FilePrepare(file))
+        return;
     RecentFiles.add(toPath(file));
     updateRecentFilesMenu();
-    FilePrepare(file);
     if (m_services.options().autoloadLastFile())
         m_services.options().setReopenFileName(file);
     emit documentOpenedByUser(file);
@@ -254,12 +257,13 @@ bool DocumentController::saveAs() {
             m_saveFilterIndex = i + 1;
             break;
         }
+    if (!SaveCurrentFile())
+        return false;
+    // Only a file that was written joins the recent files.
     RecentFiles.add(toPath(m_saveFileName));
     updateRecentFilesMenu();
     if (m_services.options().autoloadLastFile())
         m_services.options().setReopenFileName(m_saveFileName);
-    if (!SaveCurrentFile())
-        return false;
     emit documentSaved(m_saveFileName);
     SaveFileMenuItem->setEnabled(true);
     return true;
@@ -298,9 +302,12 @@ void DocumentController::markSaved() {
 bool DocumentController::saveChangesIfAsked() {
     if (!hasUnsavedChanges())
         return true;
-    const QString question =
-        m_titleName.isEmpty() ? QStringLiteral("Текст изменён. Сохранить изменения?")
-                              : QStringLiteral("Текст «%1» изменён. Сохранить изменения?").arg(m_titleName);
+    // The question names the file Да writes: the save name once "Сохранить" works,
+    // else the document (Да then asks for the name).
+    const QString name = SaveFileMenuItem->isEnabled() ? QFileInfo(m_saveFileName).fileName() : m_titleName;
+    const QString question = name.isEmpty()
+                                 ? QStringLiteral("Текст изменён. Сохранить изменения?")
+                                 : QStringLiteral("Текст «%1» изменён. Сохранить изменения?").arg(name);
     switch (QMessageBox::question(m_services.window(), QStringLiteral("Акцентум"), question,
                                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                                   QMessageBox::Yes)) {

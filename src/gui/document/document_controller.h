@@ -26,8 +26,8 @@ public:
     DocumentView& view() { return *m_view; }
     EditCommands& edit() { return *m_edit; }
 
-    void FilePrepare(const QString& fileName);
-    bool SaveCurrentFile(); // false when the file could not be written
+    bool FilePrepare(const QString& fileName); // false when the file could not be opened
+    bool SaveCurrentFile();                    // false when the file could not be written
     void OpenFileMenuItemClick();
     void SaveAsFileMenuItemClick();
     void SaveFileMenuItemClick();

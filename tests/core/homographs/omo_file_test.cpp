@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <zlib.h>
 
 using namespace akc;
 using akc::test::rec;
@@ -169,44 +168,19 @@ TEST(OmoFile, BrokenFilesGiveTheStreamMessagesAndAnEmptyTable) {
     EXPECT_NE(messageOf(dir.file("missing.omo")), "no error");
 }
 
-// A zlib stream of `head` followed by `zeros` zero bytes, made without holding them.
-std::string deflateWithZeros(const std::string& head, std::size_t zeros) {
-    z_stream zs{};
-    EXPECT_EQ(deflateInit(&zs, 9), Z_OK);
-    static const std::string chunk(1u << 20, '\0');
-    std::string out;
-    char buf[1 << 16];
-    auto feed = [&](const char* data, std::size_t n, int flush) {
-        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
-        zs.avail_in = static_cast<uInt>(n);
-        do {
-            zs.next_out = reinterpret_cast<Bytef*>(buf);
-            zs.avail_out = sizeof buf;
-            deflate(&zs, flush);
-            out.append(buf, sizeof buf - zs.avail_out);
-        } while (zs.avail_out == 0);
-    };
-    feed(head.data(), head.size(), Z_NO_FLUSH);
-    for (std::size_t left = zeros; left > 0; left -= std::min(left, chunk.size()))
-        feed(chunk.data(), std::min(left, chunk.size()), Z_NO_FLUSH);
-    feed(nullptr, 0, Z_FINISH);
-    deflateEnd(&zs);
-    return out;
-}
-
 // A small file that inflates without end is stopped once it passes what its table
 // declares, and a table declaring more records than any search finds is refused from
 // its header: neither fills memory.
 TEST(OmoFile, InflationStopsAtWhatTheTableDeclares) {
     akc::test::TempDir dir;
     const std::string one = writeTableStream({rec("замок", "Он открыл замок.", 1, std::nullopt, "0")});
-    const std::string bomb = deflateWithZeros(one, 192u << 20);
+    const std::string bomb = akc::test::deflateRepeated(one, std::string(1, '\0'), 192u << 20);
     ASSERT_LT(bomb.size(), 1u << 20);
     std::string huge = writeTableStream({});
     const std::uint32_t declared = 1'000'001u * kOmoRecordBytes;
     for (int k = 0; k < 4; ++k)
         huge[121 + k] = static_cast<char>((declared >> (8 * k)) & 0xFF);
-    const std::string hugeFile = deflateWithZeros(huge, 192u << 20);
+    const std::string hugeFile = akc::test::deflateRepeated(huge, std::string(1, '\0'), 192u << 20);
 
     auto put = [&](const std::string& name, const std::string& bytes) {
         writeFileAtomic(dir.file(name), bytes);

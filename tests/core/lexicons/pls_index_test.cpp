@@ -5,6 +5,7 @@
 #include "core/text/progress.h"
 #include "core/text/zlib_stream.h"
 
+#include "big_input.h"
 #include "temp_dir.h"
 
 #include <filesystem>
@@ -108,7 +109,7 @@ TEST(IndexPLS, BrokenLexiconIsDumpedAndItsFirstPartIndexed) {
     Messages m;
     PLSIndex index;
     const std::string path = dir.write("ru.pls", cut);
-    IndexPLS(path, false, index, nullProgress(), m.sink());
+    EXPECT_TRUE(IndexPLS(path, false, index, nullProgress(), m.sink())); // read up to its error
     EXPECT_EQ(entries(index), (std::vector<std::string>{"a=A", "b=B"}));
     ASSERT_EQ(m.list.size(), 1u);
     EXPECT_EQ(m.list[0].rfind("ERROR: " + path + " (строка ", 0), 0u) << m.list[0];
@@ -117,7 +118,7 @@ TEST(IndexPLS, BrokenLexiconIsDumpedAndItsFirstPartIndexed) {
 
     // Nothing parsed: no dump.
     Messages none;
-    IndexPLS(dir.write("junk.pls", "not xml"), false, index, nullProgress(), none.sink());
+    EXPECT_FALSE(IndexPLS(dir.write("junk.pls", "not xml"), false, index, nullProgress(), none.sink()));
     EXPECT_EQ(none.list.size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(dir.path("junk.pls.dmp")));
 
@@ -180,6 +181,39 @@ TEST(IndexDictionaries, ListOrderDecidesAndRunsAppend) {
     EXPECT_EQ(empty.list, std::vector<std::string>{std::string(kEmptyListMessage)});
 }
 
+// A run that reads no lexicon leaves the index and its ready state as they were, so
+// that no empty index replaces a good one; a lexicon read, even one without entries,
+// is a run.
+TEST(IndexDictionaries, NothingReadChangesNothing) {
+    TempDir dir;
+    const Lines unreadable{dir.path("missing.pls"), dir.write("junk.pls", "not xml"),
+                           dir.write("empty.pls", "")};
+    PLSIndex index;
+    index.append("a", "A");
+    bool ready = false;
+    Messages m;
+    IndexCommandResult r = IndexDictionaries(unreadable, index, ready, nullProgress(), m.sink());
+    EXPECT_EQ(r.lexiconsRead, 0u);
+    EXPECT_FALSE(ready);
+    EXPECT_EQ(r.statusText, kNothingIndexedMessage);
+    EXPECT_EQ(m.list.size(), 3u);
+    EXPECT_EQ(IndexingPLS(unreadable, index, ready, nullProgress(), m.sink()), 0u);
+    EXPECT_FALSE(ready);
+    EXPECT_EQ(entries(index), std::vector<std::string>{"a=A"});
+
+    const Lines aliasesOnly{
+        dir.path("missing.pls"),
+        dir.write("aliases.pls", lexicon("<lexeme><grapheme>IT</grapheme><alias>ай ти</alias></lexeme>"))};
+    EXPECT_EQ(IndexingPLS(aliasesOnly, index, ready, nullProgress(), m.sink()), 1u);
+    EXPECT_TRUE(ready);
+    EXPECT_TRUE(index.empty());
+    ready = false;
+    r = IndexDictionaries(aliasesOnly, index, ready, nullProgress(), m.sink());
+    EXPECT_EQ(r.lexiconsRead, 1u);
+    EXPECT_TRUE(ready);
+    EXPECT_EQ(r.statusText.rfind("Проиндексировано: 0. Индексация завершена. ", 0), 0u) << r.statusText;
+}
+
 TEST(PLSIndexFile, RoundTripIsByteExactAndDamageChangesNothing) {
     TempDir dir;
     PLSIndex index;
@@ -212,6 +246,11 @@ TEST(PLSIndexFile, RoundTripIsByteExactAndDamageChangesNothing) {
     EXPECT_EQ(loaded.size(), 3u);
     LoadPLSIndexFile(dir.write("empty.index", zlibCompress("", 9)), loaded);
     EXPECT_TRUE(loaded.empty());
+    // A CR LF cut between two pieces of the inflation is one break (the first piece is
+    // 16384 bytes).
+    const std::string longLine = "a=" + std::string(16381, 'x');
+    LoadPLSIndexFile(dir.write("cut.index", zlibCompress(longLine + "\r\nb=2", 9)), loaded);
+    EXPECT_EQ(loaded.text(), longLine + "\r\nb=2\r\n");
 
     // A damaged or missing file: a Russian message, the index as it was.
     for (const std::string& bad : {bytes.substr(0, bytes.size() / 2), std::string("garbage")}) {
@@ -226,6 +265,51 @@ TEST(PLSIndexFile, RoundTripIsByteExactAndDamageChangesNothing) {
         EXPECT_STREQ(e.what(), "Не найден файл IndexPLS.index");
     }
     EXPECT_EQ(index.size(), 4u);
+}
+
+// However small the file, an index holds no more than a real one can: past the limits
+// the file is damaged, the inflation stops there and the index loaded before stays.
+TEST(PLSIndexFile, TextPastTheLimitsIsDamage) {
+    TempDir dir;
+    const PLSIndexFileLimits limits{20, 3};
+    struct Case {
+        const char* what;
+        std::string text;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"three lines, the last without a break", "a=1\r\nb=2\r\nc=3", true},
+        {"twenty bytes", "a=" + std::string(16, 'x') + "\r\n", true},
+        {"a fourth line", "a=1\r\nb=2\r\nc=3\r\nd", false},
+        {"a fourth empty line", "\n\n\n\n", false},
+        {"twenty-one bytes", "a=" + std::string(17, 'x') + "\r\n", false},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.write("x.index", zlibCompress(c.text, 9));
+        PLSIndex index;
+        index.append("old", "1");
+        try {
+            LoadPLSIndexFile(path, index, limits);
+            EXPECT_TRUE(c.loads) << c.what;
+            EXPECT_EQ(index.size(), splitLines(c.text).size()) << c.what;
+        } catch (const UserError& e) {
+            EXPECT_FALSE(c.loads) << c.what;
+            EXPECT_EQ(std::string(e.what()),
+                      "Файл " + path +
+                          " повреждён или не является индексом PLS-словарей. Индекс не изменён.");
+            EXPECT_EQ(index.text(), "old=1\r\n") << c.what;
+        }
+    }
+
+    // 200 KB that inflate to 128 MB of one line repeated: never inflated whole.
+    const std::string bomb = akc::test::deflateRepeated("", "a=b\r\n", 128u << 20);
+    ASSERT_LT(bomb.size(), 256u << 10);
+    const std::string bombPath = dir.write("bomb.index", bomb);
+    const long before = akc::test::peakRssMb();
+    PLSIndex index;
+    EXPECT_THROW(LoadPLSIndexFile(bombPath, index, {1u << 20, 100000}), UserError);
+    EXPECT_LT(akc::test::peakRssMb() - before, 30);
+    EXPECT_TRUE(index.empty());
 }
 
 TEST(IndexPLS, CorpusLexicons) {

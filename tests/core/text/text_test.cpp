@@ -99,6 +99,24 @@ TEST(Lines, SplitAndJoin) {
     EXPECT_EQ(joinLines({"a", "", "b"}), "a\r\n\r\nb");
 }
 
+// Cut anywhere, into two or three pieces (empty ones too), the pieces give the lines
+// of the whole text.
+TEST(Lines, SplitterGivesTheLinesOfTheWholeTextWhereverItIsCut) {
+    for (std::string_view text : {"a\r\nb\rc\nd", "a\r\n", "\r\n\r\n", "\r\r\n\n", "\n\r", "ab", "", "a\r"}) {
+        for (std::size_t i = 0; i <= text.size(); ++i)
+            for (std::size_t j = i; j <= text.size(); ++j) {
+                Lines got;
+                LineSplitter splitter([&](std::string&& line) { got.push_back(std::move(line)); });
+                splitter.feed(text.substr(0, i));
+                splitter.feed(text.substr(i, j - i));
+                splitter.feed(text.substr(j));
+                splitter.finish();
+                EXPECT_EQ(got, splitLines(text))
+                    << testing::PrintToString(std::string(text)) << " cut at " << i << " and " << j;
+            }
+    }
+}
+
 TEST(Times, FormatsAndDropsDays) {
     EXPECT_EQ(formatElapsedMs(0), "00:00:00.000");
     EXPECT_EQ(formatElapsedMs(3723004), "01:02:03.004");
