@@ -390,7 +390,7 @@ Lines collapseFb2BlankLines(Lines&& workLines, std::vector<Chapter>& chapters) {
     };
     for (; workIndex < workLines.size(); ++workIndex) {
         std::string& work = workLines[workIndex];
-        if (work.find_first_of("\r\n") == std::string::npos) {
+        if (!std::memchr(work.data(), '\r', work.size()) && !std::memchr(work.data(), '\n', work.size())) {
             keep(std::move(work));
             continue;
         }

@@ -452,7 +452,7 @@ Fb2Book readFb2Book(std::string_view bytes) {
             break;
         chapters.beforeLine(XmlLines[i]);
         const std::size_t added = WorkLines.size();
-        convertBodyLine(XmlLines[i], tags, WorkLines);
+        convertBodyLine(std::move(XmlLines[i]), tags, WorkLines); // the XML line is not needed again
         chapters.afterLine(WorkLines, added);
     }
     book.info.chapters = chapters.take();

@@ -5,13 +5,30 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstdint>
+#include <utility>
 
 namespace akc {
 
 namespace {
 
 bool isNameChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == ':' || c == '_';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+// The structure tags' names have 4 to 7 letters and start with b, p, s or t: most
+// tags (p, emphasis, a, ...) fail this at once. Like the rest of the body pass, it
+// knows the tags without a namespace prefix.
+bool mayBeStructureTag(std::string_view line, std::size_t lt) {
+    const std::size_t name = lt + 1 + (lt + 1 < line.size() && line[lt + 1] == '/');
+    if (name + 4 > line.size())
+        return false;
+    const char c = line[name];
+    return (c == 'b' || c == 'p' || c == 's' || c == 't') && isNameChar(line[name + 3]);
 }
 
 // The body text keeps entities as written; a title for a player has them decoded.
@@ -33,13 +50,14 @@ std::string decodeEntities(std::string_view s) {
                 decoded = true;
                 break;
             }
-        const std::size_t semi = rest.find(';');
-        if (!decoded && rest.starts_with('#') && semi != std::string_view::npos && semi <= 9) {
+        const std::size_t semi = rest.substr(0, 10).find(';');
+        if (!decoded && rest.starts_with('#') && semi != std::string_view::npos) {
             const bool hex = rest.size() > 1 && (rest[1] == 'x' || rest[1] == 'X');
             const char* first = rest.data() + 1 + hex;
             std::uint32_t cp = 0;
             auto [end, ec] = std::from_chars(first, rest.data() + semi, cp, hex ? 16 : 10);
-            if (ec == std::errc() && end == rest.data() + semi && end != first && cp <= 0x10FFFF) {
+            if (ec == std::errc() && end == rest.data() + semi && end != first && cp <= 0x10FFFF &&
+                (cp < 0xD800 || cp > 0xDFFF)) {
                 appendUtf8(out, cp);
                 i += semi + 1;
                 decoded = true;
@@ -94,32 +112,55 @@ std::string joinFb2TitleParts(const std::vector<std::string>& parts) {
 }
 
 void Fb2ChapterTracker::beforeLine(std::string_view line) {
-    m_closing.clear();
-    for (std::size_t lt = line.find('<'); lt != std::string_view::npos; lt = line.find('<', lt + 1)) {
-        const bool closing = lt + 1 < line.size() && line[lt + 1] == '/';
-        const std::size_t nameStart = lt + 1 + closing;
-        std::size_t n = nameStart;
-        while (n < line.size() && isNameChar(line[n]))
-            ++n;
-        std::string_view name = line.substr(nameStart, n - nameStart);
-        if (const std::size_t colon = name.find(':'); colon != std::string_view::npos)
-            name.remove_prefix(colon + 1);
-        const Tag tag = name == "section"                    ? Tag::Section
-                        : name == "title"                    ? Tag::Title
-                        : name == "poem" || name == "stanza" ? Tag::Verse
-                        : name == "body"                     ? Tag::Body
-                                                             : Tag::Other;
-        if (tag == Tag::Other)
-            continue;
-        if (closing) {
-            m_closing.push_back(tag);
-            continue;
-        }
-        const std::size_t gt = line.find('>', n);
-        const std::string_view attributes = line.substr(n, gt == std::string_view::npos ? gt : gt - n);
-        if (!attributes.ends_with('/')) // an empty element opens nothing
-            open(tag, attributes);
+    // The conversion gives every structure element lines of its own: an opening tag
+    // comes first on its line, a closing one last, so only those two tags are read.
+    m_closing = Tag::Other;
+    std::size_t first = 0, end = line.size();
+    while (first < end && isBlank(line[first]))
+        ++first;
+    while (end > first && isBlank(line[end - 1]))
+        --end;
+    if (first == end)
+        return;
+    if (line[first] == '<' && mayBeStructureTag(line, first))
+        readTag(line, first, true);
+    const std::size_t last = line[end - 1] == '>' ? line.rfind('<', end - 1) : std::string_view::npos;
+    if (last != std::string_view::npos && last != first && mayBeStructureTag(line, last))
+        readTag(line, last, false);
+}
+
+Fb2ChapterTracker::Tag Fb2ChapterTracker::tagNamed(std::string_view name) {
+    switch (name.size()) {
+    case 4:
+        return name == "body" ? Tag::Body : name == "poem" ? Tag::Verse : Tag::Other;
+    case 5:
+        return name == "title" ? Tag::Title : Tag::Other;
+    case 6:
+        return name == "stanza" ? Tag::Verse : Tag::Other;
+    case 7:
+        return name == "section" ? Tag::Section : Tag::Other;
+    default:
+        return Tag::Other;
     }
+}
+
+void Fb2ChapterTracker::readTag(std::string_view line, std::size_t lt, bool mayOpen) {
+    const bool closing = lt + 1 < line.size() && line[lt + 1] == '/';
+    const std::size_t nameStart = lt + 1 + closing;
+    std::size_t n = nameStart;
+    while (n < line.size() && isNameChar(line[n]))
+        ++n;
+    const Tag tag = tagNamed(line.substr(nameStart, n - nameStart));
+    if (tag == Tag::Other)
+        return;
+    if (closing) {
+        m_closing = tag;
+        return;
+    }
+    const std::size_t gt = line.find('>', n);
+    const std::string_view attributes = line.substr(n, gt == std::string_view::npos ? gt : gt - n);
+    if (mayOpen && !attributes.ends_with('/')) // an empty element opens nothing
+        open(tag, attributes);
 }
 
 void Fb2ChapterTracker::open(Tag tag, std::string_view attributes) {
@@ -179,7 +220,7 @@ void Fb2ChapterTracker::close(Tag tag) {
     m_title = TitleRole::None;
 }
 
-void Fb2ChapterTracker::afterLine(const Lines& workLines, std::size_t firstAdded) {
+void Fb2ChapterTracker::readAdded(const Lines& workLines, std::size_t firstAdded) {
     if (m_bodyStartPending || m_title != TitleRole::None) {
         for (std::size_t k = firstAdded; k < workLines.size(); ++k)
             forEachLineOf(workLines[k], [&](std::string_view piece, std::size_t, std::size_t) {
@@ -197,8 +238,8 @@ void Fb2ChapterTracker::afterLine(const Lines& workLines, std::size_t firstAdded
                 m_titleParts.emplace_back(text);
             });
     }
-    for (Tag tag : m_closing)
-        close(tag);
+    if (m_closing != Tag::Other)
+        close(m_closing);
 }
 
 std::vector<Chapter> Fb2ChapterTracker::take() {

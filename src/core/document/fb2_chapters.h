@@ -19,11 +19,13 @@ inline constexpr std::string_view kFb2CommentsTitle = "Комментарии";
 
 class Fb2ChapterTracker {
 public:
-    // Each body line, before it is converted (a line holds at most one opening
-    // structure tag at its start and closing ones at its end).
+    // Each body line, before it is converted.
     void beforeLine(std::string_view xmlLine);
     // The work lines that line's conversion appended: workLines[firstAdded...].
-    void afterLine(const Lines& workLines, std::size_t firstAdded);
+    void afterLine(const Lines& workLines, std::size_t firstAdded) {
+        if (m_bodyStartPending || m_title != TitleRole::None || m_closing != Tag::Other)
+            readAdded(workLines, firstAdded); // most lines are text: nothing to note
+    }
     // The chapters, each line the index of the work line where its title's text
     // (for a further body, its first text) begins.
     std::vector<Chapter> take();
@@ -34,11 +36,14 @@ private:
     enum class TitleRole : char { None, Section, Body };
     static constexpr std::size_t kNoLine = static_cast<std::size_t>(-1);
 
+    static Tag tagNamed(std::string_view name);
+    void readTag(std::string_view line, std::size_t lt, bool mayOpen);
+    void readAdded(const Lines& workLines, std::size_t firstAdded);
     void open(Tag tag, std::string_view attributes);
     void close(Tag tag);
 
     std::vector<Open> m_open;   // the enclosing bodies, sections, poems and stanzas
-    std::vector<Tag> m_closing; // closing tags of the current line, applied after it
+    Tag m_closing = Tag::Other; // the current line's closing tag, applied after it
     std::vector<Chapter> m_chapters;
     TitleRole m_title = TitleRole::None; // a title being read, and what it names
     std::vector<std::string> m_titleParts;
