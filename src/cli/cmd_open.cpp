@@ -1,6 +1,7 @@
 // open, info, prepared: a document opened as the program opens it.
 #include "cli/arg_parser.h"
 #include "cli/command.h"
+#include "cli/document_output.h"
 
 #include "core/document/document.h"
 
@@ -28,13 +29,8 @@ int runOpen(const Args& args) {
     // Plain text over the book it came from (a .fb2) would destroy the book.
     if (doc.fb2)
         refuseOutputOverInput(out, {file});
-    std::string text = joinLines(doc.viewLines);
-    if (out.empty()) {
-        writeBytes(encodeForSave(text, SaveEncoding::Utf8));
-        return kOk;
-    }
     // As "Сохранить как..." with the file type UTF8 (3) or ANSI (2).
-    saveDocument(out, text, chooseSaveEncoding(ansi ? 2 : 3, doc.encodingLabel));
+    writeDocument(out, joinLines(doc.viewLines), chooseSaveEncoding(ansi ? 2 : 3, doc.encodingLabel));
     return kOk;
 }
 
@@ -66,14 +62,16 @@ int runPrepared(const Args& args) {
     return kOk;
 }
 
-Register open{Command{"open", "открыть документ .txt или .fb2 и вывести его текст",
-                      "Использование: akcentum-cli open ФАЙЛ [-o ВЫХОД] [--ansi]\n\n"
-                      "Открывает текстовый файл или книгу FB2 так же, как программа: определяет кодировку,\n"
-                      "заменяет типографские последовательности, режет длинные строки, преобразует FB2.\n"
-                      "Без -o выводит документ в UTF-8 (строки через CR LF, без перевода строки в конце).\n\n"
-                      "  -o ВЫХОД  записать документ в файл, как \"Сохранить как...\" (UTF-8)\n"
-                      "  --ansi    вместе с -o: записать в кодировке Windows-1251\n",
-                      runOpen}};
+Register open{
+    Command{"open", "открыть документ .txt или .fb2 и вывести его текст",
+            "Использование: akcentum-cli open ФАЙЛ [-o ВЫХОД] [--ansi]\n\n"
+            "Открывает текстовый файл или книгу FB2 так же, как программа: определяет кодировку,\n"
+            "заменяет типографские последовательности, режет длинные строки, преобразует FB2.\n"
+            "Без -o выводит документ в UTF-8 (строки через CR LF, без перевода строки в конце).\n\n"
+            "  -o ВЫХОД  записать документ в файл, как \"Сохранить как...\" (UTF-8)\n"
+            "  --ansi    вместе с -o: записать в кодировке Windows-1251; символы, которых в ней\n"
+            "            нет (знаки ударения и другие), пропускаются, их число выводится в stderr\n",
+            runOpen}};
 
 Register info{Command{"info", "кодировка и число слов и символов документа",
                       "Использование: akcentum-cli info ФАЙЛ\n\n"

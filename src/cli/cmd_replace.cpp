@@ -1,6 +1,7 @@
 // replace: the search of all homographs, then replacement mode "все" per chosen homograph.
 #include "cli/arg_parser.h"
 #include "cli/command.h"
+#include "cli/document_output.h"
 #include "cli/homographs_cli.h"
 
 #include "core/homographs/pattern_template.h"
@@ -64,15 +65,13 @@ int runReplace(const Args& args) {
             std::cerr << "У омографа " << homograph << " нет варианта " << n << ".\n";
             continue;
         }
-        ReplaceCommand(text, table, pattern, variants, ReplaceMode::All, n, false, nullProgress());
+        const auto r =
+            ReplaceCommand(text, table, pattern, variants, ReplaceMode::All, n, false, nullProgress());
+        if (!r.phrasesNotFound.empty())
+            std::cerr << phrasesNotFoundStatus(r.phrasesNotFound) << "\n";
     }
 
-    if (out.empty()) {
-        std::string bytes = encodeForSave(text, SaveEncoding::Utf8);
-        std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    } else {
-        saveDocument(out, text, chooseSaveEncoding(3, doc.encodingLabel));
-    }
+    writeDocument(out, text, chooseSaveEncoding(3, doc.encodingLabel));
     return kOk;
 }
 

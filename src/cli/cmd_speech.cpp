@@ -15,6 +15,8 @@
 #include "core/text/error.h"
 #include "core/text/fileio.h"
 
+#include <csignal>
+#include <filesystem>
 #include <iostream>
 #include <iterator>
 #include <optional>
@@ -104,6 +106,87 @@ int runSay(const Args& args) {
     return kOk;
 }
 
+// SIGINT and SIGTERM only set this; the recording reads it as the user's Stop, drops the
+// file being written and ends with 128 + the signal's number.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void onStopSignal(int signal) {
+    g_stopSignal = signal;
+}
+
+struct StoppableProgress : TerminalProgress {
+    bool cancelled() const override { return g_stopSignal != 0; }
+};
+
+void catchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+// The book's chapters and metadata. The one place to switch to the core's own chapter
+// finder when it exists: until then the whole text is one chapter titled by the file.
+BookInfo bookInfoFor(const std::string& file, const Lines& /*lines*/) {
+    BookInfo info;
+    info.metadata.title = std::filesystem::path(file).stem().string();
+    info.chapters = {{info.metadata.title, 0}};
+    return info;
+}
+
+// --split: 5..60 minutes; 0 when not given; -1 (after the usage message) when bad.
+int splitMinutes(const std::string& cmd, const ParsedArgs& parsed) {
+    if (!parsed.has("--split"))
+        return 0;
+    const auto minutes = parseCount(parsed.value("--split"));
+    if (!minutes || *minutes < 5 || *minutes > 60) {
+        usageError(cmd, "--split: целое число минут от 5 до 60");
+        return -1;
+    }
+    return *minutes;
+}
+
+// The options of the call that the settings do not decide; false after a usage message.
+bool audiobookOptions(const std::string& cmd, const ParsedArgs& parsed, OutputFormat format,
+                      RecordingOptions& options) {
+    if (format == OutputFormat::M4b && parsed.has("--split")) {
+        usageError(cmd, "--split: файл M4B записывается целиком, с метками глав");
+        return false;
+    }
+    if (format == OutputFormat::M4b && parsed.has("--mp3")) {
+        usageError(cmd, "--mp3: файл M4B записывается в AAC");
+        return false;
+    }
+    if (parsed.has("--kbps")) {
+        const auto kbps = parseCount(parsed.value("--kbps"));
+        if (format != OutputFormat::M4b || !kbps || *kbps < 32 || *kbps > 128) {
+            usageError(cmd, "--kbps: от 32 до 128, только для ВЫХОД.m4b");
+            return false;
+        }
+        options.m4bKbps = *kbps;
+    }
+    options.byChapters = parsed.has("--chapters");
+    return true;
+}
+
+std::string listed(const std::vector<std::string>& files) {
+    std::string list;
+    for (const auto& f : files)
+        list += f + "\n";
+    return list;
+}
+
+RecordingResult recordAs(Recorder& recorder, OutputFormat format, const Lines& lines, const std::string& out,
+                         int minutes, const RecordingOptions& options, std::string& conversionErrors) {
+    if (format == OutputFormat::M4b)
+        return recorder.recordAudiobook(lines, out, options);
+    if (minutes > 0 || options.byChapters)
+        return recorder.SpliteFileWithBookList(lines, out, options,
+                                               [&](const std::string& e) { conversionErrors += e + "\n"; });
+    return recorder.recordWhole(joinLines(lines), out, options);
+}
+
 int runRecord(const Args& args) {
     const std::string cmd = "record";
     auto parsed = parseArgs(cmd, args,
@@ -111,6 +194,10 @@ int runRecord(const Args& args) {
                              {"--voice", "голос"},
                              {"--rate", "число"},
                              {"--split", "минуты"},
+                             {"--chapters", ""},
+                             {"--title", "название"},
+                             {"--author", "автор"},
+                             {"--kbps", "кбит/с"},
                              {"--mp3", ""},
                              {"--mp3-settings", "имя файла"}});
     if (!parsed)
@@ -119,20 +206,13 @@ int runRecord(const Args& args) {
     const auto rate = outputAndRateOk(cmd, *parsed);
     if (!rate)
         return kUsage;
-    int minutes = 0;
-    if (parsed->has("--split")) {
-        const std::string m = parsed->value("--split");
-        std::size_t used = 0;
-        try {
-            minutes = std::stoi(m, &used);
-        } catch (const std::exception&) {
-            used = 0;
-        }
-        if (used != m.size() || minutes < 5 || minutes > 60)
-            return usageError(cmd, "--split: целое число минут от 5 до 60");
-    }
-    if (parsed->has("--mp3-settings") && !parsed->has("--mp3"))
-        return usageError(cmd, "--mp3-settings имеет смысл только с --mp3");
+    const int minutes = splitMinutes(cmd, *parsed);
+    if (minutes < 0)
+        return kUsage;
+    const OutputFormat format = outputFormatOf(out);
+    const bool mp3 = parsed->has("--mp3") || format == OutputFormat::Mp3;
+    if (parsed->has("--mp3-settings") && !mp3)
+        return usageError(cmd, "--mp3-settings имеет смысл только с --mp3 или ВЫХОД.mp3");
 
     // The settings: the named file, else the program's own.
     SettingsStore store;
@@ -144,9 +224,11 @@ int runRecord(const Args& args) {
     const StoredRecordingSettings stored = readRecordingSettings(store);
 
     RecordingOptions options;
+    if (!audiobookOptions(cmd, *parsed, format, options))
+        return kUsage;
     options.pauseMs = stored.pauseMs;
     options.partLimit = recordingPartLimit(minutes > 0, minutes);
-    options.mp3 = parsed->has("--mp3");
+    options.mp3 = mp3;
     LameLibrary lame;
     if (options.mp3) {
         if (parsed->has("--mp3-settings") && !stored.useMp3)
@@ -156,21 +238,35 @@ int runRecord(const Args& args) {
         options.encoderConfig = BuildEncoderConfig(stored.mp3);
     }
 
-    refuseOutputOverInput(out, {parsed->positionals[0]});
-    const Lines lines = openDocument(parsed->positionals[0]).viewLines;
+    const std::string input = parsed->positionals[0];
+    refuseOutputOverInput(out, {input});
+    const Lines lines = openDocument(input).viewLines;
+    options.book = bookInfoFor(input, lines);
+    if (parsed->has("--title"))
+        options.book.metadata.title = parsed->value("--title");
+    if (parsed->has("--author"))
+        options.book.metadata.authors = {parsed->value("--author")};
     EspeakEngine engine(EspeakEngine::Options{false});
     setUpEngine(engine, *parsed, *rate);
-    TerminalProgress progress;
+    StoppableProgress progress;
+    catchStopSignals();
     Recorder recorder(engine, &lame, progress);
     std::string conversionErrors;
-    const RecordingResult r =
-        minutes > 0 ? recorder.SpliteFileWithBookList(
-                          lines, out, options, [&](const std::string& e) { conversionErrors += e + "\n"; })
-                    : recorder.recordWhole(joinLines(lines), out, options);
-    std::string list;
-    for (const auto& f : r.files)
-        list += f + "\n";
-    std::cout << list;
+    RecordingResult r;
+    try {
+        r = recordAs(recorder, format, lines, out, minutes, options, conversionErrors);
+    } catch (const RecordingError& e) {
+        std::cout << listed(e.result.files) << std::flush;
+        throw;
+    }
+    std::cout << listed(r.files) << std::flush;
+    for (const auto& m : r.messages)
+        std::cerr << m << "\n";
+    if (g_stopSignal != 0) {
+        std::cerr << "Запись прервана."
+                  << (r.notWritten.empty() ? "" : " Не записаны: " + listed(r.notWritten));
+        return 128 + g_stopSignal;
+    }
     if (!conversionErrors.empty() || (options.mp3 && r.LastEncodeResult != 0))
         throw UserError("Ошибка кодирования MP3: файлы WAV сохранены. " + conversionErrors);
     return kOk;
@@ -194,20 +290,32 @@ Register say{
             "  -o ВЫХОД.wav   файл WAV (PCM, 16 бит, моно)\n",
             runSay}};
 
-Register record{
-    Command{"record", "записать документ в аудиофайлы WAV/MP3",
-            "Использование: akcentum-cli record ФАЙЛ -o ВЫХОД.wav [--voice ГОЛОС] [--rate N] [--split МИН]\n"
-            "                                  [--mp3 [--mp3-settings НАСТРОЙКИ.xml]]\n\n"
-            "Открывает документ, как программа, и записывает его целиком, как команда \"Аудиофайл\",\n"
-            "без вопросов: пауза перед абзацами (из настроек программы, по умолчанию 500 мс),\n"
-            "ударения по знаку U+0301. Выводит имена записанных файлов.\n\n"
-            "  --voice ГОЛОС     голос из списка akcentum-cli voices (по умолчанию ru)\n"
-            "  --rate N          скорость чтения от -10 до 10 (по умолчанию 0)\n"
-            "  --split МИН       разделить на части примерно по МИН минут (5-60): ВЫХОД_001.wav, ...\n"
-            "  --mp3             преобразовать в MP3 (нужна библиотека libmp3lame.so.0); WAV удаляется\n"
-            "  --mp3-settings F  файл настроек программы, чья страница \"WAV MP3\" задаёт параметры MP3\n"
-            "                    (иначе параметры по умолчанию)\n",
-            runRecord}};
+Register record{Command{
+    "record", "записать документ в аудиофайлы WAV/MP3 или в аудиокнигу M4B",
+    "Использование: akcentum-cli record ФАЙЛ -o ВЫХОД.wav|ВЫХОД.mp3|ВЫХОД.m4b [--voice ГОЛОС] [--rate N]\n"
+    "                                  [--split МИН | --chapters] [--title НАЗВАНИЕ] [--author АВТОР]\n"
+    "                                  [--kbps N] [--mp3 [--mp3-settings НАСТРОЙКИ.xml]]\n\n"
+    "Открывает документ, как программа, и записывает его целиком, как команда \"Аудиофайл\",\n"
+    "без вопросов: пауза перед абзацами (из настроек программы, по умолчанию 500 мс),\n"
+    "ударения по знаку U+0301. Формат задаётся расширением ВЫХОДА. Файл пишется под именем\n"
+    "ИМЯ.part и получает своё имя только целиком; Ctrl-C или SIGTERM удаляют недописанный\n"
+    "файл (код выхода 130 или 143). Выводит имена записанных файлов.\n\n"
+    "  --voice ГОЛОС     голос из списка akcentum-cli voices (по умолчанию ru)\n"
+    "  --rate N          скорость чтения от -10 до 10 (по умолчанию 0)\n"
+    "  --split МИН       разделить на части примерно по МИН минут (5-60): ВЫХОД_001.wav, ...\n"
+    "  --chapters        по файлу на главу: \"001 Заголовок.mp3\", ... (глава короче ~20 с\n"
+    "                    присоединяется к следующей; с --split длинная глава делится: \"(2)\")\n"
+    "  --title НАЗВАНИЕ  название книги в тегах (по умолчанию имя файла)\n"
+    "  --author АВТОР    автор в тегах\n"
+    "  --kbps N          битрейт AAC для .m4b, 32-128 кбит/с (по умолчанию 64, моно)\n"
+    "  --mp3             с ВЫХОД.wav: записать MP3 (нужна библиотека libmp3lame.so.0); WAV\n"
+    "                    остаётся, только если это включено в настройках\n"
+    "  --mp3-settings F  файл настроек программы, чья страница \"WAV MP3\" задаёт параметры MP3\n"
+    "                    (иначе параметры по умолчанию)\n\n"
+    "Части MP3 получают теги ID3v2.4 (название главы или \"Часть N\", автор, книга, номер,\n"
+    "жанр Audiobook) и заголовок LAME с точной длиной. Файл .m4b - аудиокнига AAC с метками\n"
+    "глав, тегами и обложкой.\n",
+    runRecord}};
 
 } // namespace
 } // namespace akc::cli

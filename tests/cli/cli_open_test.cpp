@@ -35,6 +35,33 @@ TEST(CliOpen, WritesUtf8OrAnsiLikeSaveAs) {
     EXPECT_EQ(readFileBytes(dir.path("out.txt")), "\xCF\xF0\xE8\xE2\xE5\xF2...\r\n\xEC\xE8\xF0, -\xE4\xE0 ");
 }
 
+TEST(CliOpen, AnsiSaysHowManyCharactersWereDropped) {
+    CliTempDir dir;
+    const std::string marked = "за\u0301мок 日 до\u0301м";
+    const std::string dropped = "Пропущено символов, которых нет в кодировке Windows-1251: 3 "
+                                "(знаков ударения: 2, других: 1).\n";
+    struct Case {
+        std::string text;
+        bool ansi;
+        std::string saved, err;
+    } cases[] = {
+        {marked, true, "\xE7\xE0\xEC\xEE\xEA  \xE4\xEE\xEC", dropped},
+        {marked, false, marked, ""},
+        {"\xEF\xBB\xBFМир", true, "\xCC\xE8\xF0", ""}, // the leading mark is meant to go
+    };
+    for (const auto& c : cases) {
+        const std::string in = dir.path("in.txt");
+        writeFileBytes(in, c.text);
+        std::vector<std::string> args = {"open", in, "-o", dir.path("out.txt")};
+        if (c.ansi)
+            args.push_back("--ansi");
+        CliResult r = runCli(args);
+        EXPECT_EQ(r.exitCode, 0) << c.text;
+        EXPECT_EQ(r.err, c.err) << c.text;
+        EXPECT_EQ(readFileBytes(dir.path("out.txt")), c.saved) << c.text;
+    }
+}
+
 TEST(CliOpen, InfoAndPrepared) {
     CliResult info = runCli({"info", kData + "marked.txt"});
     ASSERT_EQ(info.exitCode, 0) << info.err;

@@ -79,6 +79,13 @@ TEST(CliHomographs, ReplaceWritesTheChosenVariants) {
                               "-o", dir.path("out.txt")});
     ASSERT_EQ(saved.exitCode, 0) << saved.err;
     EXPECT_EQ(readFileBytes(dir.path("out.txt")), expected);
+    // The first choice stresses the phrase that the second homograph's record holds:
+    // the marks do not hide it, and they stay.
+    CliResult both =
+        runCli({"replace", kBook, "--dict", kDict, "--choose", "замок=2", "--choose", "ключом=1"});
+    ASSERT_EQ(both.exitCode, 0) << both.err;
+    EXPECT_EQ(both.out, "Замо́к стоял на горе.\r\nОн открыл замо́к ключо́м, и замо́к щёлкнул.\r\n" + kL3);
+    EXPECT_EQ(both.err, "");
     // A homograph not in the text and a variant the list lacks change nothing.
     CliResult none = runCli({"replace", kBook, "--dict", kDict, "--choose", "дом=1", "--choose", "ключом=5"});
     ASSERT_EQ(none.exitCode, 0) << none.err;

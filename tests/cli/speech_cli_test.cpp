@@ -73,7 +73,7 @@ TEST(CliSpeech, RecordWholeSplitAndMp3) {
     ASSERT_EQ(split.exitCode, 0) << split.err;
     EXPECT_EQ(split.out, dir.path("parts_001.mp3") + "\n" + dir.path("parts_002.mp3") + "\n");
     EXPECT_FALSE(std::filesystem::exists(dir.path("parts_001.wav")));
-    EXPECT_EQ(static_cast<unsigned char>(readFileBytes(dir.path("parts_002.mp3"))[0]), 0xFF);
+    EXPECT_EQ(readFileBytes(dir.path("parts_002.mp3")).substr(0, 4), std::string("ID3\x04", 4)); // tagged
 }
 
 TEST(CliSpeech, RecordRefusesWhatTheProgramRefuses) {

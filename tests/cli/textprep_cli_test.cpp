@@ -122,6 +122,16 @@ TEST(CliClean, EveryCleanUp) {
     EXPECT_EQ(runCli({"clean", "names", dir.path("doc.txt")}).err, "Всего : 2\n");
 }
 
+TEST(CliClean, ParagraphsSeeTheDocumentsEmptyLastLine) {
+    // The book ends with a blank line, so it opens with an empty last line: the empty
+    // line goes before the last paragraph, as before the others.
+    CliTempDir dir;
+    writeFileBytes(dir.path("doc.txt"), "Первый абзац.\nВторой абзац.\nТретий абзац.\n\n");
+    CliResult r = runCli({"clean", "paragraphs", dir.path("doc.txt")});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Первый абзац.\r\n\r\nВторой абзац.\r\n\r\nТретий абзац.");
+}
+
 TEST(CliClean, NothingToDoKeepsTheTextAndSaysSo) {
     CliTempDir dir;
     writeFileBytes(dir.path("plain.txt"), "Просто текст.");

@@ -153,6 +153,13 @@ private:
     std::unique_ptr<akc::gui::ApplicationForms> m_forms;
 };
 
+// Waits until the window's long command (run on a worker) has ended: its stop
+// button is hidden again.
+inline void waitForWork(const QWidget* window) {
+    const QWidget* stop = ui<QWidget>(window, "StopWorkButton");
+    QTRY_VERIFY_WITH_TIMEOUT(!stop->isVisibleTo(window), 120000);
+}
+
 // Sends text to the focused widget one character at a time (keyClicks aborts on Cyrillic).
 inline void typeText(QWidget* w, const QString& text) {
     for (QChar ch : text)

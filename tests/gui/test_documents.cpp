@@ -6,12 +6,40 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 using akc::test::action;
 using akc::test::answerFileDialog;
 using akc::test::answerMessageBox;
 using akc::test::ui;
 using akc::test::WindowFixture;
+
+namespace {
+
+// Triggers a save command, answering every message box it shows with `answer`;
+// returns the questions asked.
+QStringList saveAnswering(TForm1* w, const char* command, QMessageBox::StandardButton answer) {
+    QStringList asked;
+    QTimer answers;
+    QObject::connect(&answers, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            box && box->isVisible()) {
+            asked << box->text();
+            box->button(answer)->click();
+        }
+    });
+    answers.start(10);
+    action(w, command)->trigger();
+    return asked;
+}
+
+void typeAtEnd(TForm1* w, const QString& text) {
+    auto* view = ui<QPlainTextEdit>(w, "ViewText");
+    view->moveCursor(QTextCursor::End);
+    view->insertPlainText(text);
+}
+
+} // namespace
 
 class TestDocuments : public QObject {
     Q_OBJECT
@@ -20,6 +48,8 @@ private slots:
     void openShowsLabelTextAndCounts();
     void saveAsWritesTheChosenEncodingAndEnablesSave_data();
     void saveAsWritesTheChosenEncodingAndEnablesSave();
+    void windows1251SaveAsksBeforeDroppingCharacters_data();
+    void windows1251SaveAsksBeforeDroppingCharacters();
     void openFromTheHomographPageShowsTheDocumentPage();
     void missingOrUnreadableFileKeepsTheDocument();
 };
@@ -63,7 +93,7 @@ void TestDocuments::openShowsLabelTextAndCounts() {
     QVERIFY(!action(w, "CodingMenuItem")->isEnabled());
     QCOMPARE(w->statusText(), file + counts);
     QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (книга.txt)"));
-    QCOMPARE(QByteArray::fromStdString(w->document()->view().DocumentText),
+    QCOMPARE(QByteArray::fromStdString(w->document()->view().model().text()),
              QString(text).replace(u'\n', QStringLiteral("\r\n")).toUtf8());
     QVERIFY(!action(w, "SaveFileMenuItem")->isEnabled());
     QCOMPARE(w->document()->RecentFiles.items().front(), file.toStdString());
@@ -116,6 +146,67 @@ void TestDocuments::saveAsWritesTheChosenEncodingAndEnablesSave() {
     QVERIFY(!action(w, "SaveFileMenuItem")->isEnabled());
 }
 
+void TestDocuments::windows1251SaveAsksBeforeDroppingCharacters_data() {
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<bool>("bySave"); // "Сохранить" after a clean "Сохранить как..."
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QByteArray>("saved");                // out.txt afterwards
+    const QByteArray cp = "\xCC\xE8\xF0\r\n\xE4\xEE\xEC"; // "Мир\r\nдом" in Windows-1251
+    const QByteArray u8 = QStringLiteral("Мир\r\nдом").toUtf8();
+    const QByteArray bom("\xEF\xBB\xBF");
+    // The typed " все́ до́м 日": two stress marks and one other character Windows-1251 lacks.
+    const QByteArray typedU8 = QStringLiteral(" все\u0301 до\u0301м 日").toUtf8();
+    const QByteArray typedCp = " \xE2\xF1\xE5 \xE4\xEE\xEC ";
+    const int yes = QMessageBox::Yes, no = QMessageBox::No, cancel = QMessageBox::Cancel;
+    QTest::newRow("auto, Да: UTF-8") << cp << 1 << false << yes << u8 + typedU8;
+    QTest::newRow("auto, Нет: Windows-1251") << cp << 1 << false << no << cp + typedCp;
+    QTest::newRow("auto, Отмена: nothing") << cp << 1 << false << cancel << QByteArray();
+    QTest::newRow("ANSI, Да: UTF-8 with the text's mark")
+        << bom + u8 << 2 << false << yes << bom + u8 + typedU8;
+    QTest::newRow("Сохранить, Да") << cp << 1 << true << yes << u8 + typedU8;
+    QTest::newRow("Сохранить, Отмена: the earlier file stays") << cp << 1 << true << cancel << cp;
+}
+
+void TestDocuments::windows1251SaveAsksBeforeDroppingCharacters() {
+    QFETCH(QByteArray, source);
+    QFETCH(int, filter);
+    QFETCH(bool, bySave);
+    QFETCH(int, answer);
+    QFETCH(QByteArray, saved);
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    w->FilePrepare(fx.write(QStringLiteral("in.txt"), source));
+    const QString out = fx.path(QStringLiteral("out.txt"));
+    if (bySave) {
+        answerFileDialog(out, filter);
+        QCOMPARE(saveAnswering(w, "SaveAsFileMenuItem", QMessageBox::Cancel), QStringList());
+    }
+    typeAtEnd(w, QStringLiteral(" все\u0301 до\u0301м 日"));
+    const QString status = w->statusText();
+
+    if (!bySave)
+        answerFileDialog(out, filter);
+    const auto button = QMessageBox::StandardButton(answer);
+    QCOMPARE(saveAnswering(w, bySave ? "SaveFileMenuItem" : "SaveAsFileMenuItem", button),
+             QStringList(QStringLiteral("В тексте есть символы, которых нет в кодировке Windows-1251 "
+                                        "(знаков ударения: 2, других: 1). Сохранить в UTF-8?")));
+    QCOMPARE(fx.read(QStringLiteral("out.txt")), saved);
+    if (answer == QMessageBox::Cancel) {
+        QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (*in.txt)"));
+        QCOMPARE(w->statusText(), status);
+        return;
+    }
+    QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (in.txt)"));
+    QCOMPARE(w->statusText(), QStringLiteral("Файл ") + out + QStringLiteral(" сохранен."));
+    if (answer == QMessageBox::Yes) {
+        // UTF-8 stays this document's choice: the next "Сохранить" does not ask.
+        typeAtEnd(w, QStringLiteral("!"));
+        QCOMPARE(saveAnswering(w, "SaveFileMenuItem", QMessageBox::Cancel), QStringList());
+        QCOMPARE(fx.read(QStringLiteral("out.txt")), saved + "!");
+    }
+}
+
 void TestDocuments::openFromTheHomographPageShowsTheDocumentPage() {
     WindowFixture fx;
     TForm1* w = fx.start();
@@ -124,7 +215,7 @@ void TestDocuments::openFromTheHomographPageShowsTheDocumentPage() {
     w->FilePrepare(file);
     QCOMPARE(ui<QTabWidget>(w, "PageControl1")->currentWidget(), ui<QWidget>(w, "FileTabSheet"));
     QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->toPlainText(), QStringLiteral("один два"));
-    QCOMPARE(w->document()->view().DocumentText, std::string("один два"));
+    QCOMPARE(w->document()->view().model().text(), std::string("один два"));
 }
 
 void TestDocuments::missingOrUnreadableFileKeepsTheDocument() {

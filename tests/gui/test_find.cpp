@@ -117,7 +117,7 @@ void TestFind::findInMemoContract() {
     QFETCH(int, result);
     WindowFixture fx;
     TForm1* w = fx.start();
-    w->document()->view().setViewWholeText(("ab" + kSmile + "ab\r\nab").toStdString());
+    w->document()->view().model().setText(("ab" + kSmile + "ab\r\nab").toStdString());
     QTextCursor c = ui<QPlainTextEdit>(w, "ViewText")->textCursor();
     c.setPosition(1);
     ui<QPlainTextEdit>(w, "ViewText")->setTextCursor(c);
@@ -125,7 +125,7 @@ void TestFind::findInMemoContract() {
     if (result > 0) {
         QCOMPARE(selection(w),
                  QString(needle).replace(QStringLiteral("\r\n"), QString(QChar::ParagraphSeparator)));
-        QCOMPARE(w->document()->view().viewPositions().toCharPos(
+        QCOMPARE(w->document()->view().model().positions().toCharPos(
                      ui<QPlainTextEdit>(w, "ViewText")->textCursor().selectionStart()),
                  result - 1);
     } else {
@@ -137,9 +137,9 @@ void TestFind::findInMemoContract() {
 void TestFind::findInMemoOnTheHomographPageShowsTheDocument() {
     WindowFixture fx;
     TForm1* w = fx.start();
-    w->document()->view().setViewWholeText("старый текст");
+    w->document()->view().model().setText("старый текст");
     ui<QTabWidget>(w, "PageControl1")->setCurrentWidget(ui<QWidget>(w, "OmografTabSheet"));
-    w->document()->view().DocumentText = "новый\r\nтекст, где за́мок";
+    w->document()->view().model().setText("новый\r\nтекст, где за́мок");
     QCOMPARE(w->FindInMemo(QStringLiteral("за́мок"), ui<QPlainTextEdit>(w, "ViewText"), true, 1), 19);
     QCOMPARE(ui<QTabWidget>(w, "PageControl1")->currentWidget(), ui<QWidget>(w, "FileTabSheet"));
     QCOMPARE(selection(w), QStringLiteral("за́мок"));
@@ -149,7 +149,7 @@ void TestFind::findInMemoOnTheHomographPageShowsTheDocument() {
 void TestFind::findNextSelectsAdjacentOccurrencesInTurn() {
     WindowFixture fx;
     TForm1* w = fx.start();
-    w->document()->view().setViewWholeText("тата " + kSmile.toStdString() + "та\r\nта");
+    w->document()->view().model().setText("тата " + kSmile.toStdString() + "та\r\nта");
     ui<QPlainTextEdit>(w, "ViewText")->setFocus();
     QTest::keyClick(w, Qt::Key_F, Qt::ControlModifier);
     QVERIFY(ui<akc::gui::TFindDialog>(w, "SearchFindDialog")->isVisible());
@@ -162,7 +162,7 @@ void TestFind::findNextSelectsAdjacentOccurrencesInTurn() {
     for (int before : expected) {
         ui<akc::gui::TFindDialog>(w, "SearchFindDialog")->FindButton->click();
         QCOMPARE(selection(w), QStringLiteral("та"));
-        QCOMPARE(w->document()->view().viewPositions().toCharPos(
+        QCOMPARE(w->document()->view().model().positions().toCharPos(
                      ui<QPlainTextEdit>(w, "ViewText")->textCursor().selectionStart()),
                  before);
     }
@@ -177,7 +177,7 @@ void TestFind::findNextSelectsAdjacentOccurrencesInTurn() {
 void TestFind::findUpStepsBackOverAdjacentOccurrences() {
     WindowFixture fx;
     TForm1* w = fx.start();
-    w->document()->view().setViewWholeText("тата та");
+    w->document()->view().model().setText("тата та");
     ui<QPlainTextEdit>(w, "ViewText")->setFocus();
     QTest::keyClick(ui<QPlainTextEdit>(w, "ViewText"),
                     Qt::Key_End); // the caret at the end, taken on key release
@@ -186,7 +186,7 @@ void TestFind::findUpStepsBackOverAdjacentOccurrences() {
     ui<akc::gui::TFindDialog>(w, "SearchFindDialog")->setSearchDown(false);
     for (int before : {5, 2, 0}) {
         ui<akc::gui::TFindDialog>(w, "SearchFindDialog")->FindButton->click();
-        QCOMPARE(w->document()->view().viewPositions().toCharPos(
+        QCOMPARE(w->document()->view().model().positions().toCharPos(
                      ui<QPlainTextEdit>(w, "ViewText")->textCursor().selectionStart()),
                  before);
     }
@@ -198,7 +198,7 @@ void TestFind::findUpStepsBackOverAdjacentOccurrences() {
 void TestFind::findNothingCloses() {
     WindowFixture fx;
     TForm1* w = fx.start();
-    w->document()->view().setViewWholeText("текст");
+    w->document()->view().model().setText("текст");
     action(w, "ReplaceMenuItem")->trigger();
     ui<akc::gui::TReplaceDialog>(w, "ReplaceDialog1")->setFindText(QStringLiteral("нет"));
     QString title, text;
@@ -212,7 +212,7 @@ void TestFind::findNothingCloses() {
 void TestFind::replaceAllKeepsWhatIsBeforeTheCaret() {
     WindowFixture fx;
     TForm1* w = fx.start();
-    w->document()->view().setViewWholeText("кот " + kSmile.toStdString() + "кот кот\r\nкот\r\nкот кот");
+    w->document()->view().model().setText("кот " + kSmile.toStdString() + "кот кот\r\nкот\r\nкот кот");
     ui<QPlainTextEdit>(w, "ViewText")->setFocus();
     // The caret on line 2 between the two cats, by keys as a user moves it.
     QTest::keyClick(ui<QPlainTextEdit>(w, "ViewText"), Qt::Key_Down);
@@ -238,7 +238,7 @@ void TestFind::replaceAllKeepsWhatIsBeforeTheCaret() {
 void TestFind::replaceAllIgnoresCaseWholeText() {
     WindowFixture fx;
     TForm1* w = fx.start();
-    w->document()->view().setViewWholeText("Кот кот\r\nКОТ");
+    w->document()->view().model().setText("Кот кот\r\nКОТ");
     QTextCursor c = ui<QPlainTextEdit>(w, "ViewText")->textCursor();
     c.movePosition(QTextCursor::End);
     ui<QPlainTextEdit>(w, "ViewText")->setTextCursor(c);
@@ -255,7 +255,7 @@ void TestFind::replaceAllIgnoresCaseWholeText() {
 void TestFind::singleReplaceThenFindsTheNext() {
     WindowFixture fx;
     TForm1* w = fx.start();
-    w->document()->view().setViewWholeText("а ааа а");
+    w->document()->view().model().setText("а ааа а");
     action(w, "ReplaceMenuItem")->trigger();
     ui<akc::gui::TReplaceDialog>(w, "ReplaceDialog1")->setEntireScope(true);
     ui<akc::gui::TReplaceDialog>(w, "ReplaceDialog1")->show(); // shown with the whole text: from the start

@@ -54,6 +54,7 @@ void pressInGrid(TForm1* w, Qt::Key key) {
     activate(w);
     ui<QTableView>(w, "DBGrid1")->setFocus();
     QTest::keyClick(ui<QTableView>(w, "DBGrid1"), key);
+    akc::test::waitForWork(w);
 }
 
 // Starts the window with the fixture dictionary named in the settings.
@@ -92,6 +93,7 @@ TForm1* searchedBook(WindowFixture& fx, bool autoSaveOmo = false) {
     TForm1* w = startWithFixtureDictionary(fx, autoSaveOmo);
     openBook(w, fx.write(QStringLiteral("book.txt"), fixture("book.txt")));
     action(w, "AllHomographsSearchMenuItem")->trigger();
+    akc::test::waitForWork(w);
     return w;
 }
 
@@ -107,9 +109,11 @@ private slots:
     void importedRecordsWithoutCountsUnderTheFilters();
     void selectAllMarksOnlyTheShownHomograph();
     void f3OnTheDocumentPageChangesNothing();
+    void pickedVariantSurvivesAPageSwitch();
     void brokenOmoFileLeavesAnEmptyTable();
     void missingDictionaryIsReportedAndKeepsReplaceDisabled();
     void replacementIsAnUnsavedChange();
+    void aPhraseGoneFromTheTextIsReported();
 };
 
 // The main road: open, search, one homograph, a variant, F3 in mode "все", the text
@@ -250,6 +254,7 @@ void TestHomographs::importedRecordsWithoutCountsUnderTheFilters() {
                                                               "стоит = Сколько это стоит?\r\n");
     answerFileDialog(list);
     action(w, "OmographImportMenuItem")->trigger();
+    akc::test::waitForWork(w);
     activate(w);
     QCOMPARE(ui<QTabWidget>(w, "PageControl1")->currentWidget(), ui<QWidget>(w, "OmografTabSheet"));
     QCOMPARE(w->statusText(), QStringLiteral("Необработано: 3"));
@@ -318,6 +323,28 @@ void TestHomographs::f3OnTheDocumentPageChangesNothing() {
     QCOMPARE(w->homographs()->Table1.allRecords()[0].phrase, std::string("Старый за́мок стоял на холме."));
 }
 
+// Looking at the text on «Файл» does not undo the pick in the variant list; another
+// record brings its own list with the first variant.
+void TestHomographs::pickedVariantSurvivesAPageSwitch() {
+    WindowFixture fx;
+    TForm1* w = searchedBook(fx);
+    auto* list = ui<QListWidget>(w, "OmographList");
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->currentItem()->text(), QStringLiteral("замо́к"));
+
+    auto* pages = ui<QTabWidget>(w, "PageControl1");
+    pages->setCurrentWidget(ui<QWidget>(w, "FileTabSheet"));
+    pages->setCurrentWidget(ui<QWidget>(w, "OmografTabSheet"));
+    QCOMPARE(list->currentItem()->text(), QStringLiteral("замо́к"));
+    pressInGrid(w, Qt::Key_F3);
+    QCOMPARE(w->homographs()->Table1.allRecords()[0].phrase, std::string("Старый замо́к стоял на холме."));
+
+    pressInGrid(w, Qt::Key_Down);
+    QCOMPARE(list->item(0)->text().toStdString(), w->homographs()->Table1.current().omograph);
+    QCOMPARE(list->currentRow(), 1);
+}
+
 void TestHomographs::brokenOmoFileLeavesAnEmptyTable() {
     WindowFixture fx;
     TForm1* w = searchedBook(fx);
@@ -354,7 +381,7 @@ void TestHomographs::replacementIsAnUnsavedChange() {
     TForm1* w = searchedBook(fx);
     QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (book.txt)"));
     pressInGrid(w, Qt::Key_F3);
-    QVERIFY(w->document()->view().DocumentText.find("за́мок") != std::string::npos);
+    QVERIFY(w->document()->view().model().text().find("за́мок") != std::string::npos);
     QCOMPARE(ui<QTabWidget>(w, "PageControl1")->currentWidget(), ui<QWidget>(w, "OmografTabSheet"));
     QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (*book.txt)"));
 
@@ -366,7 +393,20 @@ void TestHomographs::replacementIsAnUnsavedChange() {
     QVERIFY(!w->close());
     QCOMPARE(question, QStringLiteral("Текст «book.txt» изменён. Сохранить изменения?"));
     QVERIFY(w->isVisible());
-    QVERIFY(w->document()->view().DocumentText.find("за́мок") != std::string::npos);
+    QVERIFY(w->document()->view().model().text().find("за́мок") != std::string::npos);
+}
+
+// F3 on a record whose phrase the text no longer holds changes nothing and says so.
+void TestHomographs::aPhraseGoneFromTheTextIsReported() {
+    WindowFixture fx;
+    TForm1* w = searchedBook(fx);
+    akc::FoundRecord edited = w->homographs()->Table1.current();
+    edited.phrase = "Такой фразы нет.";
+    w->homographs()->Table1.updateCurrent(edited);
+    const std::string before = w->document()->view().DocumentText;
+    pressInGrid(w, Qt::Key_F3);
+    QCOMPARE(w->document()->view().DocumentText, before);
+    QCOMPARE(w->statusText(), QStringLiteral("Фраза не найдена в тексте: Такой фразы нет."));
 }
 
 QTEST_MAIN(TestHomographs)

@@ -232,7 +232,7 @@ void TestMainWindow::lastFileIsReopenedWhenTheSettingsSaySo() {
 void TestMainWindow::pageSwitchMovesTheDocumentBothWays() {
     WindowFixture fx;
     TForm1* w = fx.start();
-    w->document()->view().setViewWholeText("первая\r\nвторая");
+    w->document()->view().model().setText("первая\r\nвторая");
     ui<QPlainTextEdit>(w, "ViewText")->setFocus();
     ui<QPlainTextEdit>(w, "ViewText")->moveCursor(QTextCursor::End);
     akc::test::typeText(ui<QPlainTextEdit>(w, "ViewText"), QStringLiteral(" строка"));
@@ -240,13 +240,13 @@ void TestMainWindow::pageSwitchMovesTheDocumentBothWays() {
 
     action(w, "HomographPopupMenuItem1")->trigger();
     QCOMPARE(ui<QTabWidget>(w, "PageControl1")->currentWidget(), ui<QWidget>(w, "OmografTabSheet"));
-    QCOMPARE(w->document()->view().DocumentText, std::string("первая\r\nвторая строка"));
+    QCOMPARE(w->document()->view().model().text(), std::string("первая\r\nвторая строка"));
     QVERIFY(ui<QComboBox>(w, "ComboBox1")->isEnabled());
     QVERIFY(!ui<QPushButton>(w, "SaveAudioButton")->isVisible());
     QVERIFY(!ui<QToolBar>(w, "ToolBar2")->isVisible());
 
-    // The homograph page edits DocumentText; the view gets it back on return.
-    w->document()->view().DocumentText = "пе́рвая\r\nвторая строка\r\n";
+    // A command on the homograph page edits the one document; the view shows it.
+    w->document()->view().model().replaceWholeText("пе́рвая\r\nвторая строка\r\n");
     ui<QTabWidget>(w, "PageControl1")->setCurrentWidget(ui<QWidget>(w, "FileTabSheet"));
     QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->toPlainText(), QStringLiteral("пе́рвая\nвторая строка\n"));
     QVERIFY(!ui<QComboBox>(w, "ComboBox1")->isEnabled());
@@ -260,7 +260,7 @@ void TestMainWindow::pageSwitchMovesTheDocumentBothWays() {
 void TestMainWindow::f3OnTheDocumentPageChangesNothing() {
     WindowFixture fx;
     TForm1* w = fx.start();
-    w->document()->view().setViewWholeText("за́мок и замок\r\nвторая");
+    w->document()->view().model().setText("за́мок и замок\r\nвторая");
     ui<QPlainTextEdit>(w, "ViewText")->setFocus();
     QTextCursor c = ui<QPlainTextEdit>(w, "ViewText")->textCursor();
     c.setPosition(3);
@@ -288,7 +288,7 @@ void TestMainWindow::answeringNoToCloseKeepsEverything() {
     QCOMPARE(title, QStringLiteral("Акцентум"));
     QVERIFY(w->isVisible());
     QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->toPlainText(), QStringLiteral("Текст книги."));
-    QCOMPARE(w->document()->view().DocumentText, std::string("Текст книги."));
+    QCOMPARE(w->document()->view().model().text(), std::string("Текст книги."));
     QCOMPARE(w->statusText(), status);
     QCOMPARE(w->document()->RecentFiles.items().size(), size_t(1));
     QVERIFY(!QFile::exists(fx.path(QStringLiteral("History.ini"))));
@@ -339,7 +339,7 @@ void TestMainWindow::standardButtonsSpeakRussian() {
 void TestMainWindow::deleteAllAsksAndDisablesSave() {
     WindowFixture fx;
     TForm1* w = fx.start();
-    w->document()->view().setViewWholeText("текст");
+    w->document()->view().model().setText("текст");
     action(w, "SaveFileMenuItem")->setEnabled(true);
     ui<QPlainTextEdit>(w, "ViewText")->setFocus();
     QString first;
@@ -356,7 +356,7 @@ void TestMainWindow::deleteAllAsksAndDisablesSave() {
     QTest::keyClick(ui<QPlainTextEdit>(w, "ViewText"), Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(text, QStringLiteral("Удалить?"));
     QVERIFY(ui<QPlainTextEdit>(w, "ViewText")->toPlainText().isEmpty());
-    QVERIFY(w->document()->view().DocumentText.empty());
+    QVERIFY(w->document()->view().model().text().empty());
     QVERIFY(!action(w, "SaveFileMenuItem")->isEnabled());
 }
 

@@ -74,7 +74,7 @@ void TestRecording::wholeDocumentToWavParts() {
     TForm1* w = fx.start();
     if (!hasVoices(w))
         QSKIP("espeak-ng has no voices here");
-    w->document()->view().setViewText(kText);
+    w->document()->view().model().setViewText(kText);
     QDir().mkpath(fx.path(QStringLiteral("out")));
     QString question;
     recordWhole(w, fx.path(QStringLiteral("out/kniga.wav")), &question);
@@ -116,7 +116,7 @@ void TestRecording::mp3OnlyWithTheSettingAndThenOnlyMp3() {
         QSKIP("libmp3lame.so.0 is not installed here");
     }
     QVERIFY(mp3->isVisible() && mp3->isEnabled());
-    w->document()->view().setViewText(kText);
+    w->document()->view().model().setViewText(kText);
     mp3->setChecked(true);
     // The settings' "Использовать настройки MP3:" is off: nothing is recorded.
     QString text;
@@ -148,7 +148,7 @@ void TestRecording::stopAsksAndEndsTheRecording() {
     QStringList lines;
     for (int i = 0; i < 400; ++i)
         lines << QStringLiteral("Строка номер %1 довольно длинного текста для записи.").arg(i);
-    w->document()->view().setViewText(lines.join(QLatin1Char('\n')));
+    w->document()->view().model().setViewText(lines.join(QLatin1Char('\n')));
     // Stop while the file is written: "No" goes on, "Yes" ends it.
     QString stopQuestion;
     QTimer::singleShot(400, w, [&] {

@@ -82,7 +82,7 @@ void TestSpeech::playMovesTheCursorAndReturnsToIdle() {
     TForm1* w = fx.start();
     if (!hasVoices(w))
         QSKIP("espeak-ng has no voices here");
-    w->document()->view().setViewText(kText);
+    w->document()->view().model().setViewText(kText);
     QPlainTextEdit* view = viewOf(w);
     QTextCursor c = view->textCursor();
     c.setPosition(0);
@@ -104,7 +104,7 @@ void TestSpeech::pauseSelectsTheSentenceAndStopPlacesTheCursorAfterTheWord() {
     if (!hasVoices(w))
         QSKIP("espeak-ng has no voices here");
     const QString text = QStringLiteral("Начало. ") + kText.repeated(6);
-    w->document()->view().setViewText(text);
+    w->document()->view().model().setViewText(text);
     QPlainTextEdit* view = viewOf(w);
     QTextCursor c = view->textCursor();
     c.setPosition(0);
@@ -148,7 +148,7 @@ void TestSpeech::aLineLongerThanTheBufferIsReadInPieces() {
     // One line of three sentences with a chunk limit below its length: reading must go
     // through it piece by piece instead of stopping or repeating the same place.
     const QString line = QStringLiteral("Раз два три. Четыре пять шесть. Семь восемь.");
-    w->document()->view().setViewText(line + QStringLiteral("\nКонец."));
+    w->document()->view().model().setViewText(line + QStringLiteral("\nКонец."));
     w->options().ReadBufferChars = 20;
     QPlainTextEdit* view = viewOf(w);
     QTextCursor c = view->textCursor();
@@ -179,7 +179,7 @@ void TestSpeech::f5WithoutSelectionWarnsAndOnTheHomographPageSpeaksThePhrase() {
     TForm1* w = fx.start();
     if (!hasVoices(w))
         QSKIP("espeak-ng has no voices here");
-    w->document()->view().setViewText(kText);
+    w->document()->view().model().setViewText(kText);
     QString title, text;
     answerMessageBox(QMessageBox::Ok, &title, &text);
     QTest::keyClick(viewOf(w), Qt::Key_F5);

@@ -39,7 +39,7 @@ QPlainTextEdit* view(TForm1* w) {
     return ui<QPlainTextEdit>(w, "ViewText");
 }
 void setText(TForm1* w, const QString& text) {
-    w->document()->view().setViewText(text);
+    w->document()->view().model().setViewText(text);
 }
 QString text(TForm1* w) {
     return view(w)->toPlainText();
@@ -232,12 +232,18 @@ void TestTextprep::paragraphCommandsAreOneUndoStep() {
     const QString before = QStringLiteral("Первый абзац.\nВторой пере-\nнос\nабзац.\nТретий.  ");
     setText(w, before);
     action(w, "AbzacMenuItem")->trigger();
+    akc::test::waitForWork(w);
     QCOMPARE(text(w), QStringLiteral("Первый абзац.\n\nВторой перенос\nабзац.\nТретий."));
     view(w)->undo();
     QCOMPARE(text(w), before);
+    // An empty last line is the one the command never looks at.
+    setText(w, QStringLiteral("Первый абзац.\nВторой абзац.\nТретий абзац.\n"));
+    action(w, "AbzacMenuItem")->trigger();
+    QCOMPARE(text(w), QStringLiteral("Первый абзац.\n\nВторой абзац.\n\nТретий абзац."));
 
     setText(w, QStringLiteral("пере-\nнос и\u00AD\nещё."));
     action(w, "NoWrapMenuItem")->trigger();
+    akc::test::waitForWork(w);
     QCOMPARE(text(w), QStringLiteral("перенос иещё."));
     view(w)->undo();
     QCOMPARE(text(w), QStringLiteral("пере-\nнос и\u00AD\nещё."));
@@ -249,10 +255,11 @@ void TestTextprep::paragraphPauseTakesUpTheViewsEdits() {
     TForm1* w = fx.start();
     w->options().ParagraphPause = 700;
     setText(w, QStringLiteral("Текст.\n Новый абзац\n\tс табуляцией"));
-    // An edit in the view that DocumentText has not taken up yet is kept.
+    // An edit just made in the view is part of the text the command changes.
     view(w)->moveCursor(QTextCursor::End);
     view(w)->insertPlainText(QStringLiteral("!"));
     action(w, "SeperateParagraphMenuItem")->trigger();
+    akc::test::waitForWork(w);
     QCOMPARE(text(w), QStringLiteral("Текст.\n<silence msec=\"700\"/>\n Новый абзац\n\tс табуляцией!"));
     view(w)->undo();
     QCOMPARE(text(w), QStringLiteral("Текст.\n Новый абзац\n\tс табуляцией!"));

@@ -460,12 +460,38 @@ SaveEncoding chooseSaveEncoding(int filterIndex, std::string_view encodingLabel)
     return SaveEncoding::Utf8;
 }
 
+namespace {
+// The part of the text a Windows-1251 save converts: all but a leading byte-order mark.
+std::string_view withoutLeadingBom(std::string_view wholeText) {
+    if (startsWith(wholeText, kUtf8Bom))
+        wholeText.remove_prefix(kUtf8Bom.size());
+    return wholeText;
+}
+} // namespace
+
 std::string encodeForSave(std::string_view wholeText, SaveEncoding encoding) {
     if (encoding == SaveEncoding::Utf8)
         return std::string(wholeText);
-    if (startsWith(wholeText, kUtf8Bom))
-        wholeText.remove_prefix(kUtf8Bom.size());
-    return utf8ToCp1251(wholeText);
+    return utf8ToCp1251(withoutLeadingBom(wholeText));
+}
+
+Cp1251Losses cp1251Losses(std::string_view wholeText) {
+    const std::string_view text = withoutLeadingBom(wholeText);
+    // The encoder itself decides what is dropped: one byte out per character kept.
+    const std::size_t dropped = codePointCount(text) - utf8ToCp1251(text).size();
+    // U+0301 in UTF-8: CC is never a continuation byte, so no other character holds these two.
+    constexpr std::string_view kStressMark = "\xCC\x81";
+    Cp1251Losses losses;
+    for (auto at = text.find(kStressMark); at != std::string_view::npos; at = text.find(kStressMark, at + 2))
+        ++losses.stressMarks;
+    losses.others = dropped - losses.stressMarks;
+    return losses;
+}
+
+std::string cp1251LossQuestion(const Cp1251Losses& losses) {
+    return "В тексте есть символы, которых нет в кодировке Windows-1251 (знаков ударения: " +
+           std::to_string(losses.stressMarks) + ", других: " + std::to_string(losses.others) +
+           "). Сохранить в UTF-8?";
 }
 
 std::string savedStatusText(const std::string& fileName) {

@@ -68,6 +68,17 @@ enum class SaveEncoding { Utf8, Windows1251 };
 SaveEncoding chooseSaveEncoding(int filterIndex, std::string_view encodingLabel);
 // The bytes a save writes for the view's whole text (lines joined by CR LF).
 std::string encodeForSave(std::string_view wholeText, SaveEncoding encoding);
+// What a Windows-1251 save drops from the text, the leading byte-order mark aside
+// (that one is meant to go): stress marks (U+0301) and all other characters.
+struct Cp1251Losses {
+    std::size_t stressMarks = 0;
+    std::size_t others = 0;
+    bool any() const { return stressMarks + others > 0; }
+};
+Cp1251Losses cp1251Losses(std::string_view wholeText);
+// The question before such a save: «В тексте есть символы, которых нет в кодировке
+// Windows-1251 (знаков ударения: N, других: M). Сохранить в UTF-8?»
+std::string cp1251LossQuestion(const Cp1251Losses& losses);
 // Writes atomically; throws UserError on failure.
 void saveDocument(const std::string& fileName, std::string_view wholeText, SaveEncoding encoding);
 // The status text after a save: "Файл " + name + " сохранен.".

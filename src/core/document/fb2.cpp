@@ -10,7 +10,9 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 
@@ -258,12 +260,13 @@ bool onlyBlanksSinceLineStart(const std::string& out) {
     return true;
 }
 
-// Every block element on a line of its own, in one pass: a book written on one line
-// (as many libraries give them) converts as the same book laid out the usual way.
+// Every block element on a line of its own, in one pass, but a poem whole on one line
+// (as library books write it), so that it opens with its pause as it would there.
 std::string blockPerLine(std::string_view xml) {
     std::string out;
     out.reserve(xml.size() + xml.size() / 16);
     std::size_t i = 0;
+    int poemDepth = 0;
     while (i < xml.size()) {
         const std::size_t lt = xml.find('<', i);
         if (lt == std::string_view::npos) {
@@ -278,21 +281,57 @@ std::string blockPerLine(std::string_view xml) {
         }
         const std::string_view tag = xml.substr(lt, gt - lt + 1);
         const bool closing = tag.size() > 1 && tag[1] == '/';
+        const bool empty = tag.ends_with("/>");
         std::size_t n = closing ? 2 : 1;
         const std::size_t nameStart = n;
         while (n < tag.size() && (std::isalnum(static_cast<unsigned char>(tag[n])) || tag[n] == '-'))
             ++n;
-        const bool block = isBlockElement(tag.substr(nameStart, n - nameStart));
+        const std::string_view name = tag.substr(nameStart, n - nameStart);
+        const bool block = isBlockElement(name);
+        const bool inPoem = poemDepth > 0;
+        if (name == "poem" && !empty)
+            poemDepth = std::max(0, poemDepth + (closing ? -1 : 1));
         // An element starts a line (its indentation kept); a closing tag ends one.
-        if (block && !closing && !onlyBlanksSinceLineStart(out))
+        if (block && !closing && !inPoem && !onlyBlanksSinceLineStart(out))
             out += '\n';
         out.append(tag);
-        if (block && (closing || tag.substr(tag.size() - 2) == "/>") && gt + 1 < xml.size() &&
-            xml[gt + 1] != '\n' && xml[gt + 1] != '\r')
+        if (block && (closing || empty) && poemDepth == 0 && gt + 1 < xml.size() && xml[gt + 1] != '\n' &&
+            xml[gt + 1] != '\r')
             out += '\n';
         i = gt + 1;
     }
     return out;
+}
+
+// Text outside the tags, before any embedded picture.
+bool holdsText(std::string_view line) {
+    bool inTag = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '<') {
+            if (line.substr(i, 7) == "<binary")
+                return false;
+            inTag = true;
+        } else if (c == '>') {
+            inTag = false;
+        } else if (!inTag && c != ' ' && c != '\t' && c != '\r') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The file's last line is never converted. When it holds text (a book written on one
+// line, or one whose last paragraph shares its line with the end of the body), that
+// line is laid out a block a line so that only closing tags stay behind; every other
+// line converts as it stands.
+void layOutLastLine(Lines& XmlLines) {
+    if (XmlLines.empty() || !holdsText(XmlLines.back()))
+        return;
+    Lines laidOut = splitLines(blockPerLine(XmlLines.back()));
+    XmlLines.pop_back();
+    XmlLines.insert(XmlLines.end(), std::make_move_iterator(laidOut.begin()),
+                    std::make_move_iterator(laidOut.end()));
 }
 
 // An author as a player lists it: the names, or the nickname of an author without.
@@ -441,9 +480,9 @@ Fb2Book readFb2Book(std::string_view bytes) {
     // Note numbers: the digits before a closing link tag go into square brackets.
     Substitution noteNumbers("(\\d+)</a>", "[$1]</a>");
     noteNumbers.replaceAll(text);
-    Lines XmlLines = splitLines(blockPerLine(text));
+    Lines XmlLines = splitLines(text);
+    layOutLastLine(XmlLines);
 
-    // The file's last line is never converted.
     const std::size_t last = XmlLines.empty() ? 0 : XmlLines.size() - 1;
     Substitution tags("<.*?>", "", PCRE2_DOTALL);
     Fb2ChapterTracker chapters;

@@ -82,6 +82,32 @@ void FoundTable::clear() {
     notifyReset();
 }
 
+FoundTable FoundTable::detachedCopy() const {
+    FoundTable copy = *this;
+    copy.m_listener = nullptr;
+    copy.m_suspend = 0;
+    copy.m_dirty = false;
+    return copy;
+}
+
+void FoundTable::takeState(FoundTable other) {
+    FoundTableListener* listener = m_listener;
+    const int suspend = m_suspend;
+    *this = std::move(other);
+    m_listener = listener;
+    m_suspend = suspend;
+    notifyReset();
+}
+
+void FoundTable::restoreRecords(const std::vector<std::pair<std::size_t, FoundRecord>>& records) {
+    if (m_editing)
+        post();
+    for (const auto& [index, record] : records)
+        if (index < m_records.size())
+            m_records[index] = record;
+    notifyReset();
+}
+
 void FoundTable::assign(std::vector<FoundRecord> records) {
     m_records = std::move(records);
     m_ids.resize(m_records.size());

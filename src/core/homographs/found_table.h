@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace akc {
@@ -123,6 +124,16 @@ public:
     // Re-evaluates the predicate; the cursor stays on its record when it is still shown,
     // else on the nearest shown record after it (or the last).
     void refresh();
+
+    // --- work on a copy (another thread), then take its result
+    // A copy that notifies no one.
+    FoundTable detachedCopy() const;
+    // Takes other's records, rows, cursor and filter; this table's listener and
+    // suspension stay, and its views are reset.
+    void takeState(FoundTable other);
+    // Puts records back by their index in allRecords() (an undone or redone edit);
+    // rows and cursor stay.
+    void restoreRecords(const std::vector<std::pair<std::size_t, FoundRecord>>& records);
 
     // --- change notifications
     void setListener(FoundTableListener* l) { m_listener = l; }

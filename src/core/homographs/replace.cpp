@@ -4,6 +4,9 @@
 #include "core/text/encoding.h"
 #include "core/text/progress.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace akc {
 
 namespace {
@@ -31,6 +34,56 @@ std::size_t walkChars(std::string_view s, std::size_t from, std::size_t nChars) 
             ++i;
     }
     return i;
+}
+
+// U+0301, the stress mark the variants carry and users type.
+constexpr std::string_view kStressMark = "\xCC\x81";
+
+bool stressMarkAt(std::string_view s, std::size_t i) {
+    return i + 1 < s.size() && s[i] == kStressMark[0] && s[i + 1] == kStressMark[1];
+}
+
+std::string withoutStressMarks(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (stressMarkAt(s, i))
+            ++i;
+        else
+            out.push_back(s[i]);
+    }
+    return out;
+}
+
+// The first occurrence of needle (which holds no stress mark) in hay at or after byte
+// from, stress marks in hay passed over, its marks at the end included; its length in
+// hay goes to len. A mark is two bytes of which the first is a lead byte, so it is
+// only ever met where a character of the needle starts.
+std::size_t findIgnoringStress(std::string_view hay, std::string_view needle, std::size_t from,
+                               std::size_t& len) {
+    const std::size_t size = hay.size();
+    for (std::size_t i = from; i + needle.size() <= size; ++i) {
+        const void* hit = std::memchr(hay.data() + i, needle[0], size - needle.size() + 1 - i);
+        if (!hit)
+            return std::string_view::npos;
+        i = static_cast<std::size_t>(static_cast<const char*>(hit) - hay.data());
+        std::size_t k = i, j = 0;
+        while (j < needle.size()) {
+            if (stressMarkAt(hay, k))
+                k += 2;
+            else if (k < size && hay[k] == needle[j])
+                ++k, ++j;
+            else
+                break;
+        }
+        if (j == needle.size()) {
+            while (stressMarkAt(hay, k))
+                k += 2;
+            len = k - i;
+            return i;
+        }
+    }
+    return std::string_view::npos;
 }
 
 // A text with a gap: edits at or after the gap, and searches from it, cost only the
@@ -76,11 +129,19 @@ public:
         return m_headChars + charCount(tail.substr(0, pos - m_head.size()));
     }
 
-    std::size_t find(std::string_view needle, std::size_t from) {
+    // Characters in len bytes from byte pos.
+    std::size_t charsAt(std::size_t pos, std::size_t len) {
+        moveGapTo(pos);
+        return charCount(std::string_view(m_tail).substr(m_tailPos, len));
+    }
+
+    // findIgnoringStress over the whole text.
+    std::size_t findIgnoringStress(std::string_view needle, std::size_t from, std::size_t& len) {
         if (from < m_head.size())
             moveGapTo(from);
-        std::size_t at = m_tail.find(needle, m_tailPos + (from - m_head.size()));
-        return at == std::string::npos ? std::string::npos : at - m_tailPos + m_head.size();
+        std::string_view tail = std::string_view(m_tail).substr(m_tailPos);
+        std::size_t at = akc::findIgnoringStress(tail, needle, from - m_head.size(), len);
+        return at == std::string_view::npos ? at : at + m_head.size();
     }
 
     // nChars characters from byte pos.
@@ -114,6 +175,21 @@ private:
     std::size_t m_tailPos = 0;
 };
 
+bool isCasedLetter(char32_t cp) {
+    return toLowerCp(cp) != cp || toUpperCp(cp) != cp;
+}
+
+// The word going on at byte i of s carries a stress mark before it ends.
+bool restOfWordStressed(std::string_view s, std::size_t i) {
+    while (i < s.size()) {
+        if (stressMarkAt(s, i))
+            return true;
+        if (!isCasedLetter(decodeUtf8(s, i)))
+            return false;
+    }
+    return false;
+}
+
 bool isKeptDelimiter(char c) {
     // The pattern's white-space class; tab, form feed and line breaks are kept too,
     // so a match never eats a character of the text.
@@ -138,6 +214,8 @@ bool isKeptDelimiter(char c) {
 struct ReplaceSession::Impl {
     GapText doc;
     GapText lower;
+    std::size_t lastReplaced = 1;
+    std::vector<std::string> notFound;
     Impl(std::string text, std::string lowerText) : doc(std::move(text)), lower(std::move(lowerText)) {}
 };
 
@@ -154,12 +232,16 @@ std::string ReplaceSession::takeDocumentText() {
     return m_impl->doc.take();
 }
 
-std::size_t ReplaceSession::findLower(std::string_view lowerNeedle, std::size_t charStart) {
+std::size_t ReplaceSession::findLower(std::string_view lowerNeedle, std::size_t charStart,
+                                      std::size_t& nChars) {
     std::size_t from = m_impl->lower.byteOfChar(charStart > 0 ? charStart - 1 : 0);
-    std::size_t at = m_impl->lower.find(lowerNeedle, from);
+    std::size_t len = 0;
+    std::size_t at = m_impl->lower.findIgnoringStress(lowerNeedle, from, len);
     if (at == std::string::npos)
         return 0;
-    return m_impl->lower.charOfByte(at) + 1;
+    const std::size_t charPos = m_impl->lower.charOfByte(at) + 1;
+    nChars = m_impl->lower.charsAt(at, len);
+    return charPos;
 }
 
 std::string ReplaceSession::documentSlice(std::size_t charPos, std::size_t nChars) {
@@ -167,9 +249,27 @@ std::string ReplaceSession::documentSlice(std::size_t charPos, std::size_t nChar
     return m_impl->doc.slice(b, nChars);
 }
 
+std::string ReplaceSession::lowerSlice(std::size_t charPos, std::size_t nChars) {
+    std::size_t b = m_impl->lower.byteOfChar(charPos - 1);
+    return m_impl->lower.slice(b, nChars);
+}
+
 void ReplaceSession::replace(std::size_t charPos, std::size_t nChars, std::string_view q) {
     m_impl->doc.replace(m_impl->doc.byteOfChar(charPos - 1), nChars, q);
     m_impl->lower.replace(m_impl->lower.byteOfChar(charPos - 1), nChars, toLowerUtf8(q));
+    m_impl->lastReplaced = charPos;
+}
+
+std::size_t ReplaceSession::lastReplacedAt() const {
+    return m_impl->lastReplaced;
+}
+
+void ReplaceSession::notePhraseNotFound(std::string phrase) {
+    m_impl->notFound.push_back(std::move(phrase));
+}
+
+const std::vector<std::string>& ReplaceSession::phrasesNotFound() const {
+    return m_impl->notFound;
 }
 
 std::string matchLetterCase(std::string_view original, std::string_view variant) {
@@ -192,7 +292,7 @@ std::string matchLetterCase(std::string_view original, std::string_view variant)
     for (std::size_t i = 0; i < variant.size();) {
         const std::size_t at = i;
         const char32_t cp = decodeUtf8(variant, i);
-        if (toUpperCp(cp) == cp && toLowerCp(cp) == cp)
+        if (!isCasedLetter(cp))
             continue; // not a letter: the stress mark, a hyphen
         if (toUpperCp(cp) != cp) {
             std::string capital;
@@ -205,7 +305,7 @@ std::string matchLetterCase(std::string_view original, std::string_view variant)
 }
 
 std::string buildReplacedPhrase(const HomographRegExpr& re, std::string_view sourcePhrase,
-                                std::string_view lowerPhrase, std::string_view variant) {
+                                std::string_view lowerPhrase, std::string_view variant, bool* replaced) {
     // M: ё read as е (both two bytes, so M keeps the byte layout of the lower phrase).
     std::string M(lowerPhrase);
     for (std::size_t i = 0; i + 1 < M.size(); ++i)
@@ -240,7 +340,11 @@ std::string buildReplacedPhrase(const HomographRegExpr& re, std::string_view sou
 
     std::string Q;
     std::size_t prev = 0; // byte in S
+    bool any = false;
     for (auto [mb, me] : re.matches(M)) {
+        if (restOfWordStressed(M, me))
+            continue; // the text stresses this word already: its mark stays
+        any = true;
         std::size_t sb = std::max(sByte(mb), prev), se = std::max(sByte(me), sb);
         Q.append(sourcePhrase.substr(prev, sb - prev));
         if (me > mb && isKeptDelimiter(M[mb]))
@@ -249,28 +353,72 @@ std::string buildReplacedPhrase(const HomographRegExpr& re, std::string_view sou
         prev = se;
     }
     Q.append(sourcePhrase.substr(prev));
+    if (replaced)
+        *replaced = any;
     return Q;
 }
+
+namespace {
+
+struct PhraseAt {
+    std::size_t charPos = 0; // 0: not in the text
+    std::size_t nChars = 0;
+    std::string Q; // the new phrase
+};
+
+// Of the occurrences of needle from charStart, the first in which the pattern still
+// finds a homograph to replace; else the first, whose new phrase is the phrase as it
+// stands. Stress marks never hide an occurrence, so an occurrence that is all done
+// already gives way to a later one still to do.
+PhraseAt locatePhrase(ReplaceSession& session, const HomographRegExpr& re, std::string_view needle,
+                      std::size_t charStart, std::string_view variant) {
+    PhraseAt first;
+    for (std::size_t from = charStart;;) {
+        PhraseAt at;
+        at.charPos = session.findLower(needle, from, at.nChars);
+        if (at.charPos == 0)
+            return first;
+        bool replaced = false;
+        at.Q = buildReplacedPhrase(re, session.documentSlice(at.charPos, at.nChars),
+                                   session.lowerSlice(at.charPos, at.nChars), variant, &replaced);
+        if (replaced)
+            return at;
+        from = at.charPos + 1;
+        if (first.charPos == 0)
+            first = std::move(at);
+    }
+}
+
+// A phrase not found from charStart may still stand before it: the phrase the record
+// before replaced too (looked at first: it is near), or a record out of the text's order.
+bool standsBefore(ReplaceSession& session, std::string_view needle, std::size_t charStart) {
+    std::size_t n = 0;
+    const std::size_t near = std::min(session.lastReplacedAt(), charStart);
+    return charStart > 1 &&
+           (session.findLower(needle, near, n) != 0 || (near > 1 && session.findLower(needle, 1, n) != 0));
+}
+
+} // namespace
 
 std::size_t CurrentOmographRecord(ReplaceSession& session, FoundTable& table, const HomographRegExpr& re,
                                   const std::vector<std::string>& variantList, int v, std::size_t charStart) {
     if (!table.hasCurrent() || v < 0 || static_cast<std::size_t>(v) >= variantList.size())
         return charStart;
     FoundRecord rec = table.current();
-    const std::string L = toLowerUtf8(rec.phrase);
+    const std::string L = withoutStressMarks(toLowerUtf8(rec.phrase));
     if (L.empty())
         return charStart; // an empty phrase stands nowhere in the text
-    std::size_t c = session.findLower(L, charStart);
-    if (c == 0)
+    PhraseAt at = locatePhrase(session, re, L, charStart, variantList[static_cast<std::size_t>(v)]);
+    if (at.charPos == 0) {
+        if (!standsBefore(session, L, charStart))
+            session.notePhraseNotFound(rec.phrase);
         return charStart;
-    std::size_t n = charCount(L);
-    std::string S = session.documentSlice(c, n);
-    std::string Q = buildReplacedPhrase(re, S, L, variantList[static_cast<std::size_t>(v)]);
-    rec.phrase = Q;
+    }
+    rec.phrase = at.Q;
     rec.Index = std::to_string(v);
     table.updateCurrent(rec);
-    session.replace(c, n, Q);
-    return c + charCount(Q);
+    session.replace(at.charPos, at.nChars, at.Q);
+    return at.charPos + charCount(at.Q);
 }
 
 bool ReplaceSelect(ReplaceSession& session, FoundTable& table, const HomographRegExpr& re,
@@ -334,7 +482,16 @@ ReplaceCommandResult ReplaceCommand(std::string& DocumentText, FoundTable& table
         result.goToNextHomograph = autoNext && !result.cancelled;
     }
     DocumentText = session.takeDocumentText();
+    result.phrasesNotFound = session.phrasesNotFound();
     return result;
+}
+
+std::string phrasesNotFoundStatus(const std::vector<std::string>& phrases) {
+    if (phrases.empty())
+        return {};
+    if (phrases.size() == 1)
+        return "Фраза не найдена в тексте: " + phrases[0];
+    return "Фразы не найдены в тексте (" + std::to_string(phrases.size()) + "), первая: " + phrases[0];
 }
 
 } // namespace akc

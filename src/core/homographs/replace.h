@@ -32,13 +32,21 @@ public:
     std::string DocumentText() const;
     std::string takeDocumentText();
 
-    // 1-based character position of the first occurrence of lowerNeedle in
-    // LowerDocumentText at or after charStart; 0 when none.
-    std::size_t findLower(std::string_view lowerNeedle, std::size_t charStart);
-    // The n characters of DocumentText from charPos (1-based).
+    // 1-based character position of the first occurrence of lowerNeedle (which holds no
+    // stress mark) in LowerDocumentText at or after charStart, the text's stress marks
+    // passed over; 0 when none. nChars: the occurrence's length in the text.
+    std::size_t findLower(std::string_view lowerNeedle, std::size_t charStart, std::size_t& nChars);
+    // The n characters of DocumentText (LowerDocumentText) from charPos (1-based).
     std::string documentSlice(std::size_t charPos, std::size_t nChars);
+    std::string lowerSlice(std::size_t charPos, std::size_t nChars);
     // Replaces n characters at charPos by q in both texts.
     void replace(std::size_t charPos, std::size_t nChars, std::string_view q);
+    // Where the last replacement began (1 before any).
+    std::size_t lastReplacedAt() const;
+
+    // The phrases of records that are nowhere in the text, as they were met.
+    void notePhraseNotFound(std::string phrase);
+    const std::vector<std::string>& phrasesNotFound() const;
 
 private:
     struct Impl;
@@ -52,15 +60,20 @@ std::string matchLetterCase(std::string_view original, std::string_view variant)
 
 // The new phrase: every match of re in the lower-cased phrase (ё read as е) is
 // replaced in sourcePhrase by variant, in the letter case of the word it replaces;
-// a kept delimiter that begins a match is put back in front of it. sourcePhrase and lowerPhrase have equal
-// character counts.
+// a kept delimiter that begins a match is put back in front of it. A match in a word
+// that carries a stress mark after it is left: the text has its stress already.
+// sourcePhrase and lowerPhrase have equal character counts. replaced: whether any
+// match was replaced.
 std::string buildReplacedPhrase(const HomographRegExpr& re, std::string_view sourcePhrase,
-                                std::string_view lowerPhrase, std::string_view variant);
+                                std::string_view lowerPhrase, std::string_view variant,
+                                bool* replaced = nullptr);
 
 // Replaces the current record's phrase in the text by the phrase with variant v
-// (item v of variantList) and posts the record (phrase, Index). Returns the character
-// position just after the new phrase, or charStart when the phrase is not in the
-// text or v has no item.
+// (item v of variantList) and posts the record (phrase, Index). The phrase is looked
+// for with stress marks ignored, in the first occurrence from charStart that still
+// holds the homograph, else the first. Returns the character position just after the
+// new phrase, or charStart when the phrase is not in the text (noted in the session
+// when it stands nowhere in the text) or v has no item.
 std::size_t CurrentOmographRecord(ReplaceSession& session, FoundTable& table, const HomographRegExpr& re,
                                   const std::vector<std::string>& variantList, int v, std::size_t charStart);
 
@@ -78,7 +91,10 @@ bool ReplaceSelect(ReplaceSession& session, FoundTable& table, const HomographRe
 struct ReplaceCommandResult {
     bool goToNextHomograph = false; // "Автоматический переход при замене" applies
     bool cancelled = false;
+    std::vector<std::string> phrasesNotFound; // records whose phrase is gone from the text
 };
+// The status text for phrases a replacement did not find; empty when it found them all.
+std::string phrasesNotFoundStatus(const std::vector<std::string>& phrases);
 ReplaceCommandResult ReplaceCommand(std::string& DocumentText, FoundTable& table, const PatternParts& pattern,
                                     const std::vector<std::string>& variantList, ReplaceMode mode,
                                     int selected, bool autoNext, Progress& progress);

@@ -40,7 +40,8 @@ struct LameLibrary::Api {
     X(lame_get_out_samplerate)                                                                               \
     X(lame_encode_buffer)                                                                                    \
     X(lame_encode_buffer_interleaved)                                                                        \
-    X(lame_encode_flush)
+    X(lame_encode_flush)                                                                                     \
+    X(lame_get_lametag_frame)
 #define AKC_LAME_MEMBER(f) decltype(&::f) f = nullptr;
     AKC_LAME_FUNCTIONS(AKC_LAME_MEMBER)
 #undef AKC_LAME_MEMBER
@@ -286,6 +287,18 @@ int LameLibrary::beDeinitStream(BeStream stream, std::uint8_t* out, unsigned lon
     const int n = m_api->lame_encode_flush(s->gf, out, static_cast<int>(s->outBufferSize));
     if (n < 0)
         return BE_ERR_ENCODING;
+    *written = static_cast<unsigned long>(n);
+    return BE_ERR_SUCCESSFUL;
+}
+
+int LameLibrary::beGetInfoFrame(BeStream stream, std::uint8_t* out, unsigned long size,
+                                unsigned long* written) {
+    *written = 0;
+    if (!loaded() || !m_api->streams.count(stream))
+        return BE_ERR_INVALID_HANDLE;
+    const std::size_t n = m_api->lame_get_lametag_frame(streamOf(stream)->gf, out, size);
+    if (n > size)
+        return BE_ERR_BUFFER_TOO_SMALL;
     *written = static_cast<unsigned long>(n);
     return BE_ERR_SUCCESSFUL;
 }

@@ -49,6 +49,10 @@ public:
     int beEncodeChunk(BeStream stream, unsigned long count, const std::int16_t* samples, std::uint8_t* out,
                       unsigned long* written);
     int beDeinitStream(BeStream stream, std::uint8_t* out, unsigned long* written);
+    // After beDeinitStream of a stream whose record asks for the VBR header: the Xing/LAME
+    // info frame (exact length, encoder delay and padding) that belongs over the stream's
+    // first frame. written 0 when the stream has none.
+    int beGetInfoFrame(BeStream stream, std::uint8_t* out, unsigned long size, unsigned long* written);
     int beCloseStream(BeStream stream);
 
     struct Api;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -58,11 +59,22 @@ void EncodeWavToMP3(LameLibrary& lame, const std::string& wav, const std::string
     const auto header = parseWavHeader(std::string_view(head).substr(0, got));
     if (!header)
         throw UserError("Ошибка чтения файла " + wav);
-    File out(std::fopen(mp3.c_str(), "wb"));
+    // The MP3 takes its name only when it is complete.
+    const std::string part = mp3 + ".part";
+    File out(std::fopen(part.c_str(), "wb"));
     if (!out) {
         LastEncodeResult = EncodeMp3NotCreated;
         return;
     }
+    struct PartGuard {
+        const std::string& part;
+        bool done = false;
+        ~PartGuard() {
+            std::error_code ec;
+            if (!done)
+                std::filesystem::remove(part, ec);
+        }
+    } partGuard{part};
 
     // The channels of the recording decide, whatever the settings chose.
     EncoderConfigFields fields = readEncoderConfig(config);
@@ -124,6 +136,11 @@ void EncodeWavToMP3(LameLibrary& lame, const std::string& wav, const std::string
     guard.close();
     if (std::fclose(out.release()) != 0)
         throw UserError(" Ошибка записи " + mp3);
+    std::error_code ec;
+    std::filesystem::rename(part, mp3, ec);
+    if (ec)
+        throw UserError(" Ошибка записи " + mp3);
+    partGuard.done = true;
     LastEncodeResult = 0;
 }
 

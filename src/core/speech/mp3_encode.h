@@ -22,6 +22,7 @@ inline constexpr int EncodeMp3NotCreated = -3;
 // stream is still flushed and closed, the result is 0). Read, write, encode and flush
 // failures throw UserError with the program's text, after both files are closed.
 // With progressInBar the status and the position are emptied at the end, also on failure.
+// The MP3 is written as "mp3.part" and renamed when complete; a failure leaves no MP3.
 void EncodeWavToMP3(LameLibrary& lame, const std::string& wav, const std::string& mp3, EncoderConfig config,
                     Progress& progress, bool progressInBar, int& LastEncodeResult);
 

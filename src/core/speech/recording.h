@@ -1,8 +1,11 @@
 #pragma once
-// Recording a text into WAV files through the speech engine, whole or in numbered parts,
-// each part optionally converted to MP3. The caller's progress stands for the window:
-// cancelled() is the user's Stop (the recording is no longer active), pumpEvents()
-// lets the window breathe between lines and chunks.
+// Recording a text through the speech engine straight into the chosen encoders: WAV,
+// MP3 (with the WAV beside it when the user keeps it), or one M4B with chapter marks;
+// whole, in numbered parts by minutes, or one part per chapter. The caller's progress
+// stands for the window: cancelled() is the user's Stop, pumpEvents() lets the window
+// breathe between lines. A file appears under its name only when it is complete.
+#include "core/document/book_info.h"
+#include "core/speech/audio_encoder.h"
 #include "core/speech/encoder_config.h"
 #include "core/speech/engine.h"
 #include "core/speech/lame_layer.h"
@@ -22,15 +25,26 @@ struct RecordingOptions {
     bool saveWav = false; // keep the WAV beside its MP3
     EncoderConfig encoderConfig{};
     std::string outputFolder; // where parts go; empty: beside the named file
-    // The conversions inside the part loop report in the progress bar (batch) or in the
-    // status line (a single document); the last part always reports in the status line.
-    bool loopConversionInBar = false;
+    bool byChapters = false;  // SpliteFileWithBookList: one part per chapter
+    int m4bKbps = kDefaultM4bKbps;
+    BookInfo book;           // chapters, authors, title and cover for tags and marks
+    OutputOpener openOutput; // tests: a disk that fills
 };
 
 struct RecordingResult {
-    std::vector<std::string> files; // every file left on disk, in order
+    std::vector<std::string> files;      // every file left on disk, in order
+    std::vector<std::string> notWritten; // the files that were begun and are not there
+    std::vector<std::string> messages;   // what the user should know (a cover left out)
     bool stopped = false;
     int LastEncodeResult = 0;
+};
+
+// A recording that ended on an error; what it wrote is in result.
+class RecordingError : public UserError {
+public:
+    RecordingError(const std::string& message, RecordingResult result)
+        : UserError(message), result(std::move(result)) {}
+    RecordingResult result;
 };
 
 class Recorder {
@@ -44,21 +58,43 @@ public:
     // The text split at its line breaks, then SaveTextToWav.
     void SaveWav(const std::string& text, const std::string& wav, int pauseMs);
 
-    // The recording lines in numbered parts named after fileName (see recordingBaseName).
-    // A conversion error of a part inside the loop goes to onConversionError (the
-    // window shows it) and the recording goes on; one of the last part is ignored.
+    // The recording lines in numbered parts named after fileName (see recordingBaseName),
+    // or with options.byChapters one part per chapter ("NNN Заголовок.ext" in the same
+    // folder). An MP3 that cannot be made leaves the part's WAV and goes to
+    // onConversionError (the window shows it) unless it is the last part's. Stop keeps the
+    // complete parts and drops the one being spoken. Throws RecordingError.
     RecordingResult SpliteFileWithBookList(const Lines& lines, const std::string& fileName,
                                            const RecordingOptions& options,
                                            const std::function<void(const std::string&)>& onConversionError);
 
-    // The whole text into one file (no split): a stopped recording deletes its WAV; with
-    // MP3 the conversion follows, reporting in the progress bar. Conversion errors throw.
+    // The whole text into one file (no split), WAV or with options.mp3 MP3; a stopped
+    // recording leaves nothing. Throws RecordingError.
     RecordingResult recordWhole(const std::string& text, const std::string& wav,
                                 const RecordingOptions& options);
 
+    // The whole book into one M4B with a chapter mark at each chapter's first sample.
+    // Throws RecordingError.
+    RecordingResult recordAudiobook(const Lines& lines, const std::string& m4b,
+                                    const RecordingOptions& options);
+
 private:
-    void convertPart(const std::string& wav, const RecordingOptions& options, bool inBar,
-                     RecordingResult& result);
+    struct Part {
+        std::string base; // the file's name without its extension
+        Lines lines;
+        AudioMetadata metadata;
+    };
+    struct Outputs;
+
+    RecordingResult recordParts(const std::vector<Part>& parts, const RecordingOptions& options,
+                                const std::function<void(const std::string&)>& onConversionError);
+    // Writes one part; false when Stop came before its last line was spoken.
+    bool recordPart(const Part& part, const RecordingOptions& options, RecordingResult& result,
+                    std::string* conversionError);
+    // Speaks the lines into the encoders; beforeLine(i) runs before line i is spoken.
+    // False when Stop came before the last line was spoken; throws the sink's failure.
+    bool speakInto(const Lines& lines, int pauseMs, EncoderSink& sink,
+                   const std::function<void(std::size_t)>& beforeLine = {});
+    AudioMetadata bookMetadata(const RecordingOptions& options, RecordingResult& result);
 
     Engine& m_engine;
     LameLibrary* m_lame;

@@ -26,10 +26,6 @@ std::uint16_t get16(const unsigned char* p) {
     return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
 }
 
-std::string writeError(const std::string& path) {
-    return "Ошибка записи файла " + path;
-}
-
 } // namespace
 
 std::string wavHeader(const AudioFormat& f, std::uint32_t dataBytes) {
@@ -51,15 +47,42 @@ std::string wavHeader(const AudioFormat& f, std::uint32_t dataBytes) {
     return h;
 }
 
+namespace {
+
+// Samples after the header; the header is written again with the sizes at the end.
+class WavEncoder : public AudioEncoder {
+protected:
+    void beginInternal() override {
+        const std::string h = wavHeader(format(), 0);
+        writeData(h.data(), h.size());
+        m_dataBytes = 0;
+    }
+    void encodeInternal(const std::int16_t* samples, std::size_t count) override {
+        // WAV samples are little-endian, as they are on this platform.
+        writeData(samples, count * sizeof(std::int16_t));
+        m_dataBytes += count * sizeof(std::int16_t);
+    }
+    void finishInternal() override {
+        if (m_dataBytes > 0xFFFFFFFFULL - 36)
+            fail("файл WAV больше 4 ГБ");
+        const std::string h = wavHeader(format(), static_cast<std::uint32_t>(m_dataBytes));
+        seekData(0);
+        writeData(h.data(), h.size());
+    }
+
+private:
+    std::uint64_t m_dataBytes = 0;
+};
+
+} // namespace
+
+std::unique_ptr<AudioEncoder> makeWavEncoder() {
+    return std::make_unique<WavEncoder>();
+}
+
 WavWriter::WavWriter(std::string path, const AudioFormat& format)
-    : m_path(std::move(path)), m_format(format) {
-    m_tempPath = m_path + ".part";
-    m_file = std::fopen(m_tempPath.c_str(), "wb");
-    if (!m_file)
-        throw UserError("Не удалось создать файл " + m_path + ": " + std::strerror(errno));
-    std::string h = wavHeader(m_format, 0);
-    if (std::fwrite(h.data(), 1, h.size(), m_file) != h.size())
-        m_failed = true;
+    : m_path(std::move(path)), m_format(format), m_encoder(makeWavEncoder()) {
+    m_encoder->open(m_path, m_format, {});
 }
 
 WavWriter::~WavWriter() {
@@ -70,50 +93,19 @@ WavWriter::~WavWriter() {
 }
 
 void WavWriter::write(const std::int16_t* samples, std::size_t count) {
-    if (!m_file || count == 0)
-        return;
-    // WAV samples are little-endian, as they are on this platform.
-    if (std::fwrite(samples, sizeof(std::int16_t), count, m_file) != count)
-        m_failed = true;
-    m_dataBytes += count * sizeof(std::int16_t);
+    m_encoder->write(samples, count);
 }
 
-double WavWriter::seconds() const {
-    const double bytesPerSecond = m_format.sampleRate * m_format.channels * (m_format.bitsPerSample / 8.0);
-    return bytesPerSecond > 0 ? static_cast<double>(m_dataBytes) / bytesPerSecond : 0.0;
+std::uint64_t WavWriter::dataBytes() const {
+    return m_encoder->framesWritten() * static_cast<std::uint64_t>(m_format.channels) * 2;
 }
 
 void WavWriter::close() {
-    if (!m_file)
-        return;
-    std::FILE* f = m_file;
-    m_file = nullptr;
-    const std::uint64_t limit = 0xFFFFFFFFULL - 36;
-    if (m_dataBytes > limit)
-        m_failed = true;
-    std::string h = wavHeader(m_format, static_cast<std::uint32_t>(m_dataBytes));
-    if (!m_failed && (std::fseek(f, 0, SEEK_SET) != 0 || std::fwrite(h.data(), 1, h.size(), f) != h.size()))
-        m_failed = true;
-    if (std::fflush(f) != 0 || ::fsync(fileno(f)) != 0)
-        m_failed = true;
-    if (std::fclose(f) != 0)
-        m_failed = true;
-    std::error_code ec;
-    if (!m_failed)
-        std::filesystem::rename(m_tempPath, m_path, ec);
-    if (m_failed || ec) {
-        std::filesystem::remove(m_tempPath, ec);
-        throw UserError(writeError(m_path));
-    }
+    m_encoder->finish();
 }
 
 void WavWriter::discard() {
-    if (!m_file)
-        return;
-    std::fclose(m_file);
-    m_file = nullptr;
-    std::error_code ec;
-    std::filesystem::remove(m_tempPath, ec);
+    m_encoder->abort();
 }
 
 void WavFileSink::begin(const AudioFormat& format) {
@@ -128,13 +120,22 @@ void WavFileSink::begin(const AudioFormat& format) {
 }
 
 void WavFileSink::write(const std::int16_t* samples, std::size_t count) {
-    if (m_writer)
+    if (!m_writer || !m_error.empty())
+        return;
+    try {
         m_writer->write(samples, count);
+    } catch (const std::exception& e) { // told by close(), on the caller's thread
+        m_error = e.what();
+    }
 }
 
 void WavFileSink::close(const AudioFormat& format) {
     if (!m_writer)
         m_writer = std::make_unique<WavWriter>(m_path, format);
+    if (!m_error.empty()) {
+        m_writer->discard();
+        throw UserError(m_error);
+    }
     m_writer->close();
 }
 

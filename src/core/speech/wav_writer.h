@@ -1,12 +1,12 @@
 #pragma once
-// PCM WAV files with the plain 44-byte header. The writer streams samples to a
-// temporary file beside the target and renames it over the target on close, so a
-// failed or abandoned recording never leaves a broken file under the final name.
+// PCM WAV files with the plain 44-byte header. The writer is the WAV encoder: it streams
+// samples to "name.part" beside the target and renames it over the target on close, so
+// a failed or abandoned recording never leaves a broken file under the final name.
+#include "core/speech/audio_encoder.h"
 #include "core/speech/audio_sink.h"
 #include "core/speech/engine.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +26,7 @@ public:
     WavWriter(const WavWriter&) = delete;
     WavWriter& operator=(const WavWriter&) = delete;
 
+    // Throws UserError when the disk refuses the samples.
     void write(const std::int16_t* samples, std::size_t count);
     // Completes the header and puts the file in place. Throws UserError on failure.
     void close();
@@ -34,16 +35,13 @@ public:
 
     const std::string& path() const { return m_path; }
     const AudioFormat& format() const { return m_format; }
-    std::uint64_t dataBytes() const { return m_dataBytes; }
-    double seconds() const;
+    std::uint64_t dataBytes() const;
+    double seconds() const { return m_encoder->seconds(); }
 
 private:
     std::string m_path;
-    std::string m_tempPath;
     AudioFormat m_format;
-    std::FILE* m_file = nullptr;
-    std::uint64_t m_dataBytes = 0;
-    bool m_failed = false;
+    std::unique_ptr<AudioEncoder> m_encoder;
 };
 
 // The engine's output into a WAV file; the format is the engine's own, known at the
@@ -62,6 +60,7 @@ public:
 private:
     std::string m_path;
     std::unique_ptr<WavWriter> m_writer;
+    std::string m_error; // a failed write, kept for close()
 };
 
 struct WavInfo {

@@ -35,6 +35,13 @@ Lines splitLines(std::string_view text) {
     return out;
 }
 
+Lines splitViewLines(std::string_view text) {
+    Lines out = splitLines(text);
+    if (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        out.emplace_back();
+    return out;
+}
+
 std::string joinLines(const Lines& lines, std::string_view sep) {
     std::size_t total = 0;
     for (const auto& l : lines)

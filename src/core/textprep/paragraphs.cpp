@@ -71,19 +71,10 @@ std::size_t endTrimmedSize(std::string_view text) {
     return end;
 }
 
-// Lines joined with CR LF, and a line break at the end when the text had one, so a
-// command that changes nothing else does not change the text's end either.
-std::string joinAsBefore(const Lines& lines, std::string_view before) {
-    std::string out = joinLines(lines);
-    if (!before.empty() && (before.back() == '\n' || before.back() == '\r'))
-        out.append("\r\n");
-    return out;
-}
-
 } // namespace
 
 std::string AbzacText(std::string_view text) {
-    const Lines in = splitLines(text);
+    const Lines in = splitViewLines(text);
     Lines out;
     out.reserve(in.size() + in.size() / 4);
     // The pending mark: the line before ended a sentence. The last line is never
@@ -109,7 +100,7 @@ std::string AbzacText(std::string_view text) {
 }
 
 std::string NoWrapText(std::string_view text) {
-    std::string result = joinAsBefore(splitLines(text), text);
+    std::string result = joinLines(splitViewLines(text));
     joinHyphenatedLines(result);
     return result;
 }

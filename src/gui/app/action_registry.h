@@ -25,6 +25,8 @@ public:
     QAction* find(const QString& name) const;
     // The action of that name; a registered name is a programming error when missing.
     QAction* get(const char* name) const;
+    // Every registered action, by name.
+    const std::map<QString, QAction*>& all() const { return m_actions; }
 
 private:
     std::map<QString, QAction*> m_actions;

@@ -1,5 +1,7 @@
 #include "app/window_services.h"
 
+#include "app/background_work.h"
+
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMainWindow>
@@ -7,6 +9,9 @@
 #include <QTabWidget>
 
 namespace akc::gui {
+
+WindowServices::WindowServices(const Parts& parts)
+    : m_parts(parts), m_work(new BackgroundWork(*this, parts.window)) {}
 
 void WindowServices::setStatusText(const QString& text) {
     m_parts.statusText->setText(text);

@@ -17,6 +17,7 @@ class QWidget;
 
 namespace akc::gui {
 
+class BackgroundWork;
 class FormSettings;
 
 class WindowServices {
@@ -29,7 +30,7 @@ public:
         QTabWidget* pages = nullptr;
         FormSettings* settings = nullptr;
     };
-    explicit WindowServices(const Parts& parts) : m_parts(parts) {}
+    explicit WindowServices(const Parts& parts);
     WindowServices(const WindowServices&) = delete;
     WindowServices& operator=(const WindowServices&) = delete;
 
@@ -41,6 +42,9 @@ public:
     void showUserError(const QString& message);
     // Lets pending window events run at most every ~16 ms.
     void pumpEvents();
+
+    // The window's one long command at a time, on a worker (background_work.h).
+    BackgroundWork& work() { return *m_work; }
 
     QProgressBar* progressBar() const { return m_parts.progressBar; }
     // Shown while a stoppable command runs (see StoppableWork in gui_progress.h).
@@ -64,6 +68,7 @@ private:
     Parts m_parts;
     ActionRegistry m_actions;
     ProgramOptions m_options;
+    BackgroundWork* m_work; // owned by the window
     QElapsedTimer m_pumpTimer;
 };
 

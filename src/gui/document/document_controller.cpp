@@ -139,17 +139,16 @@ void DocumentController::FilePrepare(const QString& fileName) {
     m_replacementsUnsaved = false;
     {
         WaitCursor wait;
-        m_view->setViewLines(doc.viewLines);
+        m_view->model().setLines(doc.viewLines);
     }
     updateTitle();
     PreparedLines = std::move(doc.preparedLines);
     if (!doc.fb2)
         setEncodingLabel(qs(doc.encodingLabel));
-    m_view->DocumentText = m_view->viewWholeText();
     SaveFileMenuItem->setEnabled(false);
     emit documentLoaded(fileName, !doc.fb2);
     m_services.setStatusText(
-        qs(akc::documentStatusText(toPath(fileName), akc::countText(m_view->DocumentText))));
+        qs(akc::documentStatusText(toPath(fileName), akc::countText(m_view->model().text()))));
 }
 
 void DocumentController::setEncodingLabel(const QString& label) {
@@ -195,9 +194,12 @@ void DocumentController::updateRecentFilesMenu() {
 // ---- save ----
 
 bool DocumentController::SaveCurrentFile() {
+    // The document page comes to the front, as it always did; the text is the model's.
     m_view->showPage();
-    const std::string text = m_view->viewWholeText();
-    const auto encoding = akc::chooseSaveEncoding(m_saveFilterIndex, EncodingLabel.toStdString());
+    const std::string& text = m_view->model().text();
+    auto encoding = akc::chooseSaveEncoding(m_saveFilterIndex, EncodingLabel.toStdString());
+    if (encoding == akc::SaveEncoding::Windows1251 && !askBeforeCp1251Loss(text, encoding))
+        return false;
     try {
         WaitCursor wait;
         akc::saveDocument(toPath(m_saveFileName), text, encoding);
@@ -208,6 +210,26 @@ bool DocumentController::SaveCurrentFile() {
     m_services.setStatusText(QStringLiteral("Файл ") + m_saveFileName + QStringLiteral(" сохранен."));
     markSaved();
     return true;
+}
+
+// Windows-1251 has no stress marks: dropping them (or anything else) is the user's
+// choice, never a silent one. Да switches this document to UTF-8 for good.
+bool DocumentController::askBeforeCp1251Loss(const std::string& text, akc::SaveEncoding& encoding) {
+    const akc::Cp1251Losses losses = akc::cp1251Losses(text);
+    if (!losses.any())
+        return true;
+    switch (QMessageBox::question(
+        m_services.window(), QStringLiteral("Акцентум"), qs(akc::cp1251LossQuestion(losses)),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
+    case QMessageBox::Yes:
+        encoding = akc::SaveEncoding::Utf8;
+        m_saveFilterIndex = 3; // the file type UTF8: "Сохранить" keeps it without asking
+        return true;
+    case QMessageBox::No:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void DocumentController::SaveAsFileMenuItemClick() {
@@ -257,7 +279,7 @@ bool DocumentController::saveAgain() {
 // ---- unsaved changes ----
 
 bool DocumentController::hasUnsavedChanges() const {
-    return m_replacementsUnsaved || m_view->isModified();
+    return m_replacementsUnsaved || m_view->model().isModified();
 }
 
 void DocumentController::noteReplacements() {
@@ -267,7 +289,7 @@ void DocumentController::noteReplacements() {
 
 void DocumentController::markSaved() {
     m_replacementsUnsaved = false;
-    m_view->setModified(false);
+    m_view->model().setModified(false);
     updateTitle();
 }
 

@@ -79,6 +79,8 @@ private:
     void createDialogs();
     bool saveAs();    // false when cancelled or not written
     bool saveAgain(); // "Сохранить"
+    // False when the user cancels; may switch the encoding to UTF-8.
+    bool askBeforeCp1251Loss(const std::string& text, akc::SaveEncoding& encoding);
     void markSaved();
     void updateTitle();
 };

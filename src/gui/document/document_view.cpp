@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -18,16 +19,6 @@ namespace {
 
 const QString kViewTextHint = QStringLiteral("Выделить с начала текста до курсора <Ctrl-Shift-Home>\n"
                                              "Выделить от курсора до конца текста<Ctrl-Shift-End>");
-
-// The view's form of a document text: '\n' for CR LF and for a lone CR.
-QString viewFormOf(const std::string& wholeText) {
-    QString q = fromUtf8KeepMark(wholeText);
-    if (q.contains(u'\r')) {
-        q.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        q.replace(u'\r', u'\n');
-    }
-    return q;
-}
 
 } // namespace
 
@@ -51,9 +42,14 @@ DocumentView::DocumentView(WindowServices& services, QObject* parent)
     layout->addWidget(ControlPanel);
     m_services.addPage(FileTabSheet, QStringLiteral("Файл"));
 
-    connect(ViewText->document(), &QTextDocument::contentsChanged, this, [this] { m_positionsDirty = true; });
-    connect(ViewText->document(), &QTextDocument::modificationChanged, this,
-            &DocumentView::modificationChanged);
+    m_model = new DocumentModel(ViewText->document(), this);
+    // A whole new text (open, "Удалить всё") starts with the caret at the top. Only
+    // setPlainText changes the document with its undo switched off.
+    connect(ViewText->document(), &QTextDocument::contentsChange, this, [this](int from, int, int) {
+        if (from == 0 && !ViewText->document()->isUndoRedoEnabled())
+            ViewText->setTextCursor(QTextCursor(ViewText->document()));
+    });
+    connect(m_model, &DocumentModel::modificationChanged, this, &DocumentView::modificationChanged);
 }
 
 // The "Заменить?" bar: hidden and disabled until the commands that ask it are built.
@@ -87,88 +83,18 @@ void DocumentView::setContextMenu(QMenu* menu) {
             [this, menu](const QPoint& p) { menu->popup(ViewText->viewport()->mapToGlobal(p)); });
 }
 
-const TextPositions& DocumentView::viewPositions() {
-    if (m_positionsDirty) {
-        // The raw text keeps no-break spaces and line separators as they are; only
-        // the paragraph separators become '\n'.
-        QString raw = ViewText->document()->toRawText();
-        raw.replace(QChar::ParagraphSeparator, u'\n');
-        m_positions = TextPositions(raw);
-        m_positionsDirty = false;
-    }
-    return m_positions;
-}
-
-std::string DocumentView::viewWholeText() {
-    QString s = viewPositions().viewText();
-    s.replace(u'\n', QStringLiteral("\r\n"));
-    return s.toStdString();
-}
-
-void DocumentView::setViewText(const QString& viewText) {
-    // Through the document: faster than the view's own call on a whole book.
-    ViewText->document()->setPlainText(viewText);
-    ViewText->document()->setModified(false);
-    QTextCursor c(ViewText->document());
-    c.movePosition(QTextCursor::Start);
-    ViewText->setTextCursor(c);
-    m_positions = TextPositions(viewText);
-    m_positionsDirty = false;
-}
-
-void DocumentView::setViewLines(const akc::Lines& lines) {
-    std::size_t size = 0;
-    for (const auto& l : lines)
-        size += l.size() + 1;
-    std::string joined;
-    joined.reserve(size);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i)
-            joined += '\n';
-        joined += lines[i];
-    }
-    setViewText(fromUtf8KeepMark(joined));
-}
-
-void DocumentView::setViewWholeText(const std::string& wholeText) {
-    setViewText(viewFormOf(wholeText));
-}
-
-void DocumentView::restoreViewFromDocumentText() {
-    const QString text = viewFormOf(DocumentText);
-    if (text == viewPositions().viewText())
-        return;
-    // One edit step, so that the view's undo takes back what the homograph page did.
-    QTextCursor c(ViewText->document());
-    c.beginEditBlock();
-    c.select(QTextCursor::Document);
-    c.insertText(text);
-    c.endEditBlock();
-    c.movePosition(QTextCursor::Start);
-    ViewText->setTextCursor(c);
-    m_positions = TextPositions(text);
-    m_positionsDirty = false;
-}
-
 int DocumentView::caretCharPos() {
-    return int(viewPositions().toCharPos(ViewText->textCursor().position()));
+    return int(m_model->positions().toCharPos(ViewText->textCursor().position()));
 }
 
 void DocumentView::clear() {
     if (ControlPanel->isVisible())
         ControlPanelAnswer = 2;
-    ViewText->clear();
-    DocumentText.clear();
-    m_positions = TextPositions();
-    m_positionsDirty = true;
+    m_model->setViewText(QString());
 }
 
-bool DocumentView::isModified() const {
-    return ViewText->document()->isModified();
-}
-
-void DocumentView::setModified(bool modified) {
-    ViewText->document()->setModified(modified);
+void DocumentView::setBusy(bool busy) {
+    ViewText->setReadOnly(busy);
 }
 
 bool DocumentView::eventFilter(QObject* watched, QEvent* e) {

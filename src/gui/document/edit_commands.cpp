@@ -94,15 +94,13 @@ void EditCommands::CopyFromClipboardClick() {
     QClipboard* cb = QApplication::clipboard();
     if (cb->ownsClipboard())
         cb->clear();
-    m_view.DocumentText = m_view.viewWholeText();
 }
 
 void EditCommands::ActionDeleteAllExecute() {
     if (QMessageBox::warning(m_services.window(), QStringLiteral("Акцентум"), QStringLiteral("Удалить?"),
                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
-    m_view.setViewText(QString());
-    m_view.DocumentText.clear();
+    m_view.model().setViewText(QString());
     m_services.setStatusText(QString());
     emit allDeleted();
 }

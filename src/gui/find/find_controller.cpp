@@ -25,13 +25,6 @@ QString viewFormOfSearch(QString s) {
     return s;
 }
 
-QString documentFormOf(const std::string& wholeText) {
-    QString q = fromUtf8KeepMark(wholeText);
-    q.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    q.replace(u'\r', u'\n');
-    return q;
-}
-
 // First occurrence whose first character is at character position charFrom or later.
 qsizetype findForward(const TextPositions& pos, const QString& needle, qsizetype charFrom,
                       Qt::CaseSensitivity cs) {
@@ -93,7 +86,7 @@ void FindController::createDialogs() {
 
 int FindController::findPosition() {
     if (m_findPositionAtCaret) {
-        m_findPosition = int(m_view.viewPositions().toCharPos(m_findCaret.position()));
+        m_findPosition = int(m_view.model().positions().toCharPos(m_findCaret.position()));
         m_findPositionAtCaret = false;
     }
     return m_findPosition;
@@ -116,15 +109,11 @@ int FindController::FindInMemo(const QString& searchText, QPlainTextEdit* memo, 
     if (needle.isEmpty() || !memo)
         return 0;
 
-    // On the homograph page the view is refreshed from DocumentText before it is
-    // shown, so the search must look at that text.
     QPlainTextEdit* viewText = m_view.view();
     TextPositions other;
     const TextPositions* pos;
-    if (memo == viewText && m_view.pageActive())
-        pos = &m_view.viewPositions();
-    else if (memo == viewText)
-        pos = &(other = TextPositions(documentFormOf(m_view.DocumentText)));
+    if (memo == viewText)
+        pos = &m_view.model().positions();
     else
         pos = &(other = TextPositions(memo->toPlainText()));
 
@@ -148,7 +137,7 @@ int FindController::FindInMemo(const QString& searchText, QPlainTextEdit* memo, 
 
 void FindController::showPhrase(const QString& phrase) {
     SearchFindDialog->setFindText(phrase);
-    if (phrase.isEmpty() || m_view.DocumentText.find(utf8(phrase)) == std::string::npos)
+    if (phrase.isEmpty() || m_view.model().text().find(utf8(phrase)) == std::string::npos)
         return;
     FindInMemo(phrase, m_view.view(), true, 1);
 }
@@ -222,7 +211,7 @@ bool FindController::FindDialog1Find(bool replaceAll) {
     const QString needle = viewFormOfSearch(FindDialog1->findText());
     if (needle.isEmpty())
         return false;
-    const TextPositions& pos = m_view.viewPositions();
+    const TextPositions& pos = m_view.model().positions();
     const Qt::CaseSensitivity cs = FindDialog1->matchCase() ? Qt::CaseSensitive : Qt::CaseInsensitive;
     const int from = findPosition();
     const qsizetype idx = findForward(pos, needle, from, cs);
@@ -277,10 +266,9 @@ void FindController::replaceAll() {
         caretLine = 0;
         caretColumn = 0;
     }
-    const QString before = m_view.viewPositions().viewText();
+    const QString before = m_view.model().positions().viewText();
     QStringList lines = before.split(u'\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        m_services.pumpEvents();
         if (i < caretLine)
             continue;
         QString& line = lines[i];
@@ -292,18 +280,17 @@ void FindController::replaceAll() {
         }
     }
     m_services.setStatusText(QString());
-    const QString after = lines.join(u'\n');
-    const bool changed = m_view.isModified() || after != before;
-    m_view.setViewText(after);
-    // The view starts over from the new text; what it held unsaved stays unsaved.
-    m_view.setModified(changed);
+    QString after = lines.join(u'\n');
+    after.replace(u'\n', QStringLiteral("\r\n"));
+    // One undo step; the caret starts over at the top.
+    m_view.model().replaceWholeText(utf8(after));
+    viewText->moveCursor(QTextCursor::Start);
     viewText->setFocus();
     QMessageBox::information(m_services.window(), QStringLiteral("Акцентум"),
                              QStringLiteral("Замены завершены."));
 }
 
 bool FindController::ReplaceDialog1CanClose() {
-    m_services.pumpEvents();
     m_view.view()->setFocus();
     return true;
 }

@@ -1,6 +1,7 @@
 // Moving about the found homographs: the grid and the table's cursor, the variant
 // list, the one-homograph filter and the frequency filter, the search box, the
 // next and previous homograph, and paging.
+#include "app/background_work.h"
 #include "app/window_services.h"
 #include "common/qt_text.h"
 #include "common/wait_cursor.h"
@@ -73,8 +74,25 @@ void HomographsController::FillOmographList(const QString& homograph) {
 }
 
 void HomographsController::fillOmographListForCurrent() {
-    if (Table1.hasCurrent())
-        FillOmographList(qs(Table1.current().omograph));
+    if (!Table1.hasCurrent())
+        return;
+    FillOmographList(qs(Table1.current().omograph));
+    m_variantListRecord = Table1.bookmark();
+}
+
+// The list was filled for the current record and still holds the dictionary's
+// variants of it: the user's pick there stands.
+bool HomographsController::variantListShowsCurrent() const {
+    if (!Table1.hasCurrent() || Table1.bookmark() != m_variantListRecord)
+        return false;
+    const auto items = Homographs.variants(Table1.current().omograph);
+    const QListWidget* list = m_page.OmographList;
+    if (list->count() != int(items.size()))
+        return false;
+    for (int i = 0; i < list->count(); ++i)
+        if (utf8(list->item(i)->text()) != items[std::size_t(i)])
+            return false;
+    return true;
 }
 
 void HomographsController::DBGrid1CellClick() {
@@ -242,7 +260,7 @@ void HomographsController::showLocatedHomograph() {
 }
 
 void HomographsController::ComboBox1Change() {
-    if (m_busy.isBusy())
+    if (m_services.work().busy())
         return;
     Table1.disableControls();
     setFilterBox(false);
@@ -257,7 +275,7 @@ void HomographsController::ComboBox1Change() {
 }
 
 void HomographsController::ComboBox1CloseUp(int index) {
-    if (m_busy.isBusy() || index < 0)
+    if (m_services.work().busy() || index < 0)
         return;
     QComboBox* box = m_page.ComboBox1;
     const QString chosen = box->itemText(index);
@@ -282,7 +300,7 @@ void HomographsController::ComboBox1CloseUp(int index) {
 // the table was already moved to does nothing, so that stepping away with F4 or the
 // buttons and then clicking the grid does not bring the old homograph back.
 void HomographsController::ComboBox1Exit() {
-    if (m_busy.isBusy() || !pageActive() || !m_page.ComboBox1->isEnabled())
+    if (m_services.work().busy() || !pageActive() || !m_page.ComboBox1->isEnabled())
         return;
     const QString text = m_page.ComboBox1->currentText();
     if (text.isEmpty() || text == m_searchBoxDone || Table1.totalCount() == 0)
@@ -301,7 +319,7 @@ void HomographsController::ComboBox1Exit() {
 // ---- next and previous homograph ----
 
 void HomographsController::moveToNeighbour(bool forward) {
-    if (!pageActive() || m_busy.isBusy())
+    if (!pageActive() || m_services.work().busy())
         return;
     if (akc::moveToNeighbourHomograph(Table1, forward)) {
         setReplaceMode(3);
@@ -382,7 +400,7 @@ void HomographsController::pageUp() {
 }
 
 void HomographsController::DBNavigator1Click(int button) {
-    if (m_busy.isBusy())
+    if (m_services.work().busy())
         return;
     switch (TDBNavigator::Button(button)) {
     case TDBNavigator::First:

@@ -1,5 +1,8 @@
 // The homograph commands that change the table or the text: the three searches,
-// the replacement, the import and the clean-up. One runs at a time.
+// the replacement, the import and the clean-up. The search and the replacement
+// run on a worker over copies of the text and the table; the window takes their
+// results. One command runs at a time.
+#include "app/background_work.h"
 #include "app/gui_progress.h"
 #include "app/program_folder.h"
 #include "app/window_services.h"
@@ -9,8 +12,10 @@
 #include "core/homographs/replace.h"
 #include "core/homographs/search.h"
 #include "core/text/error.h"
+#include "document/document_model.h"
 #include "document/document_view.h"
 #include "homographs/homographs_controller.h"
+#include "homographs/records_undo.h"
 #include "models/found_table_model.h"
 
 #include <QAction>
@@ -38,8 +43,8 @@ void HomographsController::HomographSearchMenuItemClick() {
     runSearchCommand(int(akc::SearchMode::OnePass));
 }
 
-// With the lower-case mode on, asks whether to search in it; yes makes the view's
-// lower-cased text the document.
+// With the lower-case mode on, asks whether to search in it; yes searches the
+// lower-cased text, no gives the document back and searches nothing.
 bool HomographsController::askLowerCaseSearch(int modeValue) {
     const QString question =
         akc::SearchMode(modeValue) == akc::SearchMode::TwoPass
@@ -49,47 +54,59 @@ bool HomographsController::askLowerCaseSearch(int modeValue) {
     const auto answer = QMessageBox::warning(m_services.window(), QStringLiteral("Акцентум"), question,
                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     LowerCaseMenuItem->setChecked(false);
-    if (answer != QMessageBox::Yes) {
-        m_view.restoreViewFromDocumentText();
-        return false;
-    }
-    m_view.showPage();
-    m_view.DocumentText = m_view.viewWholeText();
-    return true;
+    emit lowerCaseSearchAnswered(answer == QMessageBox::Yes);
+    return answer == QMessageBox::Yes;
 }
 
+namespace {
+
+// What a search worker hands back: its table and the steps after it.
+struct SearchOutcome {
+    akc::SearchCommandResult result;
+    akc::FoundTable table;
+};
+
+// What a replacement worker hands back: the new text and table.
+struct ReplaceOutcome {
+    akc::ReplaceCommandResult result;
+    std::string text;
+    akc::FoundTable table;
+};
+
+} // namespace
+
 void HomographsController::runSearchCommand(int modeValue) {
-    BusyScope busy(m_busy);
-    if (!busy)
+    if (m_services.work().busy())
         return;
     if (LowerCaseMenuItem && LowerCaseMenuItem->isChecked() && !askLowerCaseSearch(modeValue))
         return;
-    // While the homograph page shows, DocumentText holds the replacements made there
-    // and the view is behind; otherwise the view is the document.
-    if (m_view.pageActive())
-        m_view.DocumentText = m_view.viewWholeText();
-
     // BeforeSearch: the view shows the document, the one-homograph box is cleared.
     m_view.showPage();
-    m_services.pumpEvents();
     m_page.FilterCheckBox->setChecked(false);
     m_page.SelectAllFilteredCheckBox->setEnabled(false);
     clearSelectAllBox();
 
-    akc::SearchCommandResult r;
-    {
-        WaitCursor wait;
-        StoppableWork work(m_services);
-        r = akc::runHomographSearch(Homographs, m_view.DocumentText, akc::SearchMode(modeValue),
-                                    m_services.options().ContextWords, Table1, work.progress());
-    }
+    // The worker reads the dictionary in place: nothing changes it while the window is busy.
+    const akc::HomographDictionary* dict = &Homographs;
+    const int contextWords = m_services.options().ContextWords;
+    m_services.work().run<SearchOutcome>(
+        [dict, text = m_view.model().text(), modeValue, contextWords,
+         table = Table1.detachedCopy()](akc::Progress& progress) mutable {
+            SearchOutcome out{{}, std::move(table)};
+            out.result = akc::runHomographSearch(*dict, text, akc::SearchMode(modeValue), contextWords,
+                                                 out.table, progress);
+            return out;
+        },
+        [this](SearchOutcome out) { afterSearch(std::move(out.result), std::move(out.table)); });
+}
 
-    // AfterSearch.
+// AfterSearch: the records found (all of them, or those found before a Stop).
+void HomographsController::afterSearch(akc::SearchCommandResult r, akc::FoundTable found) {
+    Table1.takeState(std::move(found));
     setSearchBoxItems(r.searchBoxItems);
     if (r.maxFrequencyChanged)
         setMaxFrequency(r.MaxFrequency);
     SearchStatusText = r.statusText;
-    busy.release();
     m_services.showPage(m_page.OmografTabSheet);
     m_services.setStatusText(qs(SearchStatusText));
 }
@@ -98,10 +115,7 @@ void HomographsController::runSearchCommand(int modeValue) {
 
 void HomographsController::ActionReplaceExecute() {
     // F3 reaches this action on both pages; only the homograph page replaces.
-    if (!pageActive() || !Table1.hasCurrent())
-        return;
-    BusyScope busy(m_busy);
-    if (!busy)
+    if (!pageActive() || !Table1.hasCurrent() || m_services.work().busy())
         return;
 
     QListWidget* list = m_page.OmographList;
@@ -110,32 +124,42 @@ void HomographsController::ActionReplaceExecute() {
     for (int i = 0; i < list->count(); ++i)
         variants.push_back(utf8(list->item(i)->text()));
     const int selected = list->selectedItems().isEmpty() ? -1 : list->currentRow();
-    const int mode = replaceMode();
+    const auto mode = akc::ReplaceMode(replaceMode());
     akc::PatternParts pattern;
     pattern.PatternPrefix = m_services.options().PatternPrefix;
     pattern.PatternSuffix = m_services.options().PatternSuffix;
     pattern.hasPlaceholder = true;
+    const bool autoNext = AutoNextMenuItem->isChecked();
 
-    const std::string before = m_view.DocumentText;
-    akc::ReplaceCommandResult r;
-    try {
-        std::optional<WaitCursor> wait;
-        if (m_page.FilterCheckBox->isChecked() && mode != 0)
-            wait.emplace();
-        StoppableWork work(m_services);
-        r = akc::ReplaceCommand(m_view.DocumentText, Table1, pattern, variants, akc::ReplaceMode(mode),
-                                selected, AutoNextMenuItem->isChecked(), work.progress());
-    } catch (const akc::UserError& e) {
-        busy.release();
-        m_services.showUserError(qs(e.what()));
-        return;
-    }
-    busy.release();
-    if (m_view.DocumentText != before)
+    m_services.work().run<ReplaceOutcome>(
+        [text = m_view.model().text(), table = Table1.detachedCopy(), pattern, variants = std::move(variants),
+         mode, selected, autoNext](akc::Progress& progress) mutable {
+            ReplaceOutcome out{{}, std::move(text), std::move(table)};
+            out.result = akc::ReplaceCommand(out.text, out.table, pattern, variants, mode, selected, autoNext,
+                                             progress);
+            return out;
+        },
+        [this](ReplaceOutcome out) {
+            // A stopped replacement leaves the text and the table as they were.
+            if (out.result.cancelled)
+                return;
+            applyReplacement(std::move(out.text), std::move(out.table));
+            selectReplacedRow();
+            if (out.result.goToNextHomograph)
+                NextButtonClick();
+            // A record whose phrase is gone from the text changes nothing: say so.
+            const std::string notFound = akc::phrasesNotFoundStatus(out.result.phrasesNotFound);
+            if (!notFound.empty())
+                m_services.setStatusText(qs(notFound));
+        });
+}
+
+// The new text as one undo step, which also takes back the records it changed.
+void HomographsController::applyReplacement(const std::string& text, akc::FoundTable table) {
+    std::unique_ptr<RecordsUndo> undo = RecordsUndo::between(Table1, Table1, table);
+    Table1.takeState(std::move(table));
+    if (m_view.model().replaceWholeText(text, std::move(undo)))
         emit textReplaced();
-    selectReplacedRow();
-    if (r.goToNextHomograph)
-        NextButtonClick();
 }
 
 // The grid's second visible column becomes its current column.
@@ -174,8 +198,17 @@ void HomographsController::OmographListDblClick() {
 
 // ---- import and clean-up ----
 
+namespace {
+
+struct ImportOutcome {
+    akc::ImportResult result;
+    akc::FoundTable table;
+};
+
+} // namespace
+
 void HomographsController::OmographImportMenuItemClick() {
-    if (m_busy.isBusy())
+    if (m_services.work().busy())
         return;
     OpenDialog2->setDirectory(ProgramFolder());
     if (OpenDialog2->exec() != QDialog::Accepted)
@@ -183,41 +216,42 @@ void HomographsController::OmographImportMenuItemClick() {
     const QStringList files = OpenDialog2->selectedFiles();
     if (files.isEmpty())
         return;
-    BusyScope busy(m_busy);
-    if (!busy)
-        return;
-    akc::ImportResult r;
-    {
-        WaitCursor wait;
-        StoppableWork work(m_services);
-        r = akc::importHomographList(Table1, toPath(files.first()), work.progress());
-    }
-    busy.release();
-    if (!r.errorMessage.empty())
-        m_services.showUserError(qs(r.errorMessage));
-    Table1.first();
-    fillOmographListForCurrent();
-    m_services.setStatusText(qs(r.statusText));
-    setSearchBoxItems(r.FoundEntries, true);
-    m_services.showPage(m_page.OmografTabSheet);
+    m_services.work().run<ImportOutcome>(
+        [table = Table1.detachedCopy(), path = toPath(files.first())](akc::Progress& progress) mutable {
+            ImportOutcome out{{}, std::move(table)};
+            out.result = akc::importHomographList(out.table, path, progress);
+            return out;
+        },
+        [this](ImportOutcome out) {
+            Table1.takeState(std::move(out.table));
+            if (!out.result.errorMessage.empty())
+                m_services.showUserError(qs(out.result.errorMessage));
+            Table1.first();
+            fillOmographListForCurrent();
+            m_services.setStatusText(qs(out.result.statusText));
+            setSearchBoxItems(out.result.FoundEntries, true);
+            m_services.showPage(m_page.OmografTabSheet);
+        });
 }
 
 void HomographsController::DeleteHomographsMenuItemClick() {
-    BusyScope busy(m_busy);
-    if (!busy)
+    if (m_services.work().busy())
         return;
     m_view.showPage();
-    {
-        StoppableWork work(m_services);
-        akc::DeleteHomographs(Table1, work.progress());
-    }
-    // Filtering is off after the clean-up; the box shows it.
-    m_page.FilterCheckBox->setChecked(false);
-    m_page.SelectAllFilteredCheckBox->setEnabled(false);
-    clearSelectAllBox();
-    busy.release();
-    m_services.setStatusText(QStringLiteral("Необработано: ") + QString::number(Table1.totalCount()));
-    m_services.showPage(m_page.OmografTabSheet);
+    m_services.work().run<akc::FoundTable>(
+        [table = Table1.detachedCopy()](akc::Progress& progress) mutable {
+            akc::DeleteHomographs(table, progress);
+            return std::move(table);
+        },
+        [this](akc::FoundTable table) {
+            Table1.takeState(std::move(table));
+            // Filtering is off after the clean-up; the box shows it.
+            m_page.FilterCheckBox->setChecked(false);
+            m_page.SelectAllFilteredCheckBox->setEnabled(false);
+            clearSelectAllBox();
+            m_services.setStatusText(QStringLiteral("Необработано: ") + QString::number(Table1.totalCount()));
+            m_services.showPage(m_page.OmografTabSheet);
+        });
 }
 
 } // namespace akc::gui

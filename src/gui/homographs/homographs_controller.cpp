@@ -2,6 +2,7 @@
 // life, the dictionary and the found-homograph files.
 #include "homographs/homographs_controller.h"
 
+#include "app/background_work.h"
 #include "app/program_folder.h"
 #include "app/window_services.h"
 #include "common/qt_text.h"
@@ -275,7 +276,9 @@ void HomographsController::windowShown() {
 }
 
 void HomographsController::pageShown() {
-    fillOmographListForCurrent();
+    // Coming back from another page keeps the variant the user picked.
+    if (!variantListShowsCurrent())
+        fillOmographListForCurrent();
 }
 
 // The found homographs are written only when the table holds records.
@@ -333,7 +336,6 @@ void HomographsController::LoadHomographsList(const QString& fileName) {
         m_services.showUserError(qs(r.errorMessage));
     else
         m_page.ReplaceButton->setEnabled(true);
-    m_services.pumpEvents();
     m_services.setStatusText(qs(r.statusText));
 }
 
@@ -379,7 +381,7 @@ bool HomographsController::HomographLoad(const QString& fileName) {
 }
 
 void HomographsController::HomographLoadMenuItemClick() {
-    if (m_busy.isBusy())
+    if (m_services.work().busy())
         return;
     if (!OmoFileName.isEmpty())
         OmoLoadDialog->setDirectory(QFileInfo(OmoFileName).absolutePath());
@@ -393,7 +395,7 @@ void HomographsController::HomographLoadMenuItemClick() {
 }
 
 void HomographsController::HomographSaveMenuItemClick() {
-    if (m_busy.isBusy())
+    if (m_services.work().busy())
         return;
     if (!OmoFileName.isEmpty())
         OmoSaveDialog->selectFile(OmoFileName);

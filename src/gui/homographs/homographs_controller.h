@@ -4,9 +4,9 @@
 // the replacement, the found-homograph files, the import and the clean-up. The
 // work itself is the homograph core's; here the window asks, shows and reports.
 #include "app/controller.h"
-#include "common/busy_guard.h"
 #include "core/homographs/dictionary.h"
 #include "core/homographs/found_table.h"
+#include "core/homographs/search.h"
 #include "homographs/homograph_page.h"
 
 #include <QString>
@@ -103,6 +103,9 @@ public:
 signals:
     // A replacement changed the document text.
     void textReplaced();
+    // The search asked whether to search the lower-case view: yes keeps its text,
+    // no wants the document back.
+    void lowerCaseSearchAnswered(bool searchLowerCase);
 
 private:
     DocumentView& m_view;
@@ -117,11 +120,11 @@ private:
     QAction* AutoNextMenuItem = nullptr;
     QAction* HomographSaveReplaceTypeMenuItem = nullptr;
     QAction* LowerCaseMenuItem = nullptr;
-    BusyFlag m_busy; // one homograph command at a time
     bool m_syncingGrid = false;
     long m_pagingMarker = 0;
     QString m_searchBoxDone; // the search box text the table was last moved to
     QObject* m_searchBoxExit = nullptr;
+    akc::FoundTable::Bookmark m_variantListRecord = 0; // the record OmographList was filled for
 
     // homographs_controller.cpp: creation and wiring
     void createActions();
@@ -133,10 +136,13 @@ private:
     // homographs_commands.cpp
     void runSearchCommand(int mode);
     bool askLowerCaseSearch(int mode);
+    void afterSearch(akc::SearchCommandResult r, akc::FoundTable found);
+    void applyReplacement(const std::string& text, akc::FoundTable table);
     void selectReplacedRow();
     bool keepReplaceMode(); // "Сохранять тип замены омографов": saves the mode when on
     // homographs_browse.cpp
     void syncGridToTable(int row);
+    bool variantListShowsCurrent() const;
     void applyGridColumns();
     void setFilterBox(bool on);
     void clearSelectAllBox();

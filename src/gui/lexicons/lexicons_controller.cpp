@@ -255,7 +255,7 @@ void LexiconsController::ReplacePLSWordsMenuItemClick() {
         m_view.showPage();
         m_services.pumpEvents();
     }
-    const std::string text = m_view.viewWholeText();
+    const std::string text = m_view.model().text();
     akc::ReplaceCurrentFileResult r;
     {
         WaitCursor wait;

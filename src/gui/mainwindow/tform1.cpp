@@ -1,6 +1,7 @@
 // TForm1: the frame of the main window, its controllers and their wiring.
 #include "mainwindow/tform1.h"
 
+#include "app/background_work.h"
 #include "app/window_services.h"
 #include "common/qt_text.h"
 #include "dialogs/about_box.h"
@@ -42,6 +43,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 }
 
 TForm1::~TForm1() {
+    // No worker outlives the window whose data it reads.
+    m_services->work().stopAndWait();
     // Focus moves while the widgets go away; this window no longer listens.
     disconnect(qApp, nullptr, this, nullptr);
     if (!m_destroyed)
@@ -155,12 +158,15 @@ void TForm1::connectControllers() {
     connect(d, &DocumentController::documentLoaded, m_find, [this] { m_find->setFindPosition(0); });
     connect(&d->edit(), &EditCommands::allDeleted, m_find, [this] { m_find->setFindPosition(0); });
     connect(h, &HomographsController::textReplaced, d, &DocumentController::noteReplacements);
+    connect(h, &HomographsController::lowerCaseSearchAnswered, m_textprep,
+            &TextprepController::lowerCaseSearchAnswered);
+    connect(&m_services->work(), &BackgroundWork::busyChanged, this, &TForm1::setWindowBusy);
     connect(d, &DocumentController::documentLoaded, m_lexicons, &LexiconsController::documentNamed);
     connect(d, &DocumentController::documentSaved, m_lexicons, &LexiconsController::documentNamed);
     connect(d, &DocumentController::documentLoaded, m_textprep, &TextprepController::documentLoaded);
 
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
-        // The page being left decides what moves between the view and DocumentText.
+        // The page being left decides whether the search box works.
         const int leaving = m_pageIndex;
         m_pageIndex = index;
         if (leaving != index)

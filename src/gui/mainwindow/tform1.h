@@ -14,8 +14,10 @@
 #include "textprep/textprep_controller.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QHBoxLayout;
@@ -94,6 +96,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    // While a long command runs: no other command, no edit, no page switch.
+    void setWindowBusy(bool busy);
+    // Closing during a long command: asks to stop it; true when it is stopped.
+    bool stopRunningCommand();
     void showEvent(QShowEvent* e) override;
     void changeEvent(QEvent* e) override;
 
@@ -139,6 +145,9 @@ private:
     QHBoxLayout* m_readingRow = nullptr; // the second row: reading aloud and recording
     int m_pageIndex = 0;
     bool m_closeAccepted = false;
+    // What setWindowBusy disabled, with the state it had, to give back afterwards.
+    std::vector<std::pair<QPointer<QAction>, bool>> m_actionsBeforeBusy;
+    std::vector<std::pair<QPointer<QWidget>, bool>> m_widgetsBeforeBusy;
     bool m_shownOnce = false;
     bool m_destroyed = false;
 };

@@ -1,17 +1,24 @@
 // TForm1: start-up, the page switch and shut-down. The window runs the order; each
 // controller does its part through its hooks.
+#include "app/background_work.h"
 #include "app/qt_translation.h"
 #include "app/window_services.h"
 #include "common/qt_text.h"
 #include "mainwindow/tform1.h"
 #include "speech/reading_strip.h"
+#include "widgets/db_navigator.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 
 namespace akc::gui {
 
@@ -86,6 +93,10 @@ void TForm1::closeEvent(QCloseEvent* e) {
         m_speech->ToolButtonStopClick();
         return;
     }
+    if (!stopRunningCommand()) {
+        e->ignore();
+        return;
+    }
     if (FormCloseQuery()) {
         m_closeAccepted = true;
         e->accept();
@@ -110,21 +121,61 @@ bool TForm1::FormCloseQuery() {
     return true;
 }
 
+// A stopped command hands back nothing, or all of its work where its own rules
+// keep what it did before the Stop: never half of it.
+bool TForm1::stopRunningCommand() {
+    BackgroundWork& work = m_services->work();
+    if (!work.busy())
+        return true;
+    if (QMessageBox::question(this, QStringLiteral("Акцентум"),
+                              QStringLiteral("Команда ещё выполняется. Остановить?"),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return false;
+    work.stopAndWait();
+    return true;
+}
+
+// The commands that neither change the document nor start long work stay.
+void TForm1::setWindowBusy(bool busy) {
+    static const QStringList kStayEnabled = {QStringLiteral("CloseMenuItem"),
+                                             QStringLiteral("EditCopy1"),
+                                             QStringLiteral("CopyToClipboardSelectedText"),
+                                             QStringLiteral("SelectTextMenuItem"),
+                                             QStringLiteral("SelectAllTextMenuItem"),
+                                             QStringLiteral("AboutMenuItem")};
+    m_document->view().setBusy(busy);
+    if (busy) {
+        for (const auto& [name, action] : m_services->actions().all())
+            if (!kStayEnabled.contains(name)) {
+                m_actionsBeforeBusy.emplace_back(action, action->isEnabled());
+                action->setEnabled(false);
+            }
+        const HomographPage& page = m_homographs->page();
+        for (QWidget* w : {static_cast<QWidget*>(PageControl1->tabBar()), page.OmografTabSheet,
+                           static_cast<QWidget*>(page.DBNavigator1), static_cast<QWidget*>(page.ComboBox1)}) {
+            m_widgetsBeforeBusy.emplace_back(w, !w->testAttribute(Qt::WA_ForceDisabled));
+            w->setEnabled(false);
+        }
+        return;
+    }
+    for (const auto& [action, enabled] : m_actionsBeforeBusy)
+        if (action)
+            action->setEnabled(enabled);
+    for (const auto& [widget, enabled] : m_widgetsBeforeBusy)
+        if (widget)
+            widget->setEnabled(enabled);
+    m_actionsBeforeBusy.clear();
+    m_widgetsBeforeBusy.clear();
+}
+
 void TForm1::FormDestroy() {
     m_destroyed = true;
     m_speech->TTSDone();
 }
 
-// The page being left decides which way the document travels.
+// Both pages show the one document model: only the search box follows the page.
 void TForm1::PageControl1Changing(int leavingIndex) {
-    DocumentView& view = m_document->view();
-    if (leavingIndex == 0) {
-        view.DocumentText = view.viewWholeText();
-        m_homographs->setSearchBoxEnabled(true);
-    } else {
-        view.restoreViewFromDocumentText();
-        m_homographs->setSearchBoxEnabled(false);
-    }
+    m_homographs->setSearchBoxEnabled(leavingIndex == 0);
 }
 
 void TForm1::FileTabSheetShow() {

@@ -47,7 +47,6 @@ void RecordingController::AudioMenuItemClick() {
                                  QString::fromLatin1(speech::LameLibraryName));
         return;
     }
-    options.loopConversionInBar = true;
     m_speech.stopReading();
     const QStringList files = AudioForm->SelectedFiles;
     const TimePoint start = std::chrono::system_clock::now();

@@ -129,19 +129,18 @@ bool RecordingController::chooseRecordingLines(bool mp3, Lines& lines) {
     DocumentView& v = m_document.view();
     const QTextCursor c = v.view()->textCursor();
     if (c.hasSelection()) {
-        const TextPositions& map = v.viewPositions();
+        const TextPositions& map = v.model().positions();
         lines =
             splitLines(utf8(map.viewText().mid(c.selectionStart(), c.selectionEnd() - c.selectionStart())));
         return true;
     }
-    const std::string whole = v.viewWholeText();
+    const std::string whole = v.model().text();
     const QString question =
         QStringLiteral("Нет выделенного текста. Записать весь текст?\r\nВремя записи ~ ") +
         qs(speech::recordingTimeEstimate(codePointCount(whole), mp3));
     if (QMessageBox::question(m_services.window(), kCaption, question, QMessageBox::Yes | QMessageBox::No) !=
         QMessageBox::Yes)
         return false;
-    v.DocumentText = whole;
     lines = splitLines(whole);
     return true;
 }

@@ -42,7 +42,7 @@ void SpeechController::releasePause() {
 
 void SpeechController::placeCursor(qsizetype charPos) {
     QPlainTextEdit* view = m_view.view();
-    const TextPositions& map = m_view.viewPositions();
+    const TextPositions& map = m_view.model().positions();
     QTextCursor c = view->textCursor();
     c.setPosition(int(map.toViewPos(std::clamp<qsizetype>(charPos, 0, map.charLength()))));
     view->setTextCursor(c);
@@ -66,7 +66,7 @@ void SpeechController::ToolButtonPlayClick() {
         view->setTextCursor(c);
     }
     const int start = std::min(c.anchor(), c.position());
-    ReadOffset = int(m_view.viewPositions().toCharPos(start));
+    ReadOffset = int(m_view.model().positions().toCharPos(start));
     ReadWordsActionExecute();
     IdleTimer1->start();
     placeCursor(ReadOffset);
@@ -96,7 +96,7 @@ void SpeechController::ReadWordsActionExecute() {
                              QStringLiteral("Нет выделенного текста."), QMessageBox::Ok);
         return;
     }
-    const TextPositions& map = m_view.viewPositions();
+    const TextPositions& map = m_view.model().positions();
     const int start = c.selectionStart();
     // Stop places the cursor from here also when F5 started the reading.
     ReadOffset = int(map.toCharPos(start));
@@ -154,7 +154,7 @@ void SpeechController::ToolButtonPauseClick() {
         setPauseImage(true);
         TTSPause();
         const speech::SpeechStatus st = SpeechVoice->Status();
-        const TextPositions& map = m_view.viewPositions();
+        const TextPositions& map = m_view.model().positions();
         const qsizetype from = chunkPosition(st.inputSentenceCharPos);
         const qsizetype to = chunkPosition(st.inputSentenceCharPos + st.inputSentenceCharLen);
         QTextCursor c = m_view.view()->textCursor();

@@ -1,5 +1,6 @@
 #include "textprep/textprep_controller.h"
 
+#include "app/background_work.h"
 #include "app/gui_progress.h"
 #include "app/window_services.h"
 #include "common/qt_text.h"
@@ -107,32 +108,36 @@ void TextprepController::documentLoaded(const QString& fileName, bool) {
     LowerCaseMenuItem->setChecked(false);
 }
 
+void TextprepController::lowerCaseSearchAnswered(bool searchLowerCase) {
+    if (!m_lowerCase.checked())
+        return;
+    m_lowerCase.clear();
+    if (!searchLowerCase)
+        replaceViewText(m_lowerCaseDocument);
+}
+
 // ---- shared steps ----
 
 void TextprepController::showDocument() {
-    // Leaving the homograph page puts DocumentText back into the view.
     if (!m_view.pageActive())
         m_view.showPage();
 }
 
 std::string TextprepController::viewText() {
-    return m_view.viewWholeText();
+    return m_view.model().text();
 }
 
 void TextprepController::replaceViewText(const std::string& text) {
-    QString t = fromUtf8KeepMark(text);
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.replace(u'\r', u'\n');
-    if (t == m_view.viewPositions().viewText())
-        return;
-    QPlainTextEdit* v = m_view.view();
-    QTextCursor c(v->document());
-    c.beginEditBlock();
-    c.select(QTextCursor::Document);
-    c.insertText(t);
-    c.endEditBlock();
-    c.movePosition(QTextCursor::Start);
-    v->setTextCursor(c);
+    if (m_view.model().replaceWholeText(text))
+        m_view.view()->moveCursor(QTextCursor::Start);
+}
+
+void TextprepController::runOnText(std::function<std::string(const std::string&)> change,
+                                   std::optional<std::string> from) {
+    std::string text = from ? std::move(*from) : m_view.model().text();
+    m_services.work().run<std::string>(
+        [change = std::move(change), text = std::move(text)](akc::Progress&) { return change(text); },
+        [this](std::string changed) { replaceViewText(changed); });
 }
 
 void TextprepController::message(std::string_view text) {
@@ -145,37 +150,33 @@ void TextprepController::message(std::string_view text) {
 // ---- paragraphs and word breaks ----
 
 void TextprepController::AbzacMenuItemClick() {
-    BusyScope busy(m_busy);
-    if (!busy)
+    if (m_services.work().busy())
         return;
     showDocument();
-    WaitCursor wait;
-    replaceViewText(akc::AbzacText(viewText()));
+    runOnText([](const std::string& text) { return akc::AbzacText(text); });
 }
 
 void TextprepController::NoWrapMenuItemClick() {
-    BusyScope busy(m_busy);
-    if (!busy)
+    if (m_services.work().busy())
         return;
     showDocument();
-    WaitCursor wait;
-    replaceViewText(akc::NoWrapText(viewText()));
+    runOnText([](const std::string& text) { return akc::NoWrapText(text); });
 }
 
-// Starts from DocumentText; on the document page the view's edits are taken up
-// first, so none is lost. The lower-case view ends: the view shows the document.
+// Works on the document itself: a lower-case view ends first and gives the
+// document back (unless the user edited the lower-case text, which then stays).
 void TextprepController::SeperateParagraphMenuItemClick() {
-    BusyScope busy(m_busy);
-    if (!busy)
+    if (m_services.work().busy())
         return;
-    if (m_view.pageActive() && !m_lowerCase.checked())
-        m_view.DocumentText = viewText();
+    std::optional<std::string> from;
+    if (m_lowerCase.checked())
+        from = m_lowerCase.toggle(m_lowerCaseDocument, viewText());
     showDocument();
-    m_services.pumpEvents();
     m_lowerCase.clear();
     LowerCaseMenuItem->setChecked(false);
-    WaitCursor wait;
-    replaceViewText(akc::SeperateParagraphText(m_view.DocumentText, m_services.options().ParagraphPause));
+    const int pauseMs = m_services.options().ParagraphPause;
+    runOnText([pauseMs](const std::string& text) { return akc::SeperateParagraphText(text, pauseMs); },
+              std::move(from));
 }
 
 // Each chosen file's lines, as its bytes are, get the paragraph pauses and are written
@@ -226,7 +227,7 @@ void TextprepController::LowerCaseMenuItemClick() {
         m_lowerCase.clear();
     showDocument();
     WaitCursor wait;
-    const std::string shown = m_lowerCase.toggle(m_view.DocumentText, viewText());
+    const std::string shown = m_lowerCase.toggle(m_lowerCaseDocument, viewText());
     LowerCaseMenuItem->setChecked(m_lowerCase.checked());
     replaceViewText(shown);
     if (m_lowerCase.checked())
@@ -275,10 +276,7 @@ void TextprepController::ContentsMenuItemClick() {
     BusyScope busy(m_busy);
     if (!busy)
         return;
-    // The lines as they are: the view's, or the homograph page's DocumentText.
-    if (m_view.pageActive())
-        m_view.DocumentText = viewText();
-    const akc::Lines lines = akc::splitLines(m_view.DocumentText);
+    const akc::Lines lines = akc::splitLines(m_view.model().text());
     const std::vector<akc::ContentsEntry> entries = akc::BuildContents(lines);
     if (entries.empty())
         return; // an empty document has nothing to split

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -62,6 +63,9 @@ public slots:
     // The document that was read: the contents split proposes its name; the
     // lower-case mark is cleared.
     void documentLoaded(const QString& fileName, bool plainText);
+    // The homograph search asked about the lower-case view: the mark goes; no gives
+    // the document back.
+    void lowerCaseSearchAnswered(bool searchLowerCase);
 
 private:
     DocumentController& m_document;
@@ -79,6 +83,7 @@ private:
     QWidget* m_foreignPage = nullptr; // owned by the window's pages once added
     TFrame1* Frame1 = nullptr;
     akc::LowerCaseView m_lowerCase;
+    std::string m_lowerCaseDocument; // the text the lower-case view was made from
     QString m_documentName;
     bool m_ownEdit = false;     // the walk is changing the view itself
     bool m_foreignEdit = false; // something else changed the view during the walk
@@ -87,8 +92,12 @@ private:
     // Brings the document page to front; its text is then the view's.
     void showDocument();
     std::string viewText();
-    // Puts text into the view as one undo step (nothing when it is the same).
+    // The command's new text into the document, one undo step (nothing when it is
+    // the same); the caret goes to the start.
     void replaceViewText(const std::string& text);
+    // change(the document's text, or from) on a worker, its result applied as above.
+    void runOnText(std::function<std::string(const std::string&)> change,
+                   std::optional<std::string> from = std::nullopt);
     void message(std::string_view text);
     void writeContentsParts(const akc::Lines& lines);
 

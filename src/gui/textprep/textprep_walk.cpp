@@ -111,7 +111,7 @@ akc::PromptAnswer TextprepController::askAt(const akc::EditPrompt& p, bool& firs
         return akc::PromptAnswer::Cancel;
     QPlainTextEdit* v = m_view.view();
     const auto select = [&] {
-        const TextPositions& pos = m_view.viewPositions();
+        const TextPositions& pos = m_view.model().positions();
         QTextCursor c(v->document());
         c.setPosition(int(pos.toViewPos(qsizetype(p.charPos))));
         c.setPosition(int(pos.toViewPos(qsizetype(p.charPos + p.charLen))), QTextCursor::KeepAnchor);

@@ -371,6 +371,31 @@ TEST(Save, AnsiDropsMarkAndMissingCharactersUtf8KeepsMark) {
     EXPECT_EQ(encodeForSave(text, SaveEncoding::Windows1251), "\xCF\xF0\xE8\xE2\xE5\xF2 \r\n\xB8\xA8");
 }
 
+TEST(Save, Cp1251LossesCountWhatAnAnsiSaveDrops) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t stressMarks, others;
+    } cases[] = {
+        {"empty", "", 0, 0},
+        {"all in the code page", "«Ёж» — №5… ёЁ\r\nЖук", 0, 0},
+        {"stress marks", "все\u0301 до\u0301м", 2, 0},
+        {"a leading mark is meant to go", "\uFEFFтекст", 0, 0},
+        {"a mark inside is a character", "а\uFEFFб", 0, 1},
+        {"others, astral included", "日本 😀", 0, 3},
+        {"both; a grave accent is not a stress mark", "за\u0301мок 日 е\u0300", 1, 2},
+        {"an invalid byte", "а\xFFб", 0, 1},
+    };
+    for (const auto& c : cases) {
+        const Cp1251Losses losses = cp1251Losses(c.text);
+        EXPECT_EQ(losses.stressMarks, c.stressMarks) << c.name;
+        EXPECT_EQ(losses.others, c.others) << c.name;
+        EXPECT_EQ(losses.any(), c.stressMarks + c.others > 0) << c.name;
+    }
+    EXPECT_EQ(cp1251LossQuestion({2, 1}), "В тексте есть символы, которых нет в кодировке Windows-1251 "
+                                          "(знаков ударения: 2, других: 1). Сохранить в UTF-8?");
+}
+
 TEST(Save, OpenedMarkedFilesRoundTrip) {
     TempDir dir;
     for (const std::string& bytes :

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -129,6 +130,44 @@ TEST(Fb2Body, ParagraphsNotesEntitiesPoems) {
                      "     Строка два", "", "", "     Строка три", "", "", "    После стихов.", ""}));
 }
 
+TEST(Fb2Body, APoemConvertsAsItIsLaidOut) {
+    // Each line is converted as it stands: a poem on one line opens with two empty
+    // lines, a bare <poem> or <stanza> line gives none, so the pauses depend on the layout.
+    struct Case {
+        const char* layout;
+        std::string poem;
+        Lines shown;
+    };
+    const Case cases[] = {
+        {"a poem on one line",
+         "<poem><stanza><v>Первая строка,</v><v>вторая строка.</v></stanza></poem>\n",
+         {"", "    Перед стихами.", "", "", "     Первая строка,", "     вторая строка.", "", "",
+          "    После стихов.", ""}},
+        {"a stanza a line",
+         "<poem>\n<stanza><v>Первая строка,</v><v>вторая строка.</v></stanza>\n"
+         "<stanza><v>Третья.</v></stanza>\n</poem>\n",
+         {"", "    Перед стихами.", "", "     Первая строка,", "     вторая строка.", "", "", "     Третья.",
+          "", "", "    После стихов.", ""}},
+        {"an element a line",
+         "<poem>\n<stanza>\n<v>Первая строка,</v>\n<v>вторая строка.</v>\n</stanza>\n"
+         "<stanza>\n<v>Третья.</v>\n</stanza>\n</poem>\n",
+         {"", "    Перед стихами.", "     Первая строка,", "     вторая строка.", "", "", "     Третья.", "",
+          "", "    После стихов.", ""}},
+    };
+    const std::string noHeader = "<book-title>Стихи</book-title>\n";
+    for (const auto& c : cases) {
+        const std::string body = "<body>\n<section>\n<p>Перед стихами.</p>\n" + c.poem +
+                                 "<p>После стихов.</p>\n</section>\n</body>\n";
+        EXPECT_EQ(shown(book(noHeader, body)), c.shown) << c.layout;
+    }
+    // A book on one line converts as the same book with each poem on a line of its
+    // own, the way library books are laid out, so its poems keep their pauses too.
+    std::string oneLine = book(noHeader, "<body>\n<section>\n<p>Перед стихами.</p>\n" + cases[0].poem +
+                                             "<p>После стихов.</p>\n</section>\n</body>\n");
+    std::erase(oneLine, '\n');
+    EXPECT_EQ(shown(oneLine), cases[0].shown);
+}
+
 TEST(Fb2Body, TitlesSubtitlesEpigraphsNotes) {
     const std::string body =
         "<body>\n<section>\n<title>\n<p>Глава первая</p>\n</title>\n"
@@ -232,4 +271,30 @@ TEST(Fb2Corpus, RealBooks) {
     EXPECT_TRUE(gribov.fb2);
     for (const auto& line : gribov.viewLines)
         EXPECT_TRUE(isValidUtf8(line)) << line;
+}
+
+TEST(Fb2Corpus, PoemsOnOneLineKeepTheirPauses) {
+    // The LitRes book writes each poem on one line: every stanza that opens with a
+    // verse comes after two empty lines, a pause in a recording.
+    const std::filesystem::path book =
+        std::filesystem::path(AKC_SHARED_DIR) / "corpus" / "fb2" / "litres-hell-example-large.fb2";
+    if (!std::filesystem::exists(book))
+        GTEST_SKIP() << "no corpus book " << book;
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(book.c_str()));
+    const Lines shownLines = openDocument(book.string()).viewLines;
+    std::size_t from = 0, stanzas = 0;
+    for (const auto& hit : doc.select_nodes("//*[local-name()='stanza']/*[1][local-name()='v']")) {
+        std::string verse = "     ";
+        for (const auto& text : hit.node().select_nodes(".//text()"))
+            verse += text.node().value();
+        const auto at =
+            std::find(shownLines.begin() + static_cast<std::ptrdiff_t>(from), shownLines.end(), verse);
+        ASSERT_NE(at, shownLines.end()) << verse;
+        from = static_cast<std::size_t>(at - shownLines.begin()) + 1;
+        ASSERT_GE(from, 3u);
+        EXPECT_EQ(shownLines[from - 3] + shownLines[from - 2], "") << verse;
+        ++stanzas;
+    }
+    EXPECT_EQ(stanzas, 17u);
 }

@@ -75,6 +75,8 @@ TEST(BuildReplacedPhrase, DelimitersKeptYoAndEveryMatch) {
         {"((^)|(\\s))($$)", "бега", "Бега, бега", "бега́", "Бега́, бега́"},
         {"((^)|(\\s))($$)", "замок", "Без слова", "x", "Без слова"},
         {"((^)|(\\s))($$)", "замок", "тут\tзамок", "за́мок", "тут\tза́мок"},
+        // A word the text stresses already keeps its own mark.
+        {"((^)|(\\s))($$)", "мука", "мука́ и мука и мукам", "му́ка", "мука́ и му́ка и му́кам"},
         {"(^|\\s)($$)(\\b|$)", "замок", "замок, замокх замок", "З", "З, замокх З"},
         {"$$", "замок", "подзамок", "X", "подX"},
         // A key from an edited dictionary is a word, never a pattern of its own.
@@ -129,10 +131,46 @@ TEST(CurrentOmographRecord, FirstOccurrenceFromTheStartAndMissingPhrases) {
         auto before = t.current();
         EXPECT_EQ(CurrentOmographRecord(s, t, re, kVariants, 1, 5), 5u);
         EXPECT_EQ(t.current(), before);
+        EXPECT_EQ(s.phrasesNotFound(), Strings{"нет такой фразы"});
         // A variant number without an item changes nothing.
         t.updateCurrent(rec("замок", "начало.", 2, true));
         EXPECT_EQ(CurrentOmographRecord(s, t, re, kVariants, 3, 1), 1u);
         EXPECT_EQ(s.DocumentText(), "Начало. Он открыл замо́к. Потом он открыл за́мок.");
+    }
+}
+
+TEST(CurrentOmographRecord, StressMarksNeverHideAPhrase) {
+    // Marks in the text or in the record's phrase are passed over when the phrase is
+    // looked for; every mark the text has stays, the homograph gets the variant.
+    struct Case {
+        const char* what;
+        std::string text, phrase, textAfter, phraseAfter;
+    };
+    const Case cases[] = {
+        {"the other homograph of the phrase was stressed by an earlier replacement",
+         "Он стоял в за́мке замок висел.", "стоял в замке замок висел.", "Он стоял в за́мке замо́к висел.",
+         "стоял в за́мке замо́к висел."},
+        {"the user's own mark", "Он откры́л замок. Дальше.", "Он открыл замок.", "Он откры́л замо́к. Дальше.",
+         "Он откры́л замо́к."},
+        {"a mark the text no longer has", "Он открыл замок.", "Он откры́л замок.", "Он открыл замо́к.",
+         "Он открыл замо́к."},
+        {"an occurrence already stressed gives way to one still to do", "в за́мке замо́к. Потом в замке замок.",
+         "в замке замок", "в за́мке замо́к. Потом в замке замо́к.", "в замке замо́к"},
+        {"only stressed occurrences: the first is taken, nothing changes", "А замо́к. Б замо́к.", "замок.",
+         "А замо́к. Б замо́к.", "замо́к."},
+    };
+    HomographRegExpr re;
+    re.compileFor(kDefault, "замок");
+    for (const auto& c : cases) {
+        FoundTable t;
+        t.assign({rec("замок", c.phrase, 1)});
+        ReplaceSession s(c.text);
+        const std::size_t after = CurrentOmographRecord(s, t, re, kVariants, 2, 1);
+        EXPECT_EQ(s.DocumentText(), c.textAfter) << c.what;
+        EXPECT_EQ(t.current().phrase, c.phraseAfter) << c.what;
+        EXPECT_EQ(t.current().Index, "2") << c.what;
+        const std::size_t at = codePointCount(c.textAfter.substr(0, c.textAfter.find(c.phraseAfter)));
+        EXPECT_EQ(after, at + 1 + codePointCount(c.phraseAfter)) << c.what;
     }
 }
 
@@ -238,4 +276,24 @@ TEST(ReplaceCommand, CursorModeBulkModeAndABadTemplate) {
                  UserError);
     EXPECT_EQ(h.text, before);
     EXPECT_EQ(indexes(h.table), "0000");
+}
+
+TEST(ReplaceCommand, PhrasesGoneFromTheTextAreReported) {
+    // The second record finds its phrase only before its start (the first record
+    // replaced it too): no miss. A phrase that stands nowhere in the text is one.
+    std::string text = "а замок и замок б. Конец замок";
+    FoundTable t;
+    t.assign({rec("замок", "а замок и замок б.", 3), rec("замок", "а замок и замок б.", 3),
+              rec("замок", "нет такой фразы", 3), rec("замок", "Конец замок", 3)});
+    t.setFilter({true, "замок", FrequencyRule::None, 0});
+    t.setFiltered(true);
+    t.first();
+    auto r = ReplaceCommand(text, t, kDefault, kVariants, ReplaceMode::All, 1, false, nullProgress());
+    EXPECT_EQ(text, "а за́мок и за́мок б. Конец за́мок");
+    EXPECT_EQ(indexes(t), "1001");
+    EXPECT_EQ(r.phrasesNotFound, Strings{"нет такой фразы"});
+
+    EXPECT_EQ(phrasesNotFoundStatus(r.phrasesNotFound), "Фраза не найдена в тексте: нет такой фразы");
+    EXPECT_EQ(phrasesNotFoundStatus({"а б", "в"}), "Фразы не найдены в тексте (2), первая: а б");
+    EXPECT_EQ(phrasesNotFoundStatus({}), "");
 }

@@ -5,6 +5,7 @@
 #include "core/speech/mp3_encode.h"
 #include "core/speech/wav_writer.h"
 #include "core/text/error.h"
+#include "speech_fixtures.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 
 using namespace akc;
 using namespace akc::speech;
+using akc::speech::test::lame;
 
 namespace {
 
@@ -86,14 +88,6 @@ FrameInfo firstFrame(const std::string& mp3) {
     f.version = (b1 >> 3) & 3;
     f.channelMode = b3 >> 6;
     return f;
-}
-
-LameLibrary& lame() {
-    static LameLibrary lib;
-    if (!lib.loaded()) {
-        EXPECT_EQ(lib.load(), LameLibrary::LoadResult::Loaded) << lib.loaderError();
-    }
-    return lib;
 }
 
 } // namespace

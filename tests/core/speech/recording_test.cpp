@@ -3,6 +3,7 @@
 #include "core/speech/recording.h"
 #include "core/speech/recording_parts.h"
 #include "core/speech/wav_writer.h"
+#include "speech_fixtures.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -11,39 +12,10 @@
 
 using namespace akc;
 using namespace akc::speech;
+using namespace akc::speech::test;
 namespace fs = std::filesystem;
 
 namespace {
-
-EspeakEngine& engine() {
-    static EspeakEngine e(EspeakEngine::Options{false});
-    return e;
-}
-
-LameLibrary& lame() {
-    static LameLibrary lib;
-    if (!lib.loaded()) {
-        EXPECT_EQ(lib.load(), LameLibrary::LoadResult::Loaded);
-    }
-    return lib;
-}
-
-struct StatusLog : Progress {
-    std::vector<std::string> texts;
-    int stopAfterSteps = -1;
-    int steps = 0;
-    void status(const std::string& t) override { texts.push_back(t); }
-    void step() override { ++steps; }
-    bool cancelled() const override { return stopAfterSteps >= 0 && steps >= stopAfterSteps; }
-};
-
-std::vector<std::string> namesIn(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 double secondsOf(const std::string& wav) {
     const WavInfo info = readWavInfo(wav);

@@ -1,6 +1,7 @@
 #include "core/text/delimiters.h"
 #include "core/text/encoding.h"
 #include "core/text/lines.h"
+#include "core/text/text_change.h"
 #include "core/text/times.h"
 #include "core/text/trim.h"
 #include "core/text/words.h"
@@ -102,4 +103,35 @@ TEST(Times, FormatsAndDropsDays) {
     EXPECT_EQ(formatElapsedMs(0), "00:00:00.000");
     EXPECT_EQ(formatElapsedMs(3723004), "01:02:03.004");
     EXPECT_EQ(formatElapsedMs(25LL * 3600 * 1000), "01:00:00.000");
+}
+
+// The one edit between two texts: applied to the first it gives the second, and it
+// never cuts a two-byte letter or a CR LF in half.
+TEST(TextChange, ChangedRangeKeepsCharactersAndLineBreaksWhole) {
+    struct Case {
+        std::string before, after;
+        TextChange edit;
+    };
+    const Case cases[] = {
+        {"", "", {0, 0, ""}},
+        {"замок", "замок", {0, 0, ""}},
+        {"старый замок стоял", "старый замо́к стоял", {11, 0, "\u0301"}},
+        {"за́мок", "замо́к", {2, 3, "мо\u0301"}},
+        {"мука", "мула", {2, 1, "л"}},    // к and л share their first byte
+        {"a\r\nb", "a\rb", {1, 2, "\r"}}, // the line break is replaced whole
+        {"a\r\nb", "a\r\n\r\nb", {3, 0, "\r\n"}},
+        {"ab", "", {0, 2, ""}},
+        {"", "ёж", {0, 0, "ёж"}},
+    };
+    for (const Case& c : cases) {
+        const TextChange e = changedRange(c.before, c.after);
+        EXPECT_EQ(e, c.edit) << c.before << " -> " << c.after;
+        // Applied by code points, the edit gives the new text.
+        const std::vector<char32_t> b = decodeCodePoints(c.before);
+        const std::vector<char32_t> t = decodeCodePoints(e.text);
+        std::vector<char32_t> applied(b.begin(), b.begin() + std::ptrdiff_t(e.charPos));
+        applied.insert(applied.end(), t.begin(), t.end());
+        applied.insert(applied.end(), b.begin() + std::ptrdiff_t(e.charPos + e.charLength), b.end());
+        EXPECT_EQ(applied, decodeCodePoints(c.after)) << c.before << " -> " << c.after;
+    }
 }

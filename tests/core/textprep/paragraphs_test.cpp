@@ -36,6 +36,11 @@ TEST(Paragraphs, EmptyLineAfterEachSentenceEnd) {
          j({"пере-", "нос и мяг\u00AD", "кий.", "Реплика -", "дальше.", "", " \t"}),
          j({"перенос и мягкий.", "", "Реплика дальше."})},
         {"lone LF and CR become CR LF", "а.\nб\rв", j({"а.", "", "б", "в"})},
+        // A text ending with a line break has an empty last line (a book ending with a
+        // blank line opens so): that one is left alone, the line before it is not.
+        {"an empty last line is the last line", "Первый абзац.\r\nВторой абзац.\r\nТретий абзац.\r\n",
+         j({"Первый абзац.", "", "Второй абзац.", "", "Третий абзац."})},
+        {"so is the empty line after a CR LF or a CR", "а.\r\nб.\r\nв\r", j({"а.", "", "б.", "", "в"})},
         {"an ellipsis is text: neither emptied as a blank line nor trimmed off the end",
          j({"Он ушёл.", "…", "Конец…", "\u00A0 "}), j({"Он ушёл.", "", "…", "Конец…"})},
         {"empty text", "", ""},

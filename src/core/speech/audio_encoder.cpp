@@ -1,0 +1,203 @@
+#include "core/speech/audio_encoder.h"
+
+#include "core/text/error.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <unistd.h>
+
+namespace akc::speech {
+
+namespace {
+
+class FileOutput : public ByteOutput {
+public:
+    explicit FileOutput(std::FILE* f) : m_file(f) {}
+    ~FileOutput() override {
+        if (m_file)
+            std::fclose(m_file);
+    }
+    bool write(const void* data, std::size_t size) override {
+        if (std::fwrite(data, 1, size, m_file) != size)
+            return false;
+        m_position += size;
+        return true;
+    }
+    bool seek(std::uint64_t offset) override {
+        if (std::fseek(m_file, static_cast<long>(offset), SEEK_SET) != 0)
+            return false;
+        m_position = offset;
+        return true;
+    }
+    std::uint64_t position() const override { return m_position; }
+    bool close() override {
+        std::FILE* f = m_file;
+        m_file = nullptr;
+        const bool flushed = std::fflush(f) == 0 && ::fsync(fileno(f)) == 0;
+        return std::fclose(f) == 0 && flushed;
+    }
+
+private:
+    std::FILE* m_file;
+    std::uint64_t m_position = 0;
+};
+
+std::string lowerAscii(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+} // namespace
+
+std::unique_ptr<ByteOutput> openFileOutput(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    return f ? std::make_unique<FileOutput>(f) : nullptr;
+}
+
+std::string usableCover(CoverImage& cover) {
+    if (cover.bytes.empty())
+        return {};
+    const std::string_view b = cover.bytes;
+    std::string why;
+    if (b.size() > kMaxCoverBytes)
+        why = "Обложка больше " + std::to_string(kMaxCoverBytes / (1024 * 1024)) + " МБ и не записана.";
+    else if (b.substr(0, 3) == "\xFF\xD8\xFF")
+        cover.mimeType = "image/jpeg";
+    else if (b.substr(0, 8) == "\x89PNG\r\n\x1A\n")
+        cover.mimeType = "image/png";
+    else
+        why = "Обложка не является изображением JPEG или PNG и не записана.";
+    if (!why.empty())
+        cover = {};
+    return why;
+}
+
+OutputFormat outputFormatOf(const std::string& path) {
+    const std::string ext = lowerAscii(std::filesystem::path(path).extension().string());
+    if (ext == ".mp3")
+        return OutputFormat::Mp3;
+    if (ext == ".m4b")
+        return OutputFormat::M4b;
+    return OutputFormat::Wav;
+}
+
+const char* extensionOf(OutputFormat format) {
+    switch (format) {
+    case OutputFormat::Mp3:
+        return ".mp3";
+    case OutputFormat::M4b:
+        return ".m4b";
+    default:
+        return ".wav";
+    }
+}
+
+AudioEncoder::~AudioEncoder() {
+    abort();
+}
+
+void AudioEncoder::open(const std::string& path, const AudioFormat& format, const AudioMetadata& metadata) {
+    abort();
+    m_path = path;
+    m_format = format;
+    m_metadata = metadata;
+    m_frames = 0;
+    const std::string part = path + ".part";
+    m_out = m_opener ? m_opener(part) : openFileOutput(part);
+    if (!m_out)
+        throw UserError("Не удалось создать файл " + path + ": " + std::strerror(errno));
+    try {
+        beginInternal();
+    } catch (...) {
+        abort();
+        throw;
+    }
+}
+
+void AudioEncoder::write(const std::int16_t* samples, std::size_t count) {
+    if (!m_out || count == 0)
+        return;
+    encodeInternal(samples, count);
+    m_frames += count / static_cast<std::size_t>(std::max(1, m_format.channels));
+}
+
+void AudioEncoder::markChapter(const std::string& title) {
+    if (m_out)
+        chapterInternal(title, m_frames);
+}
+
+void AudioEncoder::finish() {
+    if (!m_out)
+        return;
+    try {
+        finishInternal();
+    } catch (...) {
+        abort();
+        throw;
+    }
+    const bool closed = m_out->close();
+    m_out.reset();
+    std::error_code ec;
+    if (closed)
+        std::filesystem::rename(m_path + ".part", m_path, ec);
+    if (!closed || ec) {
+        const std::string why = ec ? ec.message() : std::strerror(errno);
+        dropPart();
+        fail(why);
+    }
+}
+
+void AudioEncoder::abort() noexcept {
+    if (!m_out)
+        return;
+    abortInternal();
+    m_out.reset();
+    dropPart();
+}
+
+void AudioEncoder::dropPart() noexcept {
+    std::error_code ec;
+    std::filesystem::remove(m_path + ".part", ec);
+}
+
+double AudioEncoder::seconds() const {
+    return m_format.sampleRate > 0 ? static_cast<double>(m_frames) / m_format.sampleRate : 0.0;
+}
+
+void AudioEncoder::writeData(const void* data, std::size_t size) {
+    if (size > 0 && !m_out->write(data, size))
+        fail(std::strerror(errno));
+}
+
+void AudioEncoder::seekData(std::uint64_t offset) {
+    if (!m_out->seek(offset))
+        fail(std::strerror(errno));
+}
+
+void AudioEncoder::fail(const std::string& why) const {
+    throw UserError("Ошибка записи файла " + m_path + (why.empty() ? "" : ": " + why));
+}
+
+void EncoderSink::write(const std::int16_t* samples, std::size_t count) {
+    std::lock_guard lock(m_mutex);
+    if (!m_error.empty())
+        return;
+    try {
+        for (AudioEncoder* e : m_encoders)
+            e->write(samples, count);
+    } catch (const std::exception& e) {
+        m_error = e.what();
+    }
+}
+
+std::string EncoderSink::error() const {
+    std::lock_guard lock(m_mutex);
+    return m_error;
+}
+
+} // namespace akc::speech

@@ -1,0 +1,41 @@
+#include "core/text/text_change.h"
+
+#include "core/text/encoding.h"
+
+#include <algorithm>
+
+namespace akc {
+
+namespace {
+
+bool continuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// True when a cut before byte i of s falls inside a character or a CR LF.
+bool insideUnit(std::string_view s, std::size_t i) {
+    return i > 0 && i < s.size() && (continuationByte(s[i]) || (s[i - 1] == '\r' && s[i] == '\n'));
+}
+
+} // namespace
+
+TextChange changedRange(std::string_view before, std::string_view after) {
+    const std::size_t shorter = std::min(before.size(), after.size());
+    std::size_t head = 0;
+    while (head < shorter && before[head] == after[head])
+        ++head;
+    while (head > 0 && (insideUnit(before, head) || insideUnit(after, head)))
+        --head;
+    std::size_t tail = 0;
+    while (tail < shorter - head && before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+        ++tail;
+    while (tail > 0 && (insideUnit(before, before.size() - tail) || insideUnit(after, after.size() - tail)))
+        --tail;
+    TextChange e;
+    e.charPos = codePointCount(before.substr(0, head));
+    e.charLength = codePointCount(before.substr(head, before.size() - head - tail));
+    e.text.assign(after.substr(head, after.size() - head - tail));
+    return e;
+}
+
+} // namespace akc

@@ -1,0 +1,116 @@
+// akcentum-cli record as an audiobook maker: the format by the extension, chapters, tags,
+// and Ctrl-C / SIGTERM leaving no half-written file.
+#include "cli_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace akc::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string book(int sentences) {
+    std::string text;
+    for (int i = 0; i < sentences; ++i)
+        text += "Старый замок стоял на горе. ";
+    return text + "\r\n " + text;
+}
+
+// Runs the CLI, sends it the signal once its ".part" file exists, returns its exit code.
+int recordAndSignal(const std::vector<std::string>& args, const std::string& part, int signal) {
+    std::vector<std::string> argv{cliPath()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> cargv;
+    for (auto& a : argv)
+        cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execv(cargv[0], cargv.data());
+        _exit(127);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(part) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    kill(pid, signal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+} // namespace
+
+TEST(CliAudiobook, TheExtensionChoosesTheFormatAndChaptersNameTheParts) {
+    CliTempDir dir;
+    writeFileBytes(dir.path("kniga.txt"), book(3));
+    CliResult m4b = runCli({"record", dir.path("kniga.txt"), "-o", dir.path("kniga.m4b"), "--title",
+                            "Замок на горе", "--author", "Иван Петров", "--kbps", "48"});
+    ASSERT_EQ(m4b.exitCode, 0) << m4b.err;
+    EXPECT_EQ(m4b.out, dir.path("kniga.m4b") + "\n");
+    const std::string bytes = readFileBytes(dir.path("kniga.m4b"));
+    EXPECT_EQ(bytes.substr(4, 4), "ftyp");
+    EXPECT_NE(bytes.find("Замок на горе"), std::string::npos);
+    EXPECT_NE(bytes.find("Иван Петров"), std::string::npos);
+
+    // Without a chapter finder the text is one chapter, titled by its file.
+    CliResult mp3 = runCli({"record", dir.path("kniga.txt"), "-o", dir.path("parts.mp3"), "--chapters"});
+    ASSERT_EQ(mp3.exitCode, 0) << mp3.err;
+    EXPECT_EQ(mp3.out, dir.path("001 kniga.mp3") + "\n");
+    const std::string tagged = readFileBytes(dir.path("001 kniga.mp3"));
+    EXPECT_EQ(tagged.substr(0, 4), std::string("ID3\x04", 4));
+    EXPECT_NE(tagged.find("Audiobook"), std::string::npos);
+
+    // The settings' MP3 switch is not needed for an .mp3 output; --mp3 with .wav still works.
+    CliResult legacy = runCli({"record", dir.path("kniga.txt"), "-o", dir.path("old.wav"), "--mp3"});
+    ASSERT_EQ(legacy.exitCode, 0) << legacy.err;
+    EXPECT_EQ(legacy.out, dir.path("old.mp3") + "\n");
+    EXPECT_FALSE(fs::exists(dir.path("old.wav")));
+    for (const auto& e : fs::directory_iterator(dir.path("")))
+        EXPECT_NE(e.path().extension(), ".part") << e.path();
+}
+
+TEST(CliAudiobook, BadCombinations) {
+    CliTempDir dir;
+    writeFileBytes(dir.path("a.txt"), "Да.");
+    const std::vector<std::vector<std::string>> calls = {
+        {"-o", dir.path("a.m4b"), "--split", "10"},
+        {"-o", dir.path("a.m4b"), "--kbps", "200"},
+        {"-o", dir.path("a.wav"), "--kbps", "64"},
+        {"-o", dir.path("a.m4b"), "--mp3"},
+    };
+    for (const auto& call : calls) {
+        std::vector<std::string> args{"record", dir.path("a.txt")};
+        args.insert(args.end(), call.begin(), call.end());
+        CliResult r = runCli(args);
+        EXPECT_EQ(r.exitCode, 2) << call[1] << " " << call[2] << "\n" << r.err;
+    }
+    EXPECT_FALSE(fs::exists(dir.path("a.m4b")));
+}
+
+TEST(CliAudiobook, CtrlCOrSigtermDropTheFileBeingWrittenAndKeepTheEarlierOne) {
+    CliTempDir dir;
+    writeFileBytes(dir.path("long.txt"), book(400));
+    const std::pair<int, int> signals[] = {{SIGINT, 130}, {SIGTERM, 143}};
+    for (const auto& [signal, code] : signals) {
+        for (const char* name : {"long.m4b", "long.mp3"}) {
+            SCOPED_TRACE(std::string(name) + " signal " + std::to_string(signal));
+            const std::string out = dir.path(name);
+            writeFileBytes(out, "the earlier book");
+            EXPECT_EQ(recordAndSignal({"record", dir.path("long.txt"), "-o", out}, out + ".part", signal),
+                      code);
+            EXPECT_EQ(readFileBytes(out), "the earlier book");
+            EXPECT_FALSE(fs::exists(out + ".part"));
+        }
+    }
+}
