@@ -403,9 +403,9 @@ void TestHomographs::aPhraseGoneFromTheTextIsReported() {
     akc::FoundRecord edited = w->homographs()->Table1.current();
     edited.phrase = "Такой фразы нет.";
     w->homographs()->Table1.updateCurrent(edited);
-    const std::string before = w->document()->view().DocumentText;
+    const std::string before = w->document()->view().model().text();
     pressInGrid(w, Qt::Key_F3);
-    QCOMPARE(w->document()->view().DocumentText, before);
+    QCOMPARE(w->document()->view().model().text(), before);
     QCOMPARE(w->statusText(), QStringLiteral("Фраза не найдена в тексте: Такой фразы нет."));
 }
 

@@ -239,6 +239,7 @@ void TestTextprep::paragraphCommandsAreOneUndoStep() {
     // An empty last line is the one the command never looks at.
     setText(w, QStringLiteral("Первый абзац.\nВторой абзац.\nТретий абзац.\n"));
     action(w, "AbzacMenuItem")->trigger();
+    akc::test::waitForWork(w);
     QCOMPARE(text(w), QStringLiteral("Первый абзац.\n\nВторой абзац.\n\nТретий абзац."));
 
     setText(w, QStringLiteral("пере-\nнос и\u00AD\nещё."));

@@ -114,7 +114,7 @@ TEST(TextChange, ChangedRangeKeepsCharactersAndLineBreaksWhole) {
     };
     const Case cases[] = {
         {"", "", {0, 0, ""}},
-        {"замок", "замок", {0, 0, ""}},
+        {"замок", "замок", {5, 0, ""}}, // no change: an empty edit after the common text
         {"старый замок стоял", "старый замо́к стоял", {11, 0, "\u0301"}},
         {"за́мок", "замо́к", {2, 3, "мо\u0301"}},
         {"мука", "мула", {2, 1, "л"}},    // к and л share their first byte
