@@ -1,9 +1,10 @@
 // An FB2 book from bytes, as "Открыть" converts it: XML parsing, the header, the body
-// rewritten line by line, the blank-line rule and the status counts.
+// rewritten line by line, the blank-line rule, the status counts and the chapters.
 #include "core/document/fb2.h"
 #include "core/document/document.h"
 #include "core/text/encoding.h"
 #include "core/text/error.h"
+#include "core/text/trim.h"
 #include "fuzz_support.h"
 
 #include <cstdint>
@@ -29,5 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         AKC_FUZZ_CHECK(emptyRun <= 2);
     }
     AKC_FUZZ_CHECK(doc.counts.chars == codePointCount(joinLines(doc.viewLines)));
+    // Every chapter starts, in order, on a line shown that holds text.
+    std::size_t previous = 0;
+    for (const auto& chapter : doc.fb2Book.chapters) {
+        AKC_FUZZ_CHECK(chapter.line < doc.viewLines.size() && chapter.line >= previous);
+        AKC_FUZZ_CHECK(!isBlankLine(doc.viewLines[chapter.line]) && !chapter.title.empty());
+        previous = chapter.line;
+    }
     return 0;
 }

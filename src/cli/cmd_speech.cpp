@@ -14,9 +14,9 @@
 #include "core/speech/wav_writer.h"
 #include "core/text/error.h"
 #include "core/text/fileio.h"
+#include "core/textprep/book_info.h"
 
 #include <csignal>
-#include <filesystem>
 #include <iostream>
 #include <iterator>
 #include <optional>
@@ -134,15 +134,6 @@ void catchStopSignals() {
     sigaction(SIGTERM, &action, nullptr);
 }
 
-// The book's chapters and metadata. The one place to switch to the core's own chapter
-// finder when it exists: until then the whole text is one chapter titled by the file.
-BookInfo bookInfoFor(const std::string& file, const Lines& /*lines*/) {
-    BookInfo info;
-    info.metadata.title = std::filesystem::path(file).stem().string();
-    info.chapters = {{info.metadata.title, 0}};
-    return info;
-}
-
 // --split: 5..60 minutes; 0 when not given; -1 (after the usage message) when bad.
 int splitMinutes(const std::string& cmd, const ParsedArgs& parsed) {
     if (!parsed.has("--split"))
@@ -248,10 +239,11 @@ int runRecord(const Args& args) {
 
     const std::string input = parsed->positionals[0];
     refuseOutputOverInput(out, {input});
-    const Lines lines = openDocument(input).viewLines;
+    const OpenedDocument doc = openDocument(input);
+    const Lines& lines = doc.viewLines;
     if (!hasTextToRecord(lines))
         throw UserError(kNothingToRecord);
-    options.book = bookInfoFor(input, lines);
+    options.book = bookInfoFor(input, lines, doc.fb2 ? &doc.fb2Book : nullptr);
     if (parsed->has("--title"))
         options.book.metadata.title = parsed->value("--title");
     if (parsed->has("--author"))
@@ -314,10 +306,11 @@ Register record{Command{
     "  --voice ГОЛОС     голос из списка akcentum-cli voices (по умолчанию ru)\n"
     "  --rate N          скорость чтения от -10 до 10 (по умолчанию 0)\n"
     "  --split МИН       разделить на части примерно по МИН минут (5-60): ВЫХОД_001.wav, ...\n"
-    "  --chapters        по файлу на главу: \"001 Заголовок.mp3\", ... (глава короче ~20 с\n"
-    "                    присоединяется к следующей; с --split длинная глава делится: \"(2)\")\n"
-    "  --title НАЗВАНИЕ  название книги в тегах (по умолчанию имя файла)\n"
-    "  --author АВТОР    автор в тегах\n"
+    "  --chapters        по файлу на главу: \"001 Заголовок.mp3\", ... (главы - те, что выводит\n"
+    "                    akcentum-cli chapters; глава короче ~20 с присоединяется к следующей;\n"
+    "                    с --split длинная глава делится: \"(2)\")\n"
+    "  --title НАЗВАНИЕ  название книги в тегах (по умолчанию название книги FB2 или имя файла)\n"
+    "  --author АВТОР    автор в тегах (по умолчанию авторы книги FB2)\n"
     "  --kbps N          битрейт AAC для .m4b, 32-128 кбит/с (по умолчанию 64, моно)\n"
     "  --mp3             с ВЫХОД.wav: записать MP3 (нужна библиотека libmp3lame.so.0); WAV\n"
     "                    остаётся, только если это включено в настройках\n"

@@ -368,10 +368,11 @@ Lines PrepareText(Lines&& lines, bool cutAtFullStop) {
 
 Lines collapseFb2BlankLines(const Lines& workLines) {
     std::vector<Chapter> none;
-    return collapseFb2BlankLines(Lines(workLines), none);
+    return collapseFb2BlankLines(Lines(workLines), {}, none);
 }
 
-Lines collapseFb2BlankLines(Lines&& workLines, std::vector<Chapter>& chapters) {
+Lines collapseFb2BlankLines(Lines&& workLines, const std::vector<WorkLinePlace>& starts,
+                            std::vector<Chapter>& chapters) {
     // Each work line as the lines it holds (a line list's text ends every line with a
     // break, so a work line ending in one holds an empty line after it).
     Lines out;
@@ -379,10 +380,13 @@ Lines collapseFb2BlankLines(Lines&& workLines, std::vector<Chapter>& chapters) {
     int blankRun = 0;
     std::size_t next = 0; // the first chapter not yet placed
     std::size_t workIndex = 0;
-    auto keep = [&](std::string&& line) {
+    auto keep = [&](std::string&& line, std::size_t piece) {
         if (!isBlankLine(line)) {
             blankRun = 0;
-            for (; next < chapters.size() && chapters[next].line <= workIndex; ++next)
+            for (;
+                 next < chapters.size() && (starts[next].line < workIndex ||
+                                            (starts[next].line == workIndex && starts[next].piece <= piece));
+                 ++next)
                 chapters[next].line = out.size();
             out.push_back(std::move(line));
             return;
@@ -394,18 +398,19 @@ Lines collapseFb2BlankLines(Lines&& workLines, std::vector<Chapter>& chapters) {
     };
     for (; workIndex < workLines.size(); ++workIndex) {
         std::string& work = workLines[workIndex];
-        if (work.find_first_of("\r\n") == std::string::npos) {
-            keep(std::move(work));
+        if (!std::memchr(work.data(), '\r', work.size()) && !std::memchr(work.data(), '\n', work.size())) {
+            keep(std::move(work), 0);
             continue;
         }
-        forEachLineOf(work,
-                      [&](std::string_view piece, std::size_t, std::size_t) { keep(std::string(piece)); });
+        std::size_t pieces = 0;
+        forEachLineOf(work, [&](std::string_view piece, std::size_t, std::size_t k) {
+            keep(std::string(piece), k);
+            pieces = k + 1;
+        });
         if (work.back() == '\r' || work.back() == '\n')
-            keep(std::string());
+            keep(std::string(), pieces);
     }
-    // A chapter whose work line held no text starts at the next line shown.
-    for (; next < chapters.size(); ++next)
-        chapters[next].line = out.size();
+    chapters.resize(next);
     return out;
 }
 
@@ -423,7 +428,8 @@ OpenedDocument openDocument(const std::string& fileName, Progress* progress) {
     if (lowerFileExt(fileName) == ".fb2") {
         doc.fb2 = true;
         Fb2Book book = readFb2Book(readWholeFile(fileName));
-        doc.viewLines = collapseFb2BlankLines(std::move(book.workLines), book.info.chapters);
+        doc.viewLines =
+            collapseFb2BlankLines(std::move(book.workLines), book.chapterStarts, book.info.chapters);
         doc.fb2Book = std::move(book.info);
         doc.preparedLines = doc.viewLines;
     } else {

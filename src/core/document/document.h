@@ -2,6 +2,7 @@
 // The open document: loading with the encoding guess, normalisation, PrepareText,
 // the text work of FilePrepare, status counts and saving.
 #include "core/document/book_info.h"
+#include "core/document/fb2_chapters.h"
 #include "core/text/lines.h"
 
 #include <cstddef>
@@ -38,9 +39,11 @@ Lines PrepareText(Lines&& lines, bool cutAtFullStop);
 // The blank-line rule of a converted FB2 book: lines holding line breaks are split,
 // a run of n blank lines becomes min(n - 1, 2) empty lines.
 Lines collapseFb2BlankLines(const Lines& workLines);
-// The same, taking the work lines over; the chapters' lines, indices of work lines in
-// order, become the indices of the lines shown where those work lines' text begins.
-Lines collapseFb2BlankLines(Lines&& workLines, std::vector<Chapter>& chapters);
+// The same, taking the work lines over; each chapter's line becomes the first line
+// shown with text at or after its start (starts in order, one for each chapter). A
+// chapter with no text after its start is dropped.
+Lines collapseFb2BlankLines(Lines&& workLines, const std::vector<WorkLinePlace>& starts,
+                            std::vector<Chapter>& chapters);
 
 struct TextCounts {
     std::size_t words = 0; // over StatusWordDelimiters

@@ -303,30 +303,12 @@ std::string blockPerLine(std::string_view xml) {
     return out;
 }
 
-// Text outside the tags, before any embedded picture.
-bool holdsText(std::string_view line) {
-    bool inTag = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c == '<') {
-            if (line.substr(i, 7) == "<binary")
-                return false;
-            inTag = true;
-        } else if (c == '>') {
-            inTag = false;
-        } else if (!inTag && c != ' ' && c != '\t' && c != '\r') {
-            return true;
-        }
-    }
-    return false;
-}
-
 // The file's last line is never converted. When it holds text (a book written on one
 // line, or one whose last paragraph shares its line with the end of the body), that
 // line is laid out a block a line so that only closing tags stay behind; every other
 // line converts as it stands.
 void layOutLastLine(Lines& XmlLines) {
-    if (XmlLines.empty() || !holdsText(XmlLines.back()))
+    if (XmlLines.empty() || !holdsTextOutsideTags(XmlLines.back()))
         return;
     Lines laidOut = splitLines(blockPerLine(XmlLines.back()));
     XmlLines.pop_back();
@@ -429,8 +411,7 @@ std::size_t findBodyLine(Lines& XmlLines) {
     return last;
 }
 
-// One line of the body: block tags become blank lines and indents, other tags go.
-void convertBodyLine(std::string line, Substitution& tags, Lines& WorkLines) {
+void replaceBlockTags(std::string& line) {
     replaceAll(line, "<p>", "    <p>");
     replaceAll(line, "</epigraph>", "\r\n</epigraph>");
     replaceAll(line, "title>", "title>\r\n\r\n");
@@ -441,25 +422,53 @@ void convertBodyLine(std::string line, Substitution& tags, Lines& WorkLines) {
     replaceAll(line, "poem>", "poem>\r\n");
     replaceAll(line, "<stanza>", "\r\n<stanza>");
     replaceAll(line, "stanza>", "stanza>\r\n");
+}
+
+// What a body line becomes, by what it holds once its block tags are replaced.
+enum class BodyLine { TwoEmpty, Nothing, Notes, Text };
+
+BodyLine kindOf(std::string_view bare) {
+    if (bare == "<title>" || bare == "<subtitle>")
+        return BodyLine::TwoEmpty;
+    if (bare == "<stanza>" || bare == "<poem>" || bare.empty())
+        return BodyLine::Nothing;
+    if (bare == "<epigraph>" || bare == "<empty-line/>" || bare == "<cite>" || bare == "</epigraph>" ||
+        bare == "</cite>")
+        return BodyLine::TwoEmpty;
+    if (bare == "<body name=\"notes\">")
+        return BodyLine::Notes;
+    return BodyLine::Text;
+}
+
+// One line of the body: block tags become blank lines and indents, other tags go.
+// The chapters learn where the line's structure tags and text land.
+void convertBodyLine(std::string line, Substitution& tags, Fb2ChapterTracker& chapters, Lines& WorkLines) {
+    replaceBlockTags(line);
     const bool opensSubtitle = contains(line, "<subtitle>");
     const bool closesSubtitle = contains(line, "</subtitle>");
-    std::string_view bare = trimText(line);
-    if (bare == "<title>" || bare == "<subtitle>") {
+    const BodyLine kind = kindOf(trimText(line));
+    const std::size_t next = WorkLines.size();
+    if (kind == BodyLine::Text)
+        chapters.readLine(line, next + opensSubtitle, true);
+    else
+        chapters.readLine(line, kind == BodyLine::TwoEmpty ? next + 2 : next, kind == BodyLine::Notes);
+    switch (kind) {
+    case BodyLine::TwoEmpty:
         WorkLines.insert(WorkLines.end(), 2, std::string());
-    } else if (bare == "<stanza>" || bare == "<poem>" || bare.empty()) {
-        // nothing
-    } else if (bare == "<epigraph>" || bare == "<empty-line/>" || bare == "<cite>" || bare == "</epigraph>" ||
-               bare == "</cite>") {
-        WorkLines.insert(WorkLines.end(), 2, std::string());
-    } else if (bare == "<body name=\"notes\">") {
+        break;
+    case BodyLine::Nothing:
+        break;
+    case BodyLine::Notes:
         WorkLines.emplace_back("notes");
-    } else {
+        break;
+    case BodyLine::Text:
         if (opensSubtitle)
             WorkLines.emplace_back();
         tags.replaceAll(line);
         WorkLines.push_back(std::move(line));
         if (closesSubtitle)
             WorkLines.emplace_back();
+        break;
     }
 }
 
@@ -489,12 +498,10 @@ Fb2Book readFb2Book(std::string_view bytes) {
     for (std::size_t i = findBodyLine(XmlLines); i < last; ++i) {
         if (contains(XmlLines[i], "<binary"))
             break;
-        chapters.beforeLine(XmlLines[i]);
-        const std::size_t added = WorkLines.size();
-        convertBodyLine(XmlLines[i], tags, WorkLines);
-        chapters.afterLine(WorkLines, added);
+        convertBodyLine(std::move(XmlLines[i]), tags, chapters,
+                        WorkLines); // the XML line is not needed again
     }
-    book.info.chapters = chapters.take();
+    book.info.chapters = chapters.take(book.chapterStarts);
     return book;
 }
 

@@ -2,6 +2,7 @@
 // FictionBook 2 to plain text: the header from the parsed XML tree, the body rewritten
 // line by line with literal substitutions and regular-expression passes.
 #include "core/document/book_info.h"
+#include "core/document/fb2_chapters.h"
 #include "core/text/lines.h"
 
 #include <pugixml.hpp>
@@ -17,10 +18,11 @@ inline constexpr std::string_view kNotFb2Message = "Ошибка: файл не 
 struct Fb2Book {
     Lines workLines; // WorkLines
     // Authors and title from title-info, the cover coverpage points to (none when its
-    // binary is missing or not base64), and the chapters of the titled sections (see
-    // Fb2ChapterTracker) with their lines as indices into workLines. The title may be
-    // empty and the chapters may be none: bookInfoFor completes them.
+    // binary is missing or not base64), and the chapters (see Fb2ChapterTracker),
+    // their lines not yet known: collapseFb2BlankLines places them at chapterStarts.
+    // The title may be empty and the chapters may be none: bookInfoFor completes them.
     BookInfo info;
+    std::vector<WorkLinePlace> chapterStarts; // one for each chapter
 };
 
 // WorkLines of the book: nine header lines (only when it has an annotation), then the

@@ -32,7 +32,7 @@ struct Shown {
 Shown open(const std::string& bytes) {
     Fb2Book b = readFb2Book(bytes);
     Shown s;
-    s.lines = collapseFb2BlankLines(std::move(b.workLines), b.info.chapters);
+    s.lines = collapseFb2BlankLines(std::move(b.workLines), b.chapterStarts, b.info.chapters);
     s.info = std::move(b.info);
     return s;
 }
@@ -79,23 +79,46 @@ TEST(Fb2Chapters, SectionsNestedTitledAndNot) {
         "id=\"n1\">\n<title>\n<p>1</p>\n</title>\n<p>Сноска.</p>\n</section>\n"
         "</body>\n<body name=\"comments\">\n<section>\n<title><p>Коммент</p></title>\n<p>Текст.</p>\n"
         "</section>\n</body>\n";
-    const Shown s = open(book(kAnnotation, body));
-    // The main body's own title and epigraph open the first chapter, a poem's and a
-    // stanza's title name none, the notes are one chapter, named as they are not.
-    EXPECT_EQ(titlesOf(s.info.chapters),
-              (std::vector<std::string>{"Часть первая. Начало", "Глава 1. Детство", "Том & Джерри",
-                                        "Примечания", "Комментарии"}));
-    // Each starts at the line shown where its title's text begins (a further body: its
-    // first line).
-    const std::vector<std::string> startLines = {"    Часть первая", "    Глава 1.",
-                                                 "    Том &amp; Джерри[1]", "notes", "    Коммент"};
-    ASSERT_EQ(s.info.chapters.size(), startLines.size());
-    for (std::size_t k = 0; k < startLines.size(); ++k) {
-        ASSERT_LT(s.info.chapters[k].line, s.lines.size());
-        EXPECT_EQ(s.lines[s.info.chapters[k].line], startLines[k]) << k;
+    std::string bodyOnOneLine = body;
+    std::erase(bodyOnOneLine, '\n');
+    std::string bookOnOneLine = book(kAnnotation, body);
+    std::erase(bookOnOneLine, '\n');
+    struct Layout {
+        std::string name, bytes;
+        std::vector<std::string> startLines; // where each chapter starts, trimmed
+    };
+    // The conversion takes the lines as they stand (the whole body on one of them
+    // gives one work line holding many), but lays out a last line holding text.
+    const Layout layouts[] = {
+        {"a block a line",
+         book(kAnnotation, body),
+         {"Часть первая", "Глава 1.", "Том &amp; Джерри[1]", "notes", "Коммент"}},
+        {"the body on one line",
+         book(kAnnotation, bodyOnOneLine + "\n"),
+         {"Часть первая    Начало", "Глава 1.    Детство", "Том &amp; Джерри[1]", "1", "Коммент"}},
+        {"the book on one line",
+         bookOnOneLine,
+         {"Часть первая", "Глава 1.", "Том &amp; Джерри[1]", "notes", "Коммент"}},
+    };
+    for (const auto& layout : layouts) {
+        const Shown s = open(layout.bytes);
+        // The main body's own title and epigraph open the first chapter, a poem's and a
+        // stanza's title name none, the notes are one chapter, named as they are not.
+        EXPECT_EQ(titlesOf(s.info.chapters),
+                  (std::vector<std::string>{"Часть первая. Начало", "Глава 1. Детство", "Том & Джерри",
+                                            "Примечания", "Комментарии"}))
+            << layout.name;
+        // Each starts at the line shown where its title's text begins (a further body:
+        // its first text).
+        ASSERT_EQ(s.info.chapters.size(), layout.startLines.size()) << layout.name;
+        for (std::size_t k = 0; k < layout.startLines.size(); ++k) {
+            ASSERT_LT(s.info.chapters[k].line, s.lines.size()) << layout.name;
+            EXPECT_EQ(trimText(s.lines[s.info.chapters[k].line]), layout.startLines[k])
+                << layout.name << " " << k;
+        }
+        // Recording the chapters changes nothing in the text.
+        EXPECT_EQ(s.lines, collapseFb2BlankLines(OpenFb2Bytes(layout.bytes))) << layout.name;
     }
-    // Recording the chapters changes nothing in the text.
-    EXPECT_EQ(s.lines, collapseFb2BlankLines(OpenFb2Bytes(book(kAnnotation, body))));
 }
 
 TEST(Fb2Chapters, TheBlankLineRuleIsTheSameLineByLine) {
@@ -106,17 +129,20 @@ TEST(Fb2Chapters, TheBlankLineRuleIsTheSameLineByLine) {
         {"\r\n\r\n", "a\r\n", "\r", "\n", " \r\n \t", "b", "c\r\rd", "\r\n"},
         {"    x", "", "", "\r\n\r\nтекст\r\n\r\n", "   ", "", "y\r"},
     };
-    for (const auto& work : cases) {
-        std::vector<Chapter> none;
-        EXPECT_EQ(collapseFb2BlankLines(Lines(work), none), literalCollapse(work)) << joinLines(work, "|");
-    }
-    // A chapter whose work line holds no text starts at the next line with text.
-    std::vector<Chapter> chapters = {{"a", 1}, {"b", 3}, {"c", 4}};
-    const Lines shown = collapseFb2BlankLines(Lines{"x", "\r\n", "", "\r\nтекст", "   "}, chapters);
-    EXPECT_EQ(shown, (Lines{"x", "", "", "текст"}));
-    EXPECT_EQ(chapters[0].line, 3u);
-    EXPECT_EQ(chapters[1].line, 3u);
-    EXPECT_EQ(chapters[2].line, 4u); // past the end: no text followed
+    for (const auto& work : cases)
+        EXPECT_EQ(collapseFb2BlankLines(work), literalCollapse(work)) << joinLines(work, "|");
+    // A chapter starts at the first line with text at or after its place; one with no
+    // text after it is dropped.
+    std::vector<Chapter> chapters = {{"a", 0}, {"b", 0}, {"c", 0}, {"d", 0}, {"e", 0}};
+    const std::vector<WorkLinePlace> starts = {{0, 1}, {1, 0}, {3, 1}, {3, 2}, {4, 0}};
+    const Lines shown =
+        collapseFb2BlankLines(Lines{"x\r\ny", "\r\n", "", "\r\nтекст\r\nещё", "   "}, starts, chapters);
+    EXPECT_EQ(shown, (Lines{"x", "y", "", "", "текст", "ещё"}));
+    ASSERT_EQ(chapters.size(), 4u);
+    EXPECT_EQ(chapters[0].line, 1u);
+    EXPECT_EQ(chapters[1].line, 4u);
+    EXPECT_EQ(chapters[2].line, 4u);
+    EXPECT_EQ(chapters[3].line, 5u);
 }
 
 TEST(Fb2Chapters, ManyLongAndRepeatedTitles) {
