@@ -68,7 +68,7 @@ private slots:
     void batchRecordsThreeFiles();
     void stopEndsTheBatch();
     void failedAndEmptyRecordingsSaySo();
-    void stopDuringTheMp3ConversionSaysSo();
+    void stopDuringTheMp3RecordingSaysSo();
     void theProposedNameIsTheOpenDocuments();
 };
 
@@ -338,9 +338,9 @@ void TestRecording::failedAndEmptyRecordingsSaySo() {
     fx.finish();
 }
 
-// Stop while the recording is converted to MP3: the status names the conversion stopped,
-// whatever the status bar showed before.
-void TestRecording::stopDuringTheMp3ConversionSaysSo() {
+// Stop while the MP3 is being written: the status says that recording was stopped,
+// whatever the status bar showed meanwhile, and no MP3 (nor its .part) is left.
+void TestRecording::stopDuringTheMp3RecordingSaysSo() {
     WindowFixture fx;
     TForm1* w = fx.start();
     if (!hasVoices(w))
@@ -365,10 +365,11 @@ void TestRecording::stopDuringTheMp3ConversionSaysSo() {
     });
     watch.start(5);
     recordWhole(w, fx.path(QStringLiteral("book.wav")));
-    QVERIFY2(w->statusText().startsWith(QStringLiteral("Преобразование в файл ") + mp3 +
-                                        QStringLiteral(" прервано. Время обработки: ")),
+    QVERIFY2(w->statusText().startsWith(QStringLiteral("Запись в файл ") + mp3 +
+                                        QStringLiteral("... прервана. Время обработки: ")),
              qPrintable(w->statusText()));
     QVERIFY(!QFileInfo::exists(mp3));
+    QVERIFY(!QFileInfo::exists(mp3 + QStringLiteral(".part")));
     fx.finish();
 }
 
