@@ -1,4 +1,4 @@
-#include "app/app_forms.h"
+#include "mainwindow/app_forms.h"
 #include "mainwindow/tform1.h"
 
 #include <QApplication>

@@ -2,10 +2,10 @@
 // Shared by the main-window tests: a temporary program folder and working
 // directory per test, the window created as the program creates it, and answers
 // to modal dialogs given from a timer.
-#include "app/app_forms.h"
 #include "app/program_folder.h"
 #include "dialogs/find_dialog.h"
 #include "dialogs/replace_dialog.h"
+#include "mainwindow/app_forms.h"
 #include "mainwindow/tform1.h"
 
 #include <QAbstractButton>

@@ -98,7 +98,7 @@ void TestDocuments::openShowsLabelTextAndCounts() {
     QCOMPARE(QByteArray::fromStdString(w->document()->view().model().text()),
              QString(text).replace(u'\n', QStringLiteral("\r\n")).toUtf8());
     QVERIFY(!action(w, "SaveFileMenuItem")->isEnabled());
-    QCOMPARE(w->document()->RecentFiles.items().front(), file.toStdString());
+    QCOMPARE(w->document()->recentFiles().items().front(), file.toStdString());
     QVERIFY(action(w, "FileHistoryMenuItem")->isEnabled());
 }
 
@@ -134,7 +134,7 @@ void TestDocuments::saveAsWritesTheChosenEncodingAndEnablesSave() {
     QCOMPARE(fx.read(QStringLiteral("out.txt")), saved);
     QCOMPARE(w->statusText(), QStringLiteral("Файл ") + out + QStringLiteral(" сохранен."));
     QVERIFY(action(w, "SaveFileMenuItem")->isEnabled());
-    QCOMPARE(w->document()->RecentFiles.items().front(), out.toStdString());
+    QCOMPARE(w->document()->recentFiles().items().front(), out.toStdString());
     // The caption keeps naming the opened file.
     QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (in.txt)"));
 
@@ -255,7 +255,7 @@ void TestDocuments::recentFilesHoldOnlyWhatOpenedOrWasSaved() {
     answerFileDialog(good);
     action(w, "OpenFileMenuItem")->trigger();
     const std::vector<std::string> opened{good.toStdString()};
-    QCOMPARE(w->document()->RecentFiles.items(), opened);
+    QCOMPARE(w->document()->recentFiles().items(), opened);
 
     const QString broken = fx.write(QStringLiteral("broken.fb2"), "<FictionBook><body>");
     const QString binary = fx.write(QStringLiteral("binary.txt"), QByteArray("MZ\0\0\x90\x01", 6));
@@ -265,7 +265,7 @@ void TestDocuments::recentFilesHoldOnlyWhatOpenedOrWasSaved() {
         answerMessageBox(QMessageBox::Ok, nullptr, &text);
         action(w, "OpenFileMenuItem")->trigger();
         QVERIFY2(!text.isEmpty(), qPrintable(bad));
-        QCOMPARE(w->document()->RecentFiles.items(), opened);
+        QCOMPARE(w->document()->recentFiles().items(), opened);
     }
 
     // A save refused (no such folder) adds nothing; a save that is written does.
@@ -274,12 +274,12 @@ void TestDocuments::recentFilesHoldOnlyWhatOpenedOrWasSaved() {
     answerMessageBox(QMessageBox::Ok, nullptr, &text);
     action(w, "SaveAsFileMenuItem")->trigger();
     QVERIFY(!text.isEmpty());
-    QCOMPARE(w->document()->RecentFiles.items(), opened);
+    QCOMPARE(w->document()->recentFiles().items(), opened);
     QCOMPARE(ui<QMenu>(w, "FileHistoryMenu")->actions().size(), 1);
     const QString out = fx.path(QStringLiteral("out.txt"));
     answerFileDialog(out);
     action(w, "SaveAsFileMenuItem")->trigger();
-    QCOMPARE(w->document()->RecentFiles.items(),
+    QCOMPARE(w->document()->recentFiles().items(),
              (std::vector<std::string>{out.toStdString(), good.toStdString()}));
 }
 

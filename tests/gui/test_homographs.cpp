@@ -172,8 +172,8 @@ void TestHomographs::searchFilterChooseReplaceSaveAndReopen() {
     action(w, "HomographLoadMenuItem")->trigger();
     QCOMPARE(ui<QTabWidget>(w, "PageControl1")->currentWidget(), ui<QWidget>(w, "OmografTabSheet"));
     QCOMPARE(gridColumn(w, 2), QStringList({"замок", "замок", "мука", "мука", "стоит"}));
-    QCOMPARE(w->homographs()->Table1.allRecords()[2].Index, std::string("2"));
-    QCOMPARE(w->homographs()->Table1.allRecords()[2].count, std::optional<std::int32_t>(2));
+    QCOMPARE(w->homographs()->table().allRecords()[2].Index, std::string("2"));
+    QCOMPARE(w->homographs()->table().allRecords()[2].count, std::optional<std::int32_t>(2));
     QCOMPARE(ui<QComboBox>(w, "ComboBox1")->count(), 3);
     QCOMPARE(ui<QSpinBox>(w, "FilterSpinEdit")->maximum(), 2);
 }
@@ -192,9 +192,9 @@ void TestHomographs::omoFileFollowsTheBookWhenAutoSaveIsOn() {
 
     w = startWithFixtureDictionary(fx, true);
     openBook(w, fx.path(QStringLiteral("book2.txt")));
-    QCOMPARE(int(w->homographs()->Table1.totalCount()), 5);
-    QCOMPARE(w->homographs()->Table1.allRecords()[0].phrase, std::string("Старый за́мок стоял на холме."));
-    QCOMPARE(w->homographs()->Table1.allRecords()[0].Index, std::string("1"));
+    QCOMPARE(int(w->homographs()->table().totalCount()), 5);
+    QCOMPARE(w->homographs()->table().allRecords()[0].phrase, std::string("Старый за́мок стоял на холме."));
+    QCOMPARE(w->homographs()->table().allRecords()[0].Index, std::string("1"));
 }
 
 void TestHomographs::f4AndF2StopAtTheEnds() {
@@ -218,8 +218,8 @@ void TestHomographs::f4AndF2StopAtTheEnds() {
     QTest::mouseClick(ui<QCheckBox>(w, "FilterCheckBox"), Qt::LeftButton);
     QVERIFY(!ui<QCheckBox>(w, "FilterCheckBox")->isChecked());
     pressInGrid(w, Qt::Key_F4);
-    QCOMPARE(w->homographs()->Table1.RecNo(), std::size_t(2));
-    QCOMPARE(w->statusText().toStdString(), w->homographs()->SearchStatusText);
+    QCOMPARE(w->homographs()->table().RecNo(), std::size_t(2));
+    QCOMPARE(w->statusText().toStdString(), w->homographs()->searchStatusText());
 }
 
 void TestHomographs::buttonsKeepTheReplacementModeWhenAsked() {
@@ -294,7 +294,7 @@ void TestHomographs::selectAllMarksOnlyTheShownHomograph() {
     QTest::mouseClick(ui<QCheckBox>(w, "SelectAllFilteredCheckBox"), Qt::LeftButton, {},
                       QPoint(8, ui<QCheckBox>(w, "SelectAllFilteredCheckBox")->height() / 2));
     std::vector<std::optional<bool>> marks;
-    for (const auto& r : w->homographs()->Table1.allRecords())
+    for (const auto& r : w->homographs()->table().allRecords())
         marks.push_back(r.check);
     QCOMPARE(marks, (std::vector<std::optional<bool>>{std::nullopt, std::nullopt, true, true, std::nullopt}));
     QCOMPARE(ui<QTableView>(w, "DBGrid1")->model()->index(0, 1).data(Qt::CheckStateRole).toInt(),
@@ -302,25 +302,25 @@ void TestHomographs::selectAllMarksOnlyTheShownHomograph() {
     // Stepping on clears the box without touching the marks.
     pressInGrid(w, Qt::Key_F4);
     QVERIFY(!ui<QCheckBox>(w, "SelectAllFilteredCheckBox")->isChecked());
-    QCOMPARE(w->homographs()->Table1.allRecords()[2].check, std::optional<bool>(true));
+    QCOMPARE(w->homographs()->table().allRecords()[2].check, std::optional<bool>(true));
 }
 
 void TestHomographs::f3OnTheDocumentPageChangesNothing() {
     WindowFixture fx;
     TForm1* w = searchedBook(fx);
-    const auto records = w->homographs()->Table1.allRecords();
+    const auto records = w->homographs()->table().allRecords();
     ui<QTabWidget>(w, "PageControl1")->setCurrentWidget(ui<QWidget>(w, "FileTabSheet"));
     const QString text = ui<QPlainTextEdit>(w, "ViewText")->toPlainText();
     activate(w);
     ui<QPlainTextEdit>(w, "ViewText")->setFocus();
     QTest::keyClick(ui<QPlainTextEdit>(w, "ViewText"), Qt::Key_F3);
     QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->toPlainText(), text);
-    QVERIFY(w->homographs()->Table1.allRecords() == records);
+    QVERIFY(w->homographs()->table().allRecords() == records);
     QCOMPARE(ui<QTabWidget>(w, "PageControl1")->currentWidget(), ui<QWidget>(w, "FileTabSheet"));
     // The same key on the homograph page replaces.
     ui<QTabWidget>(w, "PageControl1")->setCurrentWidget(ui<QWidget>(w, "OmografTabSheet"));
     pressInGrid(w, Qt::Key_F3);
-    QCOMPARE(w->homographs()->Table1.allRecords()[0].phrase, std::string("Старый за́мок стоял на холме."));
+    QCOMPARE(w->homographs()->table().allRecords()[0].phrase, std::string("Старый за́мок стоял на холме."));
 }
 
 // Looking at the text on «Файл» does not undo the pick in the variant list; another
@@ -338,10 +338,10 @@ void TestHomographs::pickedVariantSurvivesAPageSwitch() {
     pages->setCurrentWidget(ui<QWidget>(w, "OmografTabSheet"));
     QCOMPARE(list->currentItem()->text(), QStringLiteral("замо́к"));
     pressInGrid(w, Qt::Key_F3);
-    QCOMPARE(w->homographs()->Table1.allRecords()[0].phrase, std::string("Старый замо́к стоял на холме."));
+    QCOMPARE(w->homographs()->table().allRecords()[0].phrase, std::string("Старый замо́к стоял на холме."));
 
     pressInGrid(w, Qt::Key_Down);
-    QCOMPARE(list->item(0)->text().toStdString(), w->homographs()->Table1.current().omograph);
+    QCOMPARE(list->item(0)->text().toStdString(), w->homographs()->table().current().omograph);
     QCOMPARE(list->currentRow(), 1);
 }
 
@@ -354,7 +354,7 @@ void TestHomographs::brokenOmoFileLeavesAnEmptyTable() {
     answerMessageBox(QMessageBox::Ok, nullptr, &text);
     action(w, "HomographLoadMenuItem")->trigger();
     QVERIFY2(text.startsWith(QStringLiteral("Error in data stream at position")), qPrintable(text));
-    QCOMPARE(int(w->homographs()->Table1.totalCount()), 0);
+    QCOMPARE(int(w->homographs()->table().totalCount()), 0);
     QCOMPARE(ui<QTableView>(w, "DBGrid1")->model()->rowCount(), 0);
     QVERIFY(
         ui<QPlainTextEdit>(w, "ViewText")->toPlainText().startsWith(QStringLiteral("Старый замок стоял")));
@@ -400,9 +400,9 @@ void TestHomographs::replacementIsAnUnsavedChange() {
 void TestHomographs::aPhraseGoneFromTheTextIsReported() {
     WindowFixture fx;
     TForm1* w = searchedBook(fx);
-    akc::FoundRecord edited = w->homographs()->Table1.current();
+    akc::FoundRecord edited = w->homographs()->table().current();
     edited.phrase = "Такой фразы нет.";
-    w->homographs()->Table1.updateCurrent(edited);
+    w->homographs()->table().updateCurrent(edited);
     const std::string before = w->document()->view().model().text();
     pressInGrid(w, Qt::Key_F3);
     QCOMPARE(w->document()->view().model().text(), before);

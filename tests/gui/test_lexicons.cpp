@@ -55,8 +55,8 @@ QByteArray book() {
 }
 
 std::string lookup(const LexiconsController& lex, const char* word) {
-    const auto at = lex.PLSIndex.find(akc::utf8ToCp1251(word));
-    return at ? std::string(lex.PLSIndex.value(*at)) : std::string("<none>");
+    const auto at = lex.index().find(akc::utf8ToCp1251(word));
+    return at ? std::string(lex.index().value(*at)) : std::string("<none>");
 }
 
 QString statusText(TForm1* w) {
@@ -112,10 +112,11 @@ private slots:
         QString missing;
         answerMessageBox(QMessageBox::Ok, nullptr, &missing);
         action(w, "IndexDicMenuItem")->trigger();
+        akc::test::waitForWork(w);
         QCOMPARE(missing, QStringLiteral("ERROR: Файл ") + fx.path(QStringLiteral("missing.pls")) +
                               QStringLiteral(" не найден."));
-        QVERIFY(lex.PLSIndexReady);
-        const qsizetype once = qsizetype(lex.PLSIndex.size());
+        QVERIFY(lex.indexReady());
+        const qsizetype once = qsizetype(lex.index().size());
         QVERIFY(once >= (corpusLexicon().isEmpty() ? 3 : 50));
         QVERIFY2(statusText(w).startsWith(
                      QStringLiteral("Проиндексировано: %1. Индексация завершена. ").arg(once)),
@@ -125,7 +126,8 @@ private slots:
             QCOMPARE(lookup(lex, "Alabama"), std::string("ˌæləˈbæmə"));
         answerMessageBox(QMessageBox::Ok);
         action(w, "IndexDicMenuItem")->trigger();
-        QCOMPARE(qsizetype(lex.PLSIndex.size()), 2 * once);
+        akc::test::waitForWork(w);
+        QCOMPARE(qsizetype(lex.index().size()), 2 * once);
         QCOMPARE(lookup(lex, "мука"), std::string("m u: k a"));
 
         const QString bookPath = fx.write(QStringLiteral("book.txt"), book());
@@ -145,6 +147,7 @@ private slots:
             QTest::mouseClick(f->CancelBitBtn, Qt::LeftButton);
         });
         action(w, "ReplacePLSWordsMenuItem")->trigger();
+        akc::test::waitForWork(w);
         QVERIFY2(statusText(w).startsWith(QStringLiteral("Время обработки: ")), qPrintable(statusText(w)));
         QCOMPARE(view->toPlainText(), before);
         QVERIFY(shown.startsWith(
@@ -174,15 +177,18 @@ private slots:
         QString text;
         answerMessageBox(QMessageBox::Ok, nullptr, &text);
         action(w, "SaveIndexPLSMenuItem")->trigger();
+        akc::test::waitForWork(w);
         QCOMPARE(text, QStringLiteral("Проиндексируйте словари."));
         answerMessageBox(QMessageBox::Ok, nullptr, &text);
         action(w, "LoadIndexPLSMenuItem")->trigger();
+        akc::test::waitForWork(w);
         QCOMPARE(text, QStringLiteral("Не найден файл IndexPLS.index"));
         answerMessageBox(QMessageBox::Ok, nullptr, &text);
         action(w, "IndexDicMenuItem")->trigger();
+        akc::test::waitForWork(w);
         QCOMPARE(text,
                  QStringLiteral("Укажите в настройках папки со словарями и порядок обработки словарей."));
-        QVERIFY(!w->lexicons()->PLSIndexReady);
+        QVERIFY(!w->lexicons()->indexReady());
 
         w->Form2->List2 = QStringList{fixture("first.pls"), fixture("second.pls")};
         action(w, "AutoloadIndexMenuItem")->setChecked(true);
@@ -190,20 +196,22 @@ private slots:
         QVERIFY(!QFileInfo::exists(indexFile));
 
         w = fx.start(); // builds silently
-        QVERIFY(w->lexicons()->PLSIndexReady);
-        QCOMPARE(w->lexicons()->PLSIndex.size(), std::size_t(3));
+        QVERIFY(w->lexicons()->indexReady());
+        QCOMPARE(w->lexicons()->index().size(), std::size_t(3));
         fx.finish();
         QVERIFY(QFileInfo::exists(indexFile));
 
         w = fx.start(); // loads
         LexiconsController& lex = *w->lexicons();
-        QVERIFY(lex.PLSIndexReady);
-        QCOMPARE(lex.PLSIndex.size(), std::size_t(3));
+        QVERIFY(lex.indexReady());
+        QCOMPARE(lex.index().size(), std::size_t(3));
         QCOMPARE(lookup(lex, "мука"), std::string("m u: k a"));
         action(w, "SaveIndexPLSMenuItem")->trigger();
+        akc::test::waitForWork(w);
         QVERIFY2(statusText(w).startsWith(QStringLiteral("Индекс сохранен. Завершено: ")),
                  qPrintable(statusText(w)));
         action(w, "LoadIndexPLSMenuItem")->trigger();
+        akc::test::waitForWork(w);
         QVERIFY2(statusText(w).startsWith(QStringLiteral("Индекс загружен. Завершено: ")),
                  qPrintable(statusText(w)));
         QVERIFY(statusText(w).endsWith(QStringLiteral(". Записей: 3")));
@@ -213,9 +221,10 @@ private slots:
         text.clear();
         answerMessageBox(QMessageBox::Ok, nullptr, &text);
         action(w, "LoadIndexPLSMenuItem")->trigger();
+        akc::test::waitForWork(w);
         QVERIFY(!text.isEmpty());
-        QVERIFY(lex.PLSIndexReady);
-        QCOMPARE(lex.PLSIndex.size(), std::size_t(3));
+        QVERIFY(lex.indexReady());
+        QCOMPARE(lex.index().size(), std::size_t(3));
         fx.finish();
     }
 
@@ -229,11 +238,13 @@ private slots:
         w->Form2->List2 = QStringList{missing};
         answerMessageBox(QMessageBox::Ok);
         action(w, "IndexDicMenuItem")->trigger();
-        QVERIFY(!w->lexicons()->PLSIndexReady);
+        akc::test::waitForWork(w);
+        QVERIFY(!w->lexicons()->indexReady());
         QCOMPARE(statusText(w), QStringLiteral("Ни один словарь не прочитан. Индекс не изменён."));
         QString text;
         answerMessageBox(QMessageBox::Ok, nullptr, &text);
         action(w, "SaveIndexPLSMenuItem")->trigger();
+        akc::test::waitForWork(w);
         QCOMPARE(text, QStringLiteral("Проиндексируйте словари."));
 
         action(w, "AutoloadIndexMenuItem")->setChecked(true);
@@ -244,16 +255,18 @@ private slots:
         answerMessageBox(QMessageBox::Ok);
         w = fx.start();
         LexiconsController& lex = *w->lexicons();
-        QVERIFY(!lex.PLSIndexReady);
+        QVERIFY(!lex.indexReady());
 
         // Entries indexed before stay.
         w->Form2->List2 = QStringList{fixture("first.pls"), fixture("second.pls")};
         action(w, "IndexDicMenuItem")->trigger();
+        akc::test::waitForWork(w);
         w->Form2->List2 = QStringList{missing};
         answerMessageBox(QMessageBox::Ok);
         action(w, "IndexDicMenuItem")->trigger();
-        QVERIFY(lex.PLSIndexReady);
-        QCOMPARE(lex.PLSIndex.size(), std::size_t(3));
+        akc::test::waitForWork(w);
+        QVERIFY(lex.indexReady());
+        QCOMPARE(lex.index().size(), std::size_t(3));
         fx.finish();
     }
 
@@ -422,8 +435,9 @@ private slots:
             QTest::mouseClick(f->OkBitBtn, Qt::LeftButton);
         });
         action(w, "PacketSpliteTXTMenuItem")->trigger();
+        akc::test::waitForWork(w);
         QCOMPARE(text, QStringLiteral("Укажите способ сохранения файла."));
-        QVERIFY(!w->lexicons()->PLSIndexReady);
+        QVERIFY(!w->lexicons()->indexReady());
 
         QString question;
         onNextModal<TBatchForm>([&](TBatchForm* f) {
@@ -438,9 +452,10 @@ private slots:
             QTest::mouseClick(f->OkBitBtn, Qt::LeftButton);
         });
         action(w, "PacketSpliteTXTMenuItem")->trigger();
+        akc::test::waitForWork(w);
         QCOMPARE(question, QStringLiteral("Выбор файлов"));
         QCOMPARE(text, QStringLiteral("Пакетная обработка завершена"));
-        QVERIFY(w->lexicons()->PLSIndexReady);
+        QVERIFY(w->lexicons()->indexReady());
         const QByteArray whole = fx.read(QStringLiteral("out/a_000.txt"));
         QVERIFY2(whole.startsWith("Старый <phoneme ph=\"z a m o k\"/>."), whole.constData());
         QVERIFY(whole.contains("Мука и <phoneme ph=\"m u k a\"/>. " + kPause));

@@ -5,6 +5,7 @@
 #include "gui_test_support.h"
 
 #include "dialogs/tform2.h"
+#include "lexicons/lexicons_controller.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -143,6 +144,7 @@ private slots:
     void cleanupDuringReplacement();
     void quitDuringReplacementAsksToStopFirst();
     void undoTakesBackTheReplacementAndItsRecords();
+    void indexingRunsOnTheWorkerAndStops();
 };
 
 // The replacements survive whatever the user does on the text page meanwhile; what
@@ -210,7 +212,7 @@ void TestLongCommands::editAndPageSwitchDuringSearch() {
     QTRY_VERIFY_WITH_TIMEOUT(ran, 300000);
     QVERIFY2(running, "the search had ended before the user acted");
     waitIdle(w);
-    QCOMPARE(int(w->homographs()->Table1.totalCount()), kParagraphs);
+    QCOMPARE(int(w->homographs()->table().totalCount()), kParagraphs);
     QCOMPARE(view(w)->toPlainText().contains(QStringLiteral("Ж замок Ж")), typed);
     fx.finish();
 }
@@ -284,21 +286,57 @@ void TestLongCommands::undoTakesBackTheReplacementAndItsRecords() {
     view(w)->moveCursor(QTextCursor::Start);
     QVERIFY(typeInView(w, QStringLiteral("Ж")));
     prepareReplacement(w);
-    const akc::FoundRecord before = w->homographs()->Table1.allRecords()[0];
+    const akc::FoundRecord before = w->homographs()->table().allRecords()[0];
     replaceWhile(w, [] {});
-    QCOMPARE(QString::fromStdString(w->homographs()->Table1.allRecords()[0].Index), QStringLiteral("2"));
+    QCOMPARE(QString::fromStdString(w->homographs()->table().allRecords()[0].Index), QStringLiteral("2"));
 
     clickTab(w, 0);
     view(w)->setFocus();
     QTest::keyClick(view(w), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(stressedCount(view(w)->toPlainText()), 0);
     QVERIFY(view(w)->toPlainText().startsWith(QStringLiteral("ЖОн открыл")));
-    QCOMPARE(w->homographs()->Table1.allRecords()[0].phrase, before.phrase);
-    QCOMPARE(w->homographs()->Table1.allRecords()[0].Index, before.Index);
+    QCOMPARE(w->homographs()->table().allRecords()[0].phrase, before.phrase);
+    QCOMPARE(w->homographs()->table().allRecords()[0].Index, before.Index);
 
     QTest::keyClick(view(w), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(stressedCount(view(w)->toPlainText()), kParagraphs);
-    QCOMPARE(QString::fromStdString(w->homographs()->Table1.allRecords()[0].Index), QStringLiteral("2"));
+    QCOMPARE(QString::fromStdString(w->homographs()->table().allRecords()[0].Index), QStringLiteral("2"));
+    fx.finish();
+}
+
+// Indexing a list of lexicons: while it runs the window is busy as for any long
+// command (the other commands greyed, the text read-only, the pages fixed), and Stop
+// ends it between two lexicons, the index holding fewer than all of them.
+void TestLongCommands::indexingRunsOnTheWorkerAndStops() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    QByteArray pls = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<lexicon version=\"1.0\" "
+                     "alphabet=\"x-sampa\" xml:lang=\"ru\">\n";
+    constexpr int kLexemes = 20000, kCopies = 40;
+    for (int i = 0; i < kLexemes; ++i)
+        pls += "<lexeme><grapheme>слово" + QByteArray::number(i) +
+               "</grapheme><phoneme>s l o v a</phoneme></lexeme>\n";
+    pls += "</lexicon>\n";
+    const QString lexicon = fx.write(QStringLiteral("big.pls"), pls);
+    QStringList list;
+    for (int i = 0; i < kCopies; ++i)
+        list << lexicon;
+    w->Form2->List2 = list;
+
+    bool busy = false;
+    QTimer::singleShot(0, w, [&] {
+        busy = ui<QWidget>(w, "StopWorkButton")->isVisibleTo(w) &&
+               !action(w, "ReplacePLSWordsMenuItem")->isEnabled() && view(w)->isReadOnly() &&
+               !ui<QTabWidget>(w, "PageControl1")->tabBar()->isEnabled();
+        ui<QToolButton>(w, "StopWorkButton")->click();
+    });
+    action(w, "IndexDicMenuItem")->trigger();
+    waitIdle(w);
+    QVERIFY(busy);
+    QVERIFY(action(w, "ReplacePLSWordsMenuItem")->isEnabled());
+    QVERIFY(!view(w)->isReadOnly());
+    const std::size_t entries = w->lexicons()->index().size();
+    QVERIFY2(entries < std::size_t(kLexemes) * kCopies, qPrintable(QString::number(entries)));
     fx.finish();
 }
 

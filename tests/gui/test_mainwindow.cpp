@@ -24,6 +24,7 @@
 #include <QToolButton>
 
 using akc::test::action;
+using akc::test::answerFileDialog;
 using akc::test::answerMessageBox;
 using akc::test::ui;
 using akc::test::WindowFixture;
@@ -207,7 +208,7 @@ void TestMainWindow::lastFileIsReopenedWhenTheSettingsSaySo() {
     {
         TForm1* w = fx.start();
         // The default dictionary of the program folder is loaded when the window shows.
-        QVERIFY(w->homographs()->Homographs.entryCount() > 500);
+        QVERIFY(w->homographs()->dictionary().entryCount() > 500);
         QVERIFY(action(w, "OptionsMenuItem")->isEnabled());
         QVERIFY(action(w, "PatternMenuItem")->isEnabled());
         QVERIFY(action(w, "AboutMenuItem")->isEnabled());
@@ -277,8 +278,8 @@ void TestMainWindow::answeringNoToCloseKeepsEverything() {
     WindowFixture fx;
     TForm1* w = fx.start();
     const QString file = fx.write(QStringLiteral("book.txt"), "Текст книги.\r\n");
-    w->document()->RecentFiles.add(file.toStdString());
-    w->FilePrepare(file);
+    answerFileDialog(file);
+    action(w, "OpenFileMenuItem")->trigger();
     const QString status = w->statusText();
 
     QString title, text;
@@ -290,7 +291,7 @@ void TestMainWindow::answeringNoToCloseKeepsEverything() {
     QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->toPlainText(), QStringLiteral("Текст книги."));
     QCOMPARE(w->document()->view().model().text(), std::string("Текст книги."));
     QCOMPARE(w->statusText(), status);
-    QCOMPARE(w->document()->RecentFiles.items().size(), size_t(1));
+    QCOMPARE(w->document()->recentFiles().items().size(), size_t(1));
     QVERIFY(!QFile::exists(fx.path(QStringLiteral("History.ini"))));
 }
 
@@ -437,7 +438,7 @@ void TestMainWindow::installedProgramFindsItsDictionaryInTheDataFolder() {
     QCOMPARE(akc::gui::dataFolder(), prefix.filePath(QStringLiteral("share/akcentum/")));
 
     TForm1* w = fx.start();
-    QVERIFY(w->homographs()->Homographs.entryCount() > 500);
+    QVERIFY(w->homographs()->dictionary().entryCount() > 500);
     QVERIFY(ui<QPushButton>(ui<QWidget>(w, "Panel3"), "ReplaceButton")->isEnabled());
     w->Form2->show();
     QVERIFY(

@@ -191,15 +191,19 @@ void TestSpeech::f5WithoutSelectionWarnsAndOnTheHomographPageSpeaksThePhrase() {
     QVERIFY(idle(w));
 
     // The homograph page: the current record's phrase is spoken, the table moves on.
-    akc::FoundTable& table = w->homographs()->Table1;
-    table.append({std::nullopt, "замок", "0", "Старый замок на горе.", 1});
-    table.append({std::nullopt, "мука", "0", "Белая мука в мешке.", 1});
-    table.first();
+    w->document()->view().model().setViewText(QStringLiteral("Старый замок на горе.\nБелая мука в мешке."));
+    action(w, "AllHomographsSearchMenuItem")->trigger();
+    akc::test::waitForWork(w);
+    const akc::FoundTable& table = w->homographs()->table();
+    QVERIFY(table.totalCount() >= 2);
+    const std::size_t before = table.RecNo();
+    const std::string next = table.allRecords()[before].phrase; // RecNo counts from 1
     ui<QTabWidget>(w, "PageControl1")->setCurrentIndex(1);
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
     QTest::keyClick(ui<QTableView>(w, "DBGrid1"), Qt::Key_F5);
-    QVERIFY2(table.current().phrase == "Белая мука в мешке.", table.current().phrase.c_str());
+    QCOMPARE(table.RecNo(), before + 1);
+    QCOMPARE(table.current().phrase, next);
     QVERIFY(w->speech()->engine().Status().runningState == akc::speech::RunningState::IsSpeaking);
     QVERIFY(ui<QToolButton>(w, "ToolButtonStop")->isEnabled());
     action(w, "StopButtonAction")->trigger();

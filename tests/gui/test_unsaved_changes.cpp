@@ -150,7 +150,7 @@ void TestUnsavedChanges::openingAnotherDocumentAsksFirst() {
     QCOMPARE(question, kQuestion);
     QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->toPlainText(), QStringLiteral("Текст. Ещё."));
     QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (*book.txt)"));
-    QCOMPARE(w->document()->RecentFiles.items().size(), std::size_t(1));
+    QCOMPARE(w->document()->recentFiles().items().size(), std::size_t(1));
 
     // Да after a "Сохранить как...": the question names the file it writes, saved as
     // "Сохранить" would, then the recent file opens.

@@ -14,7 +14,7 @@ namespace {
 // Characters are counted as lead bytes (every byte but 10xxxxxx), the same rule in
 // both directions, so positions stay consistent; on valid UTF-8 it is the code point count.
 inline bool isLead(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return !isUtf8Continuation(c);
 }
 
 std::size_t charCount(std::string_view s) {

@@ -17,8 +17,7 @@ std::size_t headOfLongLine(std::string_view line, std::size_t limitChars) {
     std::size_t chars = 0, i = 0, sentenceEnd = 0, blank = 0;
     while (i < line.size() && chars < limitChars) {
         const auto c = static_cast<unsigned char>(line[i]);
-        std::size_t n = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        n = std::min(n, line.size() - i);
+        const std::size_t n = std::min(utf8SeqLen(c), line.size() - i);
         if (c == ' ' || c == '\t') {
             blank = i + 1;
             if (i > 0 && (line[i - 1] == '.' || line[i - 1] == '!' || line[i - 1] == '?' ||

@@ -10,6 +10,10 @@ namespace akc {
 bool isValidUtf8(std::string_view s);
 // Code points of a UTF-8 string; an invalid byte counts as one character.
 std::size_t codePointCount(std::string_view s);
+// A byte that continues a UTF-8 sequence (10xxxxxx): every other byte starts a character.
+inline bool isUtf8Continuation(char b) {
+    return (static_cast<unsigned char>(b) & 0xC0) == 0x80;
+}
 // Byte length of the UTF-8 sequence starting with lead byte b (1 for invalid leads).
 std::size_t utf8SeqLen(unsigned char b);
 // Decodes the code point at s[i] and advances i; an invalid byte yields 0xFFFD and advances 1.

@@ -8,13 +8,9 @@ namespace akc {
 
 namespace {
 
-bool continuationByte(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
 // True when a cut before byte i of s falls inside a character or a CR LF.
 bool insideUnit(std::string_view s, std::size_t i) {
-    return i > 0 && i < s.size() && (continuationByte(s[i]) || (s[i - 1] == '\r' && s[i] == '\n'));
+    return i > 0 && i < s.size() && (isUtf8Continuation(s[i]) || (s[i - 1] == '\r' && s[i] == '\n'));
 }
 
 } // namespace

@@ -60,7 +60,7 @@ std::size_t endTrimmedSize(std::string_view text) {
     std::size_t end = text.size();
     while (end > 0) {
         std::size_t start = end - 1;
-        while (start > 0 && end - start < 4 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+        while (start > 0 && end - start < 4 && isUtf8Continuation(text[start]))
             --start;
         std::size_t i = start;
         const char32_t cp = decodeUtf8(text, i);

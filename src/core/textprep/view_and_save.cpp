@@ -30,7 +30,7 @@ void eraseAll(std::string& s, std::string_view what) {
 
 char32_t lastChar(std::string_view s) {
     std::size_t i = s.size();
-    while (i > 0 && (static_cast<unsigned char>(s[i - 1]) & 0xC0) == 0x80 && s.size() - i < 3)
+    while (i > 0 && isUtf8Continuation(s[i - 1]) && s.size() - i < 3)
         --i;
     if (i > 0)
         --i;

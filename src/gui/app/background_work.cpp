@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFutureWatcher>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QTimer>
 #include <QToolButton>
@@ -50,6 +51,7 @@ struct BackgroundWork::Running {
     std::shared_ptr<std::string> error = std::make_shared<std::string>();
     std::function<void()> done;
     QFutureWatcher<void>* watcher = nullptr;
+    QString stopQuestion;
     bool dropped = false;
 };
 
@@ -103,8 +105,23 @@ void BackgroundWork::showProgress() {
 }
 
 void BackgroundWork::stop() {
+    if (!m_running || m_running->progress->cancelled())
+        return;
+    if (!m_running->stopQuestion.isEmpty()) {
+        if (QMessageBox::warning(m_services.window(), QStringLiteral("Акцентум"), m_running->stopQuestion,
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+            return;
+        // The command may have ended while the question was open (a batch has gone on
+        // to its next file, which the answer stops then).
+        if (!m_running)
+            return;
+    }
+    m_running->progress->cancel();
+}
+
+void BackgroundWork::setStopQuestion(const QString& question) {
     if (m_running)
-        m_running->progress->cancel();
+        m_running->stopQuestion = question;
 }
 
 void BackgroundWork::stopAndWait() {

@@ -63,8 +63,12 @@ public:
                      [done = std::move(done), result] { done(std::move(**result)); });
     }
 
-    // Stop, as the button does.
+    // Stop, as the button does: asks the running command's stop question first, if it
+    // has one.
     void stop();
+    // The question Stop asks (Да/Нет) before it stops the running command; it goes
+    // with that command.
+    void setStopQuestion(const QString& question);
     // Stops the running command and waits for its worker; its result is dropped.
     void stopAndWait();
 

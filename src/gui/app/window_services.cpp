@@ -17,6 +17,11 @@ void WindowServices::setStatusText(const QString& text) {
     m_parts.statusText->setText(text);
 }
 
+void WindowServices::showStatusNow(const QString& text) {
+    m_parts.statusText->setText(text);
+    m_parts.statusText->repaint();
+}
+
 QString WindowServices::statusText() const {
     return m_parts.statusText->text();
 }

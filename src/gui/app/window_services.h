@@ -38,6 +38,9 @@ public:
 
     void setStatusText(const QString& text);
     QString statusText() const;
+    // Sets the status text and paints it at once, for a short wait on the window's
+    // thread (opening a book) that lets no other event run meanwhile.
+    void showStatusNow(const QString& text);
     // Shows an error from the core in a plain message box.
     void showUserError(const QString& message);
     // Lets pending window events run at most every ~16 ms.
@@ -47,7 +50,7 @@ public:
     BackgroundWork& work() { return *m_work; }
 
     QProgressBar* progressBar() const { return m_parts.progressBar; }
-    // Shown while a stoppable command runs (see StoppableWork in gui_progress.h).
+    // Shown while a command runs on the worker (background_work.h).
     QToolButton* stopButton() const { return m_parts.stopButton; }
 
     // The pages of the window: a controller adds its own and shows it.

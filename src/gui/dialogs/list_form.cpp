@@ -1,6 +1,5 @@
 #include "dialogs/list_form.h"
 
-#include "app/program_folder.h"
 #include "common/qt_text.h"
 #include "core/text/error.h"
 #include "core/text/fileio.h"
@@ -24,7 +23,7 @@ QStringList dialogFilters(const QString& pipeFilter) {
     return out;
 }
 
-TListForm::TListForm(QWidget* parent) : QDialog(parent) {
+TListForm::TListForm(const QString& folder, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("ListForm"));
     setWindowTitle(qs(akc::kNameListCaption));
     resize(420, 520);
@@ -45,7 +44,7 @@ TListForm::TListForm(QWidget* parent) : QDialog(parent) {
     WordsSaveDialog->setAcceptMode(QFileDialog::AcceptSave);
     WordsSaveDialog->setFileMode(QFileDialog::AnyFile);
     WordsSaveDialog->setNameFilters(dialogFilters(qs(akc::kWordsSaveFilter)));
-    WordsSaveDialog->setDirectory(ProgramFolder());
+    WordsSaveDialog->setDirectory(folder);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TListForm::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);

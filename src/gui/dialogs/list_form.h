@@ -13,7 +13,8 @@ namespace akc::gui {
 class TListForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TListForm(QWidget* parent = nullptr);
+    // folder: where the save dialog starts.
+    explicit TListForm(const QString& folder, QWidget* parent = nullptr);
 
     QPlainTextEdit* Memo1 = nullptr;
     QPushButton* BitBtn1 = nullptr; // "Сохранить"

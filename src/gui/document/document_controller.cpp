@@ -1,12 +1,12 @@
 #include "document/document_controller.h"
 
-#include "app/gui_progress.h"
 #include "app/program_folder.h"
 #include "app/window_services.h"
 #include "common/qt_text.h"
 #include "common/wait_cursor.h"
 #include "core/text/error.h"
 #include "core/text/fileio.h"
+#include "core/textprep/paragraphs.h"
 #include "document/document_view.h"
 #include "document/edit_commands.h"
 
@@ -106,6 +106,10 @@ void DocumentController::runEnding() {
     }
 }
 
+void DocumentController::lowerCasePreparedLines() {
+    akc::lowerCaseLines(PreparedLines);
+}
+
 void DocumentController::releaseRun() {
     m_view->clear();
     PreparedLines.clear();
@@ -120,14 +124,12 @@ bool DocumentController::FilePrepare(const QString& fileName) {
     }
     m_view->showPage();
     const QString oldStatus = m_services.statusText();
-    m_services.setStatusText(QStringLiteral("Ожидайте завершения загрузки..."));
-    m_services.pumpEvents();
+    m_services.showStatusNow(QStringLiteral("Ожидайте завершения загрузки..."));
 
     akc::OpenedDocument doc;
     try {
         WaitCursor wait;
-        GuiProgress progress(m_services);
-        doc = akc::openDocument(toPath(fileName), &progress);
+        doc = akc::openDocument(toPath(fileName));
     } catch (const akc::UserError& err) {
         // The document that was shown stays as it was.
         m_services.setStatusText(oldStatus);

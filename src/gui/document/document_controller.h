@@ -45,9 +45,9 @@ public:
     // when the user cancels or the save fails: the caller then stops.
     bool saveChangesIfAsked();
 
-    akc::RecentFiles RecentFiles;
-    akc::Lines PreparedLines; // until the view-and-save dialog owns them
-    QString EncodingLabel = QStringLiteral("Неопределена");
+    const akc::RecentFiles& recentFiles() const { return RecentFiles; }
+    // The lower-case view is on: the prepared lines follow it.
+    void lowerCasePreparedLines();
 
     void windowShown() override;
     void runEnding() override;
@@ -62,6 +62,9 @@ signals:
     void documentSaved(const QString& fileName);
 
 private:
+    akc::RecentFiles RecentFiles;
+    akc::Lines PreparedLines; // until the view-and-save dialog owns them
+    QString EncodingLabel = QStringLiteral("Неопределена");
     DocumentView* m_view = nullptr;
     EditCommands* m_edit = nullptr;
     QFileDialog* OpenDialog1 = nullptr;

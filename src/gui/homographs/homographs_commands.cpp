@@ -3,7 +3,6 @@
 // run on a worker over copies of the text and the table; the window takes their
 // results. One command runs at a time.
 #include "app/background_work.h"
-#include "app/gui_progress.h"
 #include "app/program_folder.h"
 #include "app/window_services.h"
 #include "common/qt_text.h"

@@ -238,6 +238,14 @@ bool HomographsController::pageActive() const {
     return m_services.pageActive(m_page.OmografTabSheet);
 }
 
+std::optional<std::string> HomographsController::takePhraseToRead() {
+    std::optional<std::string> phrase;
+    if (Table1.hasCurrent())
+        phrase = Table1.current().phrase;
+    Table1.next();
+    return phrase;
+}
+
 void HomographsController::setSearchBoxEnabled(bool on) {
     m_page.ComboBox1->setEnabled(on);
 }

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,12 +39,14 @@ public:
 
     // The homograph dictionary: loaded at start, after each plain-text open and by
     // "Открыть список омографов".
-    akc::HomographDictionary Homographs;
-    akc::FoundTable Table1;
-    std::string SearchStatusText;
-    QString OmoFileName; // the found-homograph file of the document
-    int MaxFrequency = 0;
-    int SavedReplaceType = 0;
+    const akc::HomographDictionary& dictionary() const { return Homographs; }
+    // The found homographs the page shows.
+    const akc::FoundTable& table() const { return Table1; }
+    // The status line of the last search.
+    const std::string& searchStatusText() const { return SearchStatusText; }
+    // The phrase of the current record to be read aloud (none without one); the table
+    // moves on to the next record, as reading the page does.
+    std::optional<std::string> takePhraseToRead();
 
     void HomographPopupMenuItem1Click();
     void FilterMenuItemClick();
@@ -111,6 +114,12 @@ private:
     DocumentView& m_view;
     FindController& m_find;
     HomographPage m_page;
+    akc::HomographDictionary Homographs;
+    akc::FoundTable Table1;
+    std::string SearchStatusText;
+    QString OmoFileName; // the found-homograph file of the document
+    int MaxFrequency = 0;
+    int SavedReplaceType = 0;
     std::unique_ptr<FoundTableModel> m_table1Model; // destroyed before Table1, which it listens to
     QFileDialog* OmographOpenDialog = nullptr;
     QFileDialog* OmoSaveDialog = nullptr;

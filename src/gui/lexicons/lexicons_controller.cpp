@@ -1,10 +1,9 @@
 #include "lexicons/lexicons_controller.h"
 
-#include "app/gui_progress.h"
+#include "app/background_work.h"
 #include "app/program_folder.h"
 #include "app/window_services.h"
 #include "common/qt_text.h"
-#include "common/wait_cursor.h"
 #include "core/lexicons/dictionary_list.h"
 #include "core/lexicons/phonemes.h"
 #include "core/settings/program_files.h"
@@ -25,6 +24,7 @@
 #include <QSpinBox>
 
 #include <chrono>
+#include <memory>
 
 namespace akc::gui {
 
@@ -133,62 +133,106 @@ bool LexiconsController::autoload() {
 
 // ---- the index ----
 
-void LexiconsController::IndexDicMenuItemClick() {
-    BusyScope busy(m_busy);
-    if (!busy)
-        return;
-    indexDictionaries();
+// The index goes to the worker and comes back with the result: nothing on the window's
+// side reads it meanwhile, and a command dropped on exit leaves no half-built index that
+// the exit would save.
+struct LexiconsController::IndexJob {
+    akc::PLSIndex index;
+    bool ready = false;
+    std::vector<std::string> messages; // a lexicon's errors, shown when the command ends
+    std::string error;                 // what ended the command
+    akc::MessageSink sink() {
+        return [this](const std::string& m) { messages.push_back(m); };
+    }
+};
+
+void LexiconsController::runWithIndex(std::function<void(IndexJob&, akc::Progress&)> work,
+                                      std::function<void(IndexJob&)> then) {
+    auto job = std::make_shared<IndexJob>();
+    job->index.swap(PLSIndex);
+    job->ready = PLSIndexReady;
+    PLSIndexReady = false;
+    const bool started = m_services.work().run<int>(
+        [job, work = std::move(work)](akc::Progress& p) {
+            try {
+                work(*job, p);
+            } catch (const std::exception& e) {
+                job->error = e.what();
+            }
+            return 0;
+        },
+        [this, job, then = std::move(then)](int) {
+            PLSIndex.swap(job->index);
+            PLSIndexReady = job->ready;
+            for (const std::string& m : job->messages)
+                showMessage(qs(m));
+            then(*job);
+        });
+    if (!started) {
+        PLSIndex.swap(job->index);
+        PLSIndexReady = job->ready;
+    }
 }
 
-void LexiconsController::indexDictionaries() {
-    WaitCursor wait;
-    StoppableWork work(m_services);
-    akc::IndexDictionaries(toPaths(activeList()), PLSIndex, PLSIndexReady, work.progress(),
-                           [this](const std::string& m) { showMessage(qs(m)); });
+void LexiconsController::IndexDicMenuItemClick() {
+    if (m_services.work().busy())
+        return;
+    const akc::Lines list = toPaths(activeList());
+    runWithIndex([list](IndexJob& j,
+                        akc::Progress& p) { akc::IndexDictionaries(list, j.index, j.ready, p, j.sink()); },
+                 [this](IndexJob& j) { reportError(j); });
 }
 
 void LexiconsController::IndexingPLS() {
-    WaitCursor wait;
-    StoppableWork work(m_services);
-    akc::IndexingPLS(toPaths(activeList()), PLSIndex, PLSIndexReady, work.progress(),
-                     [this](const std::string& m) { showMessage(qs(m)); });
+    if (m_services.work().busy())
+        return;
+    const akc::Lines list = toPaths(activeList());
+    runWithIndex(
+        [list](IndexJob& j, akc::Progress& p) { akc::IndexingPLS(list, j.index, j.ready, p, j.sink()); },
+        [this](IndexJob& j) { reportError(j); });
+}
+
+bool LexiconsController::reportError(const IndexJob& job) {
+    if (job.error.empty())
+        return false;
+    showMessage(qs(job.error));
+    return true;
 }
 
 // Reads the index file; a missing or damaged file leaves the index as it was.
-bool LexiconsController::loadIndexFile(bool quiet) {
+void LexiconsController::loadIndexFile(bool quiet) {
     const QString path = indexFilePath();
     if (!QFileInfo(path).isFile()) {
         if (!quiet)
             showMessage(QStringLiteral("Не найден файл IndexPLS.index"));
-        return false;
+        return;
     }
-    WaitCursor wait;
+    if (m_services.work().busy())
+        return;
     const auto start = now();
-    if (!quiet) {
-        m_services.setStatusText(QStringLiteral("Загрузка. Ждите..."));
-        m_services.pumpEvents();
-    }
-    try {
-        akc::LoadPLSIndexFile(toPath(path), PLSIndex);
-    } catch (const akc::UserError& e) {
-        if (!quiet) {
-            m_services.setStatusText(QString());
-            showMessage(qs(e.what()));
-        }
-        return false;
-    }
-    PLSIndexReady = true;
     if (!quiet)
-        m_services.setStatusText(QStringLiteral("Индекс загружен. Завершено: ") +
-                                 qs(akc::Times(start, now())) + QStringLiteral(". Записей: ") +
-                                 QString::number(PLSIndex.size()));
-    return true;
+        m_services.setStatusText(QStringLiteral("Загрузка. Ждите..."));
+    runWithIndex(
+        [file = toPath(path)](IndexJob& j, akc::Progress&) {
+            akc::LoadPLSIndexFile(file, j.index);
+            j.ready = true;
+        },
+        [this, quiet, start](IndexJob& j) {
+            if (quiet)
+                return;
+            if (!j.error.empty()) {
+                m_services.setStatusText(QString());
+                reportError(j);
+                return;
+            }
+            m_services.setStatusText(QStringLiteral("Индекс загружен. Завершено: ") +
+                                     qs(akc::Times(start, now())) + QStringLiteral(". Записей: ") +
+                                     QString::number(PLSIndex.size()));
+        });
 }
 
 void LexiconsController::LoadIndexPLSMenuItemClick() {
-    BusyScope busy(m_busy);
-    if (busy)
-        loadIndexFile(false);
+    loadIndexFile(false);
 }
 
 void LexiconsController::LoadingIndexPLS() {
@@ -196,8 +240,7 @@ void LexiconsController::LoadingIndexPLS() {
 }
 
 void LexiconsController::SaveIndexPLSMenuItemClick() {
-    BusyScope busy(m_busy);
-    if (!busy)
+    if (m_services.work().busy())
         return;
     if (!PLSIndexReady) {
         showMessage(QString::fromUtf8(akc::kNotIndexedMessage.data(), akc::kNotIndexedMessage.size()));
@@ -205,16 +248,17 @@ void LexiconsController::SaveIndexPLSMenuItemClick() {
     }
     const auto start = now();
     m_services.setStatusText(QStringLiteral("Cохранение. Ждите...")); // the first letter is a Latin C
-    m_services.pumpEvents();
-    try {
-        WaitCursor wait;
-        akc::SavePLSIndexFile(PLSIndex, toPath(indexFilePath()));
-    } catch (const akc::UserError& e) {
-        m_services.setStatusText(QString());
-        showMessage(qs(e.what()));
-        return;
-    }
-    m_services.setStatusText(QStringLiteral("Индекс сохранен. Завершено: ") + qs(akc::Times(start, now())));
+    runWithIndex([file = toPath(indexFilePath())](IndexJob& j,
+                                                  akc::Progress&) { akc::SavePLSIndexFile(j.index, file); },
+                 [this, start](IndexJob& j) {
+                     if (!j.error.empty()) {
+                         m_services.setStatusText(QString());
+                         reportError(j);
+                         return;
+                     }
+                     m_services.setStatusText(QStringLiteral("Индекс сохранен. Завершено: ") +
+                                              qs(akc::Times(start, now())));
+                 });
 }
 
 // ---- the dictionary list files ----
@@ -244,37 +288,34 @@ void LexiconsController::SaveListPLSMenuItemClick() {
 // ---- the phoneme substitution ----
 
 void LexiconsController::ReplacePLSWordsMenuItemClick() {
-    BusyScope busy(m_busy);
-    if (!busy || !m_form3)
+    if (m_services.work().busy() || !m_form3)
         return;
     const auto start = now();
-    if (!PLSIndexReady)
-        indexDictionaries();
-    // The document page first: leaving the homograph page brings the view up to date.
-    if (!m_view.pageActive()) {
+    if (!m_view.pageActive())
         m_view.showPage();
-        m_services.pumpEvents();
-    }
-    const std::string text = m_view.model().text();
-    akc::ReplaceCurrentFileResult r;
-    {
-        WaitCursor wait;
-        StoppableWork work(m_services);
-        r = akc::ReplaceCurrentFile(text, PLSIndex, work.progress());
-    }
-    if (r.cancelled) {
-        m_services.setStatusText(QStringLiteral("Замена слов на фонемы остановлена."));
-        return;
-    }
-    akc::CheckAbzac(r.PreparedLines);
-    m_services.setStatusText(QStringLiteral("Время обработки: ") + qs(akc::Times(start, now())));
-    busy.release();
-    m_form3->showPrepared(r.PreparedLines, m_documentName);
+    const akc::Lines list = toPaths(activeList());
+    auto result = std::make_shared<akc::ReplaceCurrentFileResult>();
+    runWithIndex(
+        [list, text = m_view.model().text(), result](IndexJob& j, akc::Progress& p) {
+            if (!j.ready)
+                akc::IndexDictionaries(list, j.index, j.ready, p, j.sink());
+            *result = akc::ReplaceCurrentFile(text, j.index, p);
+        },
+        [this, start, result](IndexJob& j) {
+            if (reportError(j))
+                return;
+            if (result->cancelled) {
+                m_services.setStatusText(QStringLiteral("Замена слов на фонемы остановлена."));
+                return;
+            }
+            akc::CheckAbzac(result->PreparedLines);
+            m_services.setStatusText(QStringLiteral("Время обработки: ") + qs(akc::Times(start, now())));
+            m_form3->showPrepared(result->PreparedLines, m_documentName);
+        });
 }
 
 void LexiconsController::PacketSpliteTXTMenuItemClick() {
-    BusyScope busy(m_busy);
-    if (!busy || !m_form3 || !m_batch)
+    if (m_services.work().busy() || !m_form3 || !m_batch)
         return;
     if (m_batch->exec() != QDialog::Accepted)
         return;
@@ -288,29 +329,33 @@ void LexiconsController::PacketSpliteTXTMenuItemClick() {
         showMessage(QString::fromUtf8(akc::kNoSaveModeMessage));
         return;
     }
-    if (!PLSIndexReady)
-        indexDictionaries();
     // The lower-case view is switched off (its check mark only).
     if (QAction* lower = m_services.actions().find(QStringLiteral("LowerCaseMenuItem"));
         lower && lower->isCheckable())
         lower->setChecked(false);
     if (!m_view.pageActive())
         m_view.showPage();
-    akc::PhonemeBatchResult r;
-    try {
-        WaitCursor wait;
-        StoppableWork work(m_services);
-        r = akc::PacketSpliteTXT(batch, PLSIndex, m_form3->viewAndSave(), work.progress());
-    } catch (const akc::UserError& e) {
-        showMessage(qs(e.what()));
-        return;
-    }
-    if (r.cancelled) {
-        m_services.setStatusText(QStringLiteral("Пакетная обработка остановлена. Записано файлов: ") +
-                                 QString::number(r.written.size()));
-        return;
-    }
-    showMessage(QString::fromUtf8(akc::kBatchDoneMessage));
+    // The batch writes through its own copy of the view-and-save form, handed back after.
+    auto form = std::make_shared<akc::ViewAndSave>(m_form3->viewAndSave());
+    auto result = std::make_shared<akc::PhonemeBatchResult>();
+    const akc::Lines list = toPaths(activeList());
+    runWithIndex(
+        [list, batch, form, result](IndexJob& j, akc::Progress& p) {
+            if (!j.ready)
+                akc::IndexDictionaries(list, j.index, j.ready, p, j.sink());
+            *result = akc::PacketSpliteTXT(batch, j.index, *form, p);
+        },
+        [this, form, result](IndexJob& j) {
+            m_form3->viewAndSave() = *form;
+            if (reportError(j))
+                return;
+            if (result->cancelled) {
+                m_services.setStatusText(QStringLiteral("Пакетная обработка остановлена. Записано файлов: ") +
+                                         QString::number(result->written.size()));
+                return;
+            }
+            showMessage(QString::fromUtf8(akc::kBatchDoneMessage));
+        });
 }
 
 // ---- start and end of the run ----
@@ -326,8 +371,14 @@ void LexiconsController::windowShown() {
 
 void LexiconsController::runEnding() {
     // The next start loads the index instead of reading every dictionary again.
-    if (PLSIndexReady && autoload() && !QFileInfo(indexFilePath()).exists())
-        SaveIndexPLSMenuItemClick();
+    // Written here and now: the window is closing, there is no command to wait for.
+    if (PLSIndexReady && autoload() && !QFileInfo(indexFilePath()).exists()) {
+        try {
+            akc::SavePLSIndexFile(PLSIndex, toPath(indexFilePath()));
+        } catch (const akc::UserError& e) {
+            showMessage(qs(e.what()));
+        }
+    }
 }
 
 void LexiconsController::releaseRun() {

@@ -5,12 +5,14 @@
 // start-up and exit rules. The work is the lexicon core's; here the window asks,
 // shows progress and reports.
 #include "app/controller.h"
-#include "common/busy_guard.h"
 #include "core/lexicons/pls_index.h"
 #include "core/text/lines.h"
+#include "core/text/progress.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class QAction;
 class QFileDialog;
@@ -29,8 +31,9 @@ public:
     // The view-and-save window and the batch dialog, created after the main window.
     void setDialogs(TForm3* form3, TBatchForm* batch);
 
-    akc::PLSIndex PLSIndex;
-    bool PLSIndexReady = false;
+    // The PLS index and whether it was built or loaded (none while a command has it).
+    const akc::PLSIndex& index() const { return PLSIndex; }
+    bool indexReady() const { return PLSIndexReady; }
 
     // "IndexPLS.index" beside the settings file.
     static QString indexFilePath();
@@ -58,19 +61,25 @@ public slots:
     void documentNamed(const QString& fileName) { m_documentName = fileName; }
 
 private:
+    akc::PLSIndex PLSIndex;
+    bool PLSIndexReady = false;
     DocumentView& m_view;
     TForm3* m_form3 = nullptr;
     TBatchForm* m_batch = nullptr;
-    BusyFlag m_busy;
     QString m_documentName;
     QFileDialog* m_listOpenDialog = nullptr;
     QFileDialog* m_listSaveDialog = nullptr;
 
     void createCommands();
     void createListDialogs();
-    // Indexing as the menu command does it, within a command already running.
-    void indexDictionaries();
-    bool loadIndexFile(bool quiet);
+    struct IndexJob;
+    // Runs work on a worker with the index handed over, then `then` on the window's
+    // thread with the index back in place and the lexicons' messages shown.
+    void runWithIndex(std::function<void(IndexJob&, akc::Progress&)> work,
+                      std::function<void(IndexJob&)> then);
+    // Shows what ended the job; false when nothing did.
+    bool reportError(const IndexJob& job);
+    void loadIndexFile(bool quiet);
     void showMessage(const QString& text);
     bool autoload();
 };

@@ -1,6 +1,6 @@
 // RecordingController: "Запись аудиофайлов", the text files of TAudioForm recorded one
 // after another into numbered parts, with the file counter and Stop ending the batch.
-#include "app/gui_progress.h"
+#include "app/background_work.h"
 #include "app/window_services.h"
 #include "common/qt_text.h"
 #include "core/document/document.h"
@@ -17,25 +17,29 @@
 #include <QProgressBar>
 
 #include <chrono>
+#include <memory>
 
 namespace akc::gui {
 
+struct RecordingController::BatchRun {
+    QStringList files;
+    speech::RecordingOptions options;
+    TimePoint start;
+    int next = 0;      // the file being recorded
+    int processed = 0; // files recorded whole
+    QString error;
+};
+
 namespace {
 
-class BatchProgress : public GuiProgress {
-public:
-    BatchProgress(WindowServices& w, const SpeechController& speech) : GuiProgress(w), m_speech(speech) {}
-    bool cancelled() const override { return !m_speech.RecordingActive; }
-
-private:
-    const SpeechController& m_speech;
-};
+QLabel* fileCounter(QWidget* window) {
+    return window->findChild<QLabel*>(QStringLiteral("ProgressMeterStaticText"));
+}
 
 } // namespace
 
 void RecordingController::AudioMenuItemClick() {
-    BusyScope busy(m_busy);
-    if (!busy || m_speech.RecordingActive)
+    if (m_services.work().busy() || m_speech.RecordingActive)
         return;
     if (AudioForm->exec() != QDialog::Accepted)
         return;
@@ -48,50 +52,66 @@ void RecordingController::AudioMenuItemClick() {
         return;
     }
     m_speech.stopReading();
-    const QStringList files = AudioForm->SelectedFiles;
-    const TimePoint start = std::chrono::system_clock::now();
-    auto* meter = m_services.window()->findChild<QLabel*>(QStringLiteral("ProgressMeterStaticText"));
-    meter->setVisible(true);
-    int processed = 0;
-    QString error;
+    auto run = std::make_shared<BatchRun>();
+    run->files = AudioForm->SelectedFiles;
+    run->options = options;
+    run->start = std::chrono::system_clock::now();
+    fileCounter(m_services.window())->setVisible(true);
     setRecordingControls(true);
-    {
-        BatchProgress progress(m_services, m_speech);
-        speech::Recorder recorder(m_speech.engine(), m_mp3Available ? &m_lame : nullptr, progress);
-        try {
-            for (int i = 0; i < files.size(); ++i) {
-                // Read as a document is opened: the encoding is guessed, not assumed.
-                const Lines lines = readTxtFile(toPath(files[i])).lines;
-                meter->setText(QStringLiteral("%1/%2").arg(i + 1).arg(files.size()));
-                m_services.pumpEvents();
-                recorder.SpliteFileWithBookList(
-                    lines, toPath(files[i]), options,
-                    [this](const std::string& e) { m_services.showUserError(qs(e)); });
-                m_services.pumpEvents();
-                if (!m_speech.RecordingActive)
-                    break;
-                processed = i + 1;
+    if (run->files.isEmpty())
+        finishBatch(*run);
+    else
+        recordBatchFile(run);
+}
+
+// Each file is a command of its own on the worker; the next starts from the window's
+// thread when one ends, so the counter and the messages stay on the window.
+void RecordingController::recordBatchFile(const std::shared_ptr<BatchRun>& run) {
+    fileCounter(m_services.window())
+        ->setText(QStringLiteral("%1/%2").arg(run->next + 1).arg(run->files.size()));
+    const bool started = runRecording(
+        [file = toPath(run->files[run->next]), options = run->options](speech::Recorder& recorder,
+                                                                       RecordingOutcome& out) {
+            // Read as a document is opened: the encoding is guessed, not assumed.
+            const Lines lines = readTxtFile(file).lines;
+            recorder.SpliteFileWithBookList(
+                lines, file, options, [&out](const std::string& e) { out.conversionErrors.push_back(e); });
+        },
+        [this, run](RecordingOutcome& out) {
+            showConversionErrors(out);
+            if (!out.error.empty())
+                run->error = qs(out.error);
+            if (!out.error.empty() || out.stopped) {
+                finishBatch(*run);
+                return;
             }
-        } catch (const std::exception& e) {
-            error = qs(e.what());
-        }
-    }
-    const QString took = qs(Times(start, std::chrono::system_clock::now()));
+            run->processed = ++run->next;
+            if (run->next < run->files.size())
+                recordBatchFile(run);
+            else
+                finishBatch(*run);
+        });
+    if (!started)
+        finishBatch(*run);
+}
+
+void RecordingController::finishBatch(const BatchRun& run) {
+    const QString took = qs(Times(run.start, std::chrono::system_clock::now()));
     m_services.setStatusText(
         QStringLiteral("Пакетная обработка завершена. Обработано файлов: %1/%2. Время обработки: ")
-            .arg(processed)
-            .arg(files.size()) +
+            .arg(run.processed)
+            .arg(run.files.size()) +
         took);
-    m_services.pumpEvents();
     setRecordingControls(false);
     QMessageBox::information(m_services.window(), QStringLiteral("Акцентум"),
                              QStringLiteral("Пакетная обработка завершена.\r\nВремя обработки: ") + took);
     m_services.progressBar()->setValue(0);
     m_services.progressBar()->setMaximum(100);
+    QLabel* meter = fileCounter(m_services.window());
     meter->clear();
     meter->setVisible(false);
-    if (!error.isEmpty())
-        m_services.showUserError(error);
+    if (!run.error.isEmpty())
+        m_services.showUserError(run.error);
 }
 
 } // namespace akc::gui

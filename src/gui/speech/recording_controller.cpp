@@ -1,6 +1,6 @@
 #include "speech/recording_controller.h"
 
-#include "app/gui_progress.h"
+#include "app/background_work.h"
 #include "app/window_services.h"
 #include "common/qt_text.h"
 #include "core/speech/recording_parts.h"
@@ -24,22 +24,13 @@
 #include <QToolButton>
 
 #include <chrono>
+#include <memory>
 
 namespace akc::gui {
 
 namespace {
 
 const QString kCaption = QStringLiteral("Акцентум");
-
-// The window's bars and status for the recorder; Stop (confirmed) is the cancel.
-class RecordingProgress : public GuiProgress {
-public:
-    RecordingProgress(WindowServices& w, const SpeechController& speech) : GuiProgress(w), m_speech(speech) {}
-    bool cancelled() const override { return !m_speech.RecordingActive; }
-
-private:
-    const SpeechController& m_speech;
-};
 
 QString elapsedSince(TimePoint start) {
     return qs(Times(start, std::chrono::system_clock::now()));
@@ -173,8 +164,7 @@ QString RecordingController::askWavName() {
 }
 
 void RecordingController::SaveAudioButtonClick() {
-    BusyScope busy(m_busy);
-    if (!busy || m_speech.RecordingActive)
+    if (m_services.work().busy() || m_speech.RecordingActive)
         return;
     m_speech.stopReading();
     speech::RecordingOptions options = baseOptions();
@@ -190,40 +180,68 @@ void RecordingController::SaveAudioButtonClick() {
     recordDocument(lines, name, options);
 }
 
+bool RecordingController::runRecording(std::function<void(speech::Recorder&, RecordingOutcome&)> record,
+                                       std::function<void(RecordingOutcome&)> then) {
+    speech::Engine& engine = m_speech.engine();
+    speech::LameLibrary* lame = m_mp3Available ? &m_lame : nullptr;
+    const bool started = m_services.work().run<std::shared_ptr<RecordingOutcome>>(
+        [&engine, lame, record = std::move(record)](akc::Progress& progress) {
+            auto out = std::make_shared<RecordingOutcome>();
+            speech::Recorder recorder(engine, lame, progress);
+            bool failed = false;
+            try {
+                record(recorder, *out);
+            } catch (const std::exception& e) {
+                failed = true;
+                out->error = e.what();
+            }
+            // From the recording's own state, not the status bar, which others write too.
+            out->ending = recorder.endStatus(failed);
+            out->notice = recorder.notice();
+            out->stopped = progress.cancelled();
+            return out;
+        },
+        [then = std::move(then)](std::shared_ptr<RecordingOutcome> out) { then(*out); });
+    if (started)
+        m_services.work().setStopQuestion(QStringLiteral("Прервать запись аудиофайлов?"));
+    return started;
+}
+
+void RecordingController::showConversionErrors(const RecordingOutcome& out) {
+    for (const std::string& e : out.conversionErrors)
+        m_services.showUserError(qs(e));
+}
+
 void RecordingController::recordDocument(const Lines& lines, const QString& name,
                                          speech::RecordingOptions options) {
     const TimePoint start = std::chrono::system_clock::now();
     const bool split = m_services.options().recordingSettings().split;
     setRecordingControls(true);
-    QString ending, notice;
-    {
-        RecordingProgress progress(m_services, m_speech);
-        speech::Recorder recorder(m_speech.engine(), m_mp3Available ? &m_lame : nullptr, progress);
-        bool failed = false;
-        try {
+    const bool started = runRecording(
+        [lines, path = toPath(name), options, split](speech::Recorder& recorder, RecordingOutcome& out) {
             if (split)
-                recorder.SpliteFileWithBookList(lines, toPath(name), options, [this](const std::string& e) {
-                    m_services.showUserError(qs(e));
+                recorder.SpliteFileWithBookList(lines, path, options, [&out](const std::string& e) {
+                    out.conversionErrors.push_back(e);
                 });
             else
-                recorder.recordWhole(joinLines(lines), toPath(name), options);
-        } catch (const std::exception& e) {
-            failed = true;
-            m_services.showUserError(qs(e.what()));
-        }
-        // From the recording's own state, not the status bar, which others write too.
-        ending = qs(recorder.endStatus(failed));
-        notice = qs(recorder.notice());
-    }
-    QTextCursor c = m_document.view().view()->textCursor();
-    c.clearSelection();
-    m_document.view().view()->setTextCursor(c);
-    setRecordingControls(false);
-    m_services.setStatusText(ending + QStringLiteral(" Время обработки: ") + elapsedSince(start) +
-                             (notice.isEmpty() ? QString() : QStringLiteral(" ") + notice));
-    m_services.pumpEvents();
-    m_services.progressBar()->setValue(0);
-    m_services.progressBar()->setMaximum(100);
+                recorder.recordWhole(joinLines(lines), path, options);
+        },
+        [this, start](RecordingOutcome& out) {
+            showConversionErrors(out);
+            if (!out.error.empty())
+                m_services.showUserError(qs(out.error));
+            QTextCursor c = m_document.view().view()->textCursor();
+            c.clearSelection();
+            m_document.view().view()->setTextCursor(c);
+            setRecordingControls(false);
+            m_services.setStatusText(qs(out.ending) + QStringLiteral(" Время обработки: ") +
+                                     elapsedSince(start) +
+                                     (out.notice.empty() ? QString() : QStringLiteral(" ") + qs(out.notice)));
+            m_services.progressBar()->setValue(0);
+            m_services.progressBar()->setMaximum(100);
+        });
+    if (!started)
+        setRecordingControls(false);
 }
 
 } // namespace akc::gui

@@ -1,6 +1,7 @@
 // SpeechController: the reading buttons, F5, the chunks and the poll that follows the
 // engine through the text. Positions are characters of the document (CR LF = 2), the
 // engine's as well; the view's are reached through the view's position map.
+#include "app/background_work.h"
 #include "app/window_services.h"
 #include "common/qt_text.h"
 #include "core/speech/reading.h"
@@ -20,6 +21,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <optional>
 
 namespace akc::gui {
 
@@ -82,10 +84,9 @@ void SpeechController::ReadWordsActionExecute() {
     // The engine is writing a recording: a text spoken now would purge or join it.
     if (RecordingActive)
         return;
-    if (m_services.pageActive(m_homographs.page().OmografTabSheet)) {
-        if (m_homographs.Table1.hasCurrent())
-            speech::ReadText(*SpeechVoice, m_homographs.Table1.current().phrase, false);
-        m_homographs.Table1.next();
+    if (m_homographs.pageActive()) {
+        if (const std::optional<std::string> phrase = m_homographs.takePhraseToRead())
+            speech::ReadText(*SpeechVoice, *phrase, false);
         setPauseStopEnabled(true);
         return;
     }
@@ -174,14 +175,10 @@ void SpeechController::ToolButtonPauseClick() {
 }
 
 void SpeechController::ToolButtonStopClick() {
-    const bool recording = RecordingActive;
-    if (recording) {
-        if (QMessageBox::warning(m_services.window(), QStringLiteral("Акцентум"),
-                                 QStringLiteral("Прервать запись аудиофайлов?"),
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
-            return;
-        ContinueReading = false;
-        endRecording();
+    if (RecordingActive) {
+        // The recording runs on the window's worker; its Stop asks first and ends it there.
+        m_services.work().stop();
+        return;
     }
     // The poll must not move the cursor again after this.
     IdleTimer1->stop();
@@ -190,8 +187,6 @@ void SpeechController::ToolButtonStopClick() {
     setPauseStopEnabled(false);
     const speech::SpeechStatus st = SpeechVoice->Status();
     TTSStop();
-    if (recording)
-        return; // the engine spoke a recording line, not the view's text
     ReadOffset = int(chunkPosition(st.inputWordCharPos + st.inputWordCharLen));
     placeCursor(ReadOffset);
 }

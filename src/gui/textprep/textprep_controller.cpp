@@ -1,7 +1,7 @@
 #include "textprep/textprep_controller.h"
 
 #include "app/background_work.h"
-#include "app/gui_progress.h"
+#include "app/program_folder.h"
 #include "app/window_services.h"
 #include "common/qt_text.h"
 #include "common/text_position.h"
@@ -41,7 +41,7 @@ TextprepController::TextprepController(WindowServices& services, DocumentControl
     ContentsForm = new TContentsForm(w);
     WordsListForm = new TWordsListForm(w);
     TaskDialog1 = new TNotesTaskDialog(w);
-    ListForm = new TListForm(w);
+    ListForm = new TListForm(ProgramFolder(), w);
     createActions();
     // Anything but the walk's own edits changing the view ends the walk.
     connect(m_view.view()->document(), &QTextDocument::contentsChanged, this, [this] {
@@ -183,8 +183,7 @@ void TextprepController::SeperateParagraphMenuItemClick() {
 // under the same name into the output folder. The dialog's size and saving controls
 // mean nothing here and are hidden while it is shown.
 void TextprepController::RedLinePacketMenuItemClick() {
-    BusyScope busy(m_busy);
-    if (!busy || !m_batch)
+    if (m_services.work().busy() || !m_batch)
         return;
     struct SizeControlsHidden {
         TBatchForm* form;
@@ -198,21 +197,16 @@ void TextprepController::RedLinePacketMenuItemClick() {
     batch.outputFolder = toPath(m_batch->SavedBatchDirectory);
     batch.pauseMs = m_services.options().ParagraphPause;
     showDocument();
-    akc::RedLineBatchResult r;
-    try {
-        WaitCursor wait;
-        StoppableWork work(m_services);
-        r = akc::RedLinePacket(batch, work.progress());
-    } catch (const akc::UserError& e) {
-        message(e.what());
-        return;
-    }
-    if (r.cancelled) {
-        m_services.setStatusText(QStringLiteral("Пакетная обработка остановлена. Записано файлов: ") +
-                                 QString::number(r.written.size()));
-        return;
-    }
-    message(akc::kBatchDoneMessage);
+    m_services.work().run<akc::RedLineBatchResult>(
+        [batch](akc::Progress& p) { return akc::RedLinePacket(batch, p); },
+        [this](akc::RedLineBatchResult r) {
+            if (r.cancelled) {
+                m_services.setStatusText(QStringLiteral("Пакетная обработка остановлена. Записано файлов: ") +
+                                         QString::number(r.written.size()));
+                return;
+            }
+            message(akc::kBatchDoneMessage);
+        });
 }
 
 // The mark was flipped by the click. A mark cleared elsewhere (a homograph search,
@@ -231,7 +225,7 @@ void TextprepController::LowerCaseMenuItemClick() {
     LowerCaseMenuItem->setChecked(m_lowerCase.checked());
     replaceViewText(shown);
     if (m_lowerCase.checked())
-        akc::lowerCaseLines(m_document.PreparedLines);
+        m_document.lowerCasePreparedLines();
 }
 
 // ---- the foreign-word page ----
@@ -273,8 +267,7 @@ void TextprepController::MenuFindnotRussianClick() {
 // ---- the contents split ----
 
 void TextprepController::ContentsMenuItemClick() {
-    BusyScope busy(m_busy);
-    if (!busy)
+    if (m_services.work().busy())
         return;
     const akc::Lines lines = akc::splitLines(m_view.model().text());
     const std::vector<akc::ContentsEntry> entries = akc::BuildContents(lines);
@@ -297,17 +290,17 @@ void TextprepController::writeContentsParts(const akc::Lines& lines) {
         d.selectFile(m_documentName);
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
         return;
-    const std::string name = toPath(d.selectedFiles().constFirst());
-    akc::ContentsSplitResult r;
-    {
-        StoppableWork work(m_services);
-        r = akc::WriteContentsParts(lines, ContentsForm->entries(), name, ContentsForm->pauseMs(),
-                                    work.progress());
-    }
-    if (!r.error.empty())
-        message(r.error);
-    else if (!r.cancelled)
-        message(akc::kContentsDoneMessage);
+    m_services.work().run<akc::ContentsSplitResult>(
+        [lines, entries = ContentsForm->entries(), name = toPath(d.selectedFiles().constFirst()),
+         pauseMs = ContentsForm->pauseMs()](akc::Progress& p) {
+            return akc::WriteContentsParts(lines, entries, name, pauseMs, p);
+        },
+        [this](akc::ContentsSplitResult r) {
+            if (!r.error.empty())
+                message(r.error);
+            else if (!r.cancelled)
+                message(akc::kContentsDoneMessage);
+        });
 }
 
 // ---- notes and names ----

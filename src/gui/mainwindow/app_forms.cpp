@@ -1,4 +1,4 @@
-#include "app/app_forms.h"
+#include "mainwindow/app_forms.h"
 
 #include "app/program_folder.h"
 #include "dialogs/about_box.h"
