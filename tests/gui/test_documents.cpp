@@ -161,12 +161,12 @@ void TestDocuments::windows1251SaveAsksBeforeDroppingCharacters_data() {
     const QByteArray typedU8 = QStringLiteral(" все\u0301 до\u0301м 日").toUtf8();
     const QByteArray typedCp = " \xE2\xF1\xE5 \xE4\xEE\xEC ";
     const int yes = QMessageBox::Yes, no = QMessageBox::No, cancel = QMessageBox::Cancel;
-    QTest::newRow("auto, Да: UTF-8") << cp << 1 << false << yes << u8 + typedU8;
+    QTest::newRow("auto, Да: UTF-8 with the mark") << cp << 1 << false << yes << bom + u8 + typedU8;
     QTest::newRow("auto, Нет: Windows-1251") << cp << 1 << false << no << cp + typedCp;
     QTest::newRow("auto, Отмена: nothing") << cp << 1 << false << cancel << QByteArray();
     QTest::newRow("ANSI, Да: UTF-8 with the text's mark")
         << bom + u8 << 2 << false << yes << bom + u8 + typedU8;
-    QTest::newRow("Сохранить, Да") << cp << 1 << true << yes << u8 + typedU8;
+    QTest::newRow("Сохранить, Да") << cp << 1 << true << yes << bom + u8 + typedU8;
     QTest::newRow("Сохранить, Отмена: the earlier file stays") << cp << 1 << true << cancel << cp;
 }
 

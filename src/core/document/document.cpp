@@ -482,6 +482,9 @@ std::string_view withoutLeadingBom(std::string_view wholeText) {
 std::string encodeForSave(std::string_view wholeText, SaveEncoding encoding) {
     if (encoding == SaveEncoding::Utf8)
         return std::string(wholeText);
+    if (encoding == SaveEncoding::Utf8WithBom)
+        return startsWith(wholeText, kUtf8Bom) ? std::string(wholeText)
+                                               : std::string(kUtf8Bom) + std::string(wholeText);
     return utf8ToCp1251(withoutLeadingBom(wholeText));
 }
 

@@ -69,7 +69,8 @@ TextCounts countLines(const Lines& lines);
 // FileName + ". Cлов: " + W + ". Cимволов: " + C (Latin C).
 std::string documentStatusText(const std::string& fileName, const TextCounts& counts);
 
-enum class SaveEncoding { Utf8, Windows1251 };
+// Utf8WithBom: UTF-8 beginning with the byte-order mark (added when the text lacks it).
+enum class SaveEncoding { Utf8, Utf8WithBom, Windows1251 };
 // The save dialog's file type (1 auto, 2 ANSI, 3 UTF8, 4 all) and the current label.
 SaveEncoding chooseSaveEncoding(int filterIndex, std::string_view encodingLabel);
 // The bytes a save writes for the view's whole text (lines joined by CR LF).

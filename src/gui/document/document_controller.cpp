@@ -138,6 +138,7 @@ bool DocumentController::FilePrepare(const QString& fileName) {
     }
 
     m_titleName = QFileInfo(fileName).fileName();
+    m_utf8WithBom = false;
     m_replacementsUnsaved = false;
     {
         WaitCursor wait;
@@ -205,6 +206,8 @@ bool DocumentController::SaveCurrentFile() {
     auto encoding = akc::chooseSaveEncoding(m_saveFilterIndex, EncodingLabel.toStdString());
     if (encoding == akc::SaveEncoding::Windows1251 && !askBeforeCp1251Loss(text, encoding))
         return false;
+    if (encoding == akc::SaveEncoding::Utf8 && m_utf8WithBom)
+        encoding = akc::SaveEncoding::Utf8WithBom;
     try {
         WaitCursor wait;
         akc::saveDocument(toPath(m_saveFileName), text, encoding);
@@ -227,8 +230,11 @@ bool DocumentController::askBeforeCp1251Loss(const std::string& text, akc::SaveE
         m_services.window(), QStringLiteral("Акцентум"), qs(akc::cp1251LossQuestion(losses)),
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
     case QMessageBox::Yes:
-        encoding = akc::SaveEncoding::Utf8;
-        m_saveFilterIndex = 3; // the file type UTF8: "Сохранить" keeps it without asking
+        // With the byte-order mark, so that any reader takes the file for UTF-8, and so on
+        // for this document: "Сохранить" keeps the file type UTF8 without asking.
+        encoding = akc::SaveEncoding::Utf8WithBom;
+        m_utf8WithBom = true;
+        m_saveFilterIndex = 3;
         return true;
     case QMessageBox::No:
         return true;

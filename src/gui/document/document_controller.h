@@ -62,6 +62,7 @@ signals:
     void documentSaved(const QString& fileName);
 
 private:
+    bool m_utf8WithBom = false; // the user chose UTF-8 to keep what Windows-1251 lacks
     akc::RecentFiles RecentFiles;
     akc::Lines PreparedLines; // until the view-and-save dialog owns them
     QString EncodingLabel = QStringLiteral("Неопределена");

@@ -369,6 +369,9 @@ TEST(Save, AnsiDropsMarkAndMissingCharactersUtf8KeepsMark) {
     const std::string text = "\xEF\xBB\xBFПривет 日本\r\nёЁ";
     EXPECT_EQ(encodeForSave(text, SaveEncoding::Utf8), text);
     EXPECT_EQ(encodeForSave(text, SaveEncoding::Windows1251), "\xCF\xF0\xE8\xE2\xE5\xF2 \r\n\xB8\xA8");
+    // The mark is added once: never a second one before the text's own.
+    EXPECT_EQ(encodeForSave(text, SaveEncoding::Utf8WithBom), text);
+    EXPECT_EQ(encodeForSave(text.substr(3), SaveEncoding::Utf8WithBom), text);
 }
 
 TEST(Save, Cp1251LossesCountWhatAnAnsiSaveDrops) {
