@@ -1,0 +1,46 @@
+// Opening a book in the window, as the user does: the core's opening, then the document
+// model and the text view filled with it (the view's layout included), on the offscreen
+// platform. The goal: the largest corpus book opens in under a second.
+#include "mainwindow/app_forms.h"
+#include "mainwindow/tform1.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+const QString kBook = QStringLiteral(AKC_SHARED_DIR "/corpus/txt/tolstoy-war-and-peace-vol1-2.utf8bom.txt");
+
+akc::gui::TForm1* g_window = nullptr;
+
+void BM_OpenInWindow(benchmark::State& state) {
+    for (auto _ : state) {
+        g_window->FilePrepare(kBook);
+        QApplication::processEvents(); // the view lays the text out
+    }
+}
+BENCHMARK(BM_OpenInWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir dir;
+    qputenv("AKCENTUM_PROGRAM_DIR", dir.path().toUtf8());
+    QDir::setCurrent(dir.path());
+    QApplication app(argc, argv);
+    akc::gui::ApplicationForms forms;
+    forms.create();
+    g_window = forms.Form1;
+    g_window->show();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    forms.destroy();
+    return 0;
+}
