@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unicode/uchar.h>
 
 namespace akc::speech {
 
@@ -53,6 +54,17 @@ bool isControl(char32_t c) {
     return (c < 0x20 && c != U'\t' && c != U'\r' && c != U'\n') || c == 0x7F;
 }
 
+// A character of another alphabet that is neither a letter nor a digit (a tonos, a
+// sign, a code not assigned yet): espeak-ng switches its translator to that alphabet's
+// language for it and then reads freed memory (Greek U+0384 and U+03A2, Devanagari
+// U+0970 and more). It says nothing of its own, so it goes as a blank.
+bool switchesTheSynthesiserForNothing(char32_t c) {
+    const bool otherAlphabet = (c >= 0x0370 && c <= 0x03FF) || (c >= 0x0530 && c <= 0x1FFF) ||
+                               (c >= 0x2C00 && c <= 0x2FFF) || (c >= 0x3000 && c <= 0xD7FF) ||
+                               (c >= 0xF900 && c <= 0xFFEF && c != 0xFEFF);
+    return otherAlphabet && !u_hasBinaryProperty(UChar32(c), UCHAR_ALPHABETIC) && !u_isdigit(UChar32(c));
+}
+
 // What the notice shows of a word: its first characters.
 std::string shortened(std::string_view text) {
     constexpr std::size_t kShown = 30;
@@ -92,7 +104,7 @@ public:
                 replaced(i, 1, "[ "); // "[[" would open phoneme input
             else if (c == kStressMark)
                 replaced(i, 1, ""); // a mark away from a vowel
-            else if (isControl(c))
+            else if (isControl(c) || switchesTheSynthesiserForNothing(c))
                 replaced(i, 1, " ");
             else
                 copy(i, 1);

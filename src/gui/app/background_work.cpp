@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFutureWatcher>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QTimer>

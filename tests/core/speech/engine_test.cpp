@@ -176,7 +176,9 @@ TEST(EspeakEngine, BadMarkupNeverBreaksSpeech) {
     EspeakEngine engine(silent());
     for (const char* text :
          {"<silence msec=\"200\"/>", "Начало <silence msec=\"30", "<phoneme ph=\"a\"b'\"/>слово",
-          "<phoneme ph=\"ʘʘ\"/>", "[[z|'A]] ]]", "\xEF\xBB\xBF"}) {
+          "<phoneme ph=\"ʘʘ\"/>", "[[z|'A]] ]]", "\xEF\xBB\xBF",
+          // Signs of other alphabets made the synthesiser read freed memory.
+          "ди\u0381 и", "\u0384", "д\u03A2 д", "д\u0385 д", "д\u03F6 д", "д\u0970 д"}) {
         SCOPED_TRACE(text);
         const std::string wav = speakToWav(engine, text, dir.path("m.wav"), SpeakFlags::IsXML);
         EXPECT_GE(wav.size(), kWavHeaderBytes);
