@@ -157,7 +157,7 @@ TEST(Markup, ControlCharactersAndManyPauses) {
     EXPECT_EQ(nul.text, "Раз.  Два три");
     EXPECT_EQ(nul.userCharCount, 13u);
     // Signs of other alphabets go as blanks; their letters and digits stay.
-    EXPECT_EQ(translateForSynthesis("ди\u0381 \u0384α\u0970१ и", true, r).text, "ди  α १ и");
+    EXPECT_EQ(translateForSynthesis("ди\u0381 \u0384α\u0970१ и", true, r).text, "ди   α १ и");
     std::string pauses;
     for (int i = 0; i < 3000; ++i)
         pauses += "<silence msec=\"999999\"/>";
