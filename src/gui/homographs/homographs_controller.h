@@ -47,6 +47,8 @@ public:
     // The phrase of the current record to be read aloud (none without one); the table
     // moves on to the next record, as reading the page does.
     std::optional<std::string> takePhraseToRead();
+    // The homograph page is the one shown.
+    bool pageActive() const;
 
     void HomographPopupMenuItem1Click();
     void FilterMenuItemClick();
@@ -141,7 +143,6 @@ private:
     void createDialogs();
     void connectTable();
     void connectPage();
-    bool pageActive() const;
     // homographs_commands.cpp
     void runSearchCommand(int mode);
     bool askLowerCaseSearch(int mode);
