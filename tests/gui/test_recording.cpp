@@ -71,7 +71,8 @@ QByteArray twoChapterBook() {
         "<description><title-info><author><first-name>Иван</first-name><last-name>Петров</last-name>"
         "</author><book-title>Две главы</book-title><lang>ru</lang></title-info></description><body>");
     for (const char* title : {"Начало", "Конец"})
-        fb2 += QStringLiteral("<section><title><p>%1</p></title><p>%2</p></section>").arg(QString::fromUtf8(title), text);
+        fb2 += QStringLiteral("<section><title><p>%1</p></title><p>%2</p></section>")
+                   .arg(QString::fromUtf8(title), text);
     return (fb2 + QStringLiteral("</body></FictionBook>")).toUtf8();
 }
 
@@ -365,7 +366,7 @@ void TestRecording::failedAndEmptyRecordingsSaySo() {
     TForm1* w = fx.start();
     if (!hasVoices(w))
         QSKIP("espeak-ng has no voices here");
-    w->document()->view().setViewText(kText);
+    w->document()->view().model().setViewText(kText);
     const QString wav = fx.path(QStringLiteral("нет/kniga.wav"));
     QString error;
     answerMessageBox(QMessageBox::Yes);
@@ -386,7 +387,7 @@ void TestRecording::failedAndEmptyRecordingsSaySo() {
     QVERIFY(!w->speech()->RecordingActive);
 
     // Blank lines only: a message instead of the question (which "No" would end), no file.
-    w->document()->view().setViewText(QStringLiteral("  \n\n"));
+    w->document()->view().model().setViewText(QStringLiteral("  \n\n"));
     const QString statusBefore = w->statusText();
     QString text;
     answerMessageBox(QMessageBox::No, nullptr, &text);
@@ -413,7 +414,7 @@ void TestRecording::stopDuringTheMp3RecordingSaysSo() {
     QStringList lines;
     for (int i = 0; i < 120; ++i)
         lines << QStringLiteral("Строка номер %1 довольно длинного текста для записи.").arg(i);
-    w->document()->view().setViewText(lines.join(QLatin1Char('\n')));
+    w->document()->view().model().setViewText(lines.join(QLatin1Char('\n')));
     const QString mp3 = fx.path(QStringLiteral("book.mp3"));
     QTimer watch;
     connect(&watch, &QTimer::timeout, w, [&] {
@@ -487,7 +488,8 @@ void TestRecording::fb2ByChaptersToMp3() {
         QFile f(fx.path(QStringLiteral("out/") + name));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.read(3) == "ID3" && f.size() > 10000);
-        QVERIFY2(w->statusText().contains(fx.path(QStringLiteral("out/") + name)), qPrintable(w->statusText()));
+        QVERIFY2(w->statusText().contains(fx.path(QStringLiteral("out/") + name)),
+                 qPrintable(w->statusText()));
     }
     QVERIFY2(w->statusText().contains(QStringLiteral(" завершена. Время обработки: ")) &&
                  w->statusText().contains(QStringLiteral("Записаны файлы: ")) &&
@@ -520,7 +522,8 @@ void TestRecording::fb2ToOneM4b() {
     QFile f(fx.path(QStringLiteral("out/kniga.m4b")));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.read(8).mid(4), QByteArray("ftyp"));
-    QVERIFY2(w->statusText().contains(QStringLiteral("Записаны файлы: ") + fx.path(QStringLiteral("out/kniga.m4b"))),
+    QVERIFY2(w->statusText().contains(QStringLiteral("Записаны файлы: ") +
+                                      fx.path(QStringLiteral("out/kniga.m4b"))),
              qPrintable(w->statusText()));
     fx.finish();
 }

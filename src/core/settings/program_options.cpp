@@ -18,7 +18,9 @@ public:
         if (auto v = m_store.getString(m_section, key))
             value = std::move(*v);
     }
-    void flag(std::string_view key, bool& value) const { value = m_store.getBool(m_section, key).value_or(value); }
+    void flag(std::string_view key, bool& value) const {
+        value = m_store.getBool(m_section, key).value_or(value);
+    }
     // A spin box's or a slider's value: clamped into its range.
     void clamped(std::string_view key, int& value, int lo, int hi) const {
         if (const auto v = m_store.getInt(m_section, key))

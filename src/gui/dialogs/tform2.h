@@ -126,7 +126,7 @@ public:
     QComboBox* CBStreamFormattype = nullptr;
     QCheckBox* SpliteWaveCheckBox = nullptr;
     QSpinBox* WavDurationSpinEdit = nullptr;
-    QCheckBox* ChaptersCheckBox = nullptr; // split at the book's chapters, not by minutes
+    QCheckBox* ChaptersCheckBox = nullptr;    // split at the book's chapters, not by minutes
     QComboBox* AudioFormatComboBox = nullptr; // WAV, MP3, M4B
     QSpinBox* M4bBitrateSpinEdit = nullptr;
     QCheckBox* CheckBoxMP3 = nullptr;

@@ -43,7 +43,8 @@ void RecordingController::AudioMenuItemClick() {
     showAudioChoice();
     if (AudioForm->exec() != QDialog::Accepted)
         return;
-    storeAudioChoice(chosenFormat(AudioForm->AudioFormatComboBox), chosenSplit(AudioForm->AudioSplitComboBox));
+    storeAudioChoice(chosenFormat(AudioForm->AudioFormatComboBox),
+                     chosenSplit(AudioForm->AudioSplitComboBox));
     const akc::RecordingSettings settings = m_services.options().values().recording;
     speech::RecordingOptions options = baseOptions(settings);
     if (!formatAllowed(settings.format, options))
@@ -68,11 +69,12 @@ void RecordingController::AudioMenuItemClick() {
                 m_services.pumpEvents();
                 options.book = akc::bookInfoFor(file, lines);
                 if (settings.format == akc::AudioFileFormat::M4b)
-                    recorder.recordAudiobook(lines, speech::recordingBaseName(file, options.outputFolder) + ".m4b",
-                                             options);
+                    recorder.recordAudiobook(
+                        lines, speech::recordingBaseName(file, options.outputFolder) + ".m4b", options);
                 else
-                    recorder.SpliteFileWithBookList(
-                        lines, file, options, [this](const std::string& e) { m_services.showUserError(qs(e)); });
+                    recorder.SpliteFileWithBookList(lines, file, options, [this](const std::string& e) {
+                        m_services.showUserError(qs(e));
+                    });
                 m_services.pumpEvents();
                 if (!m_speech.RecordingActive)
                     break;

@@ -3,11 +3,11 @@
 #include "app/gui_progress.h"
 #include "app/window_services.h"
 #include "common/qt_text.h"
+#include "core/document/document.h"
 #include "core/speech/recording_parts.h"
 #include "core/text/encoding.h"
 #include "core/text/fileio.h"
 #include "core/text/times.h"
-#include "core/document/document.h"
 #include "core/textprep/book_info.h"
 #include "dialogs/book_tags_dialog.h"
 #include "dialogs/taudio_form.h"
@@ -222,9 +222,9 @@ bool RecordingController::confirmBookTags(BookInfo& book) {
 
 QString RecordingController::askAudioName(akc::AudioFileFormat format) {
     const bool m4b = format == akc::AudioFileFormat::M4b;
-    const QString extension = m4b ? QStringLiteral("m4b") : format == akc::AudioFileFormat::Mp3
-                                                              ? QStringLiteral("mp3")
-                                                              : QStringLiteral("wav");
+    const QString extension = m4b                                   ? QStringLiteral("m4b")
+                              : format == akc::AudioFileFormat::Mp3 ? QStringLiteral("mp3")
+                                                                    : QStringLiteral("wav");
     QFileDialog SaveDialogWav(m_services.window());
     SaveDialogWav.setObjectName(QStringLiteral("SaveDialogWav"));
     SaveDialogWav.setAcceptMode(QFileDialog::AcceptSave);
@@ -298,7 +298,8 @@ void RecordingController::recordDocument(const Lines& lines, const QString& name
                 result = recorder.recordAudiobook(lines, toPath(name), options);
             else if (settings.split != akc::AudioSplit::None)
                 result = recorder.SpliteFileWithBookList(
-                    lines, toPath(name), options, [this](const std::string& e) { m_services.showUserError(qs(e)); });
+                    lines, toPath(name), options,
+                    [this](const std::string& e) { m_services.showUserError(qs(e)); });
             else
                 result = recorder.recordWhole(joinLines(lines), toPath(name), options);
             report = filesReport(result);
