@@ -103,7 +103,12 @@ void TForm2::setAppearanceTargets(const AppearanceTargets& targets) {
 
 void TForm2::registerSettings() {
     m_settings.addValue([this](const akc::SettingsStore& store) { load(akc::readProgramOptions(store)); },
-                        [this](akc::SettingsStore& store) { akc::writeProgramOptions(store, values()); });
+                        [this](akc::SettingsStore& store) {
+                            // The pattern's entry is the search-pattern dialog's to write.
+                            akc::ProgramOptions o = values();
+                            o.patternTemplate = akc::readProgramOptions(store).patternTemplate;
+                            akc::writeProgramOptions(store, o);
+                        });
 }
 
 void TForm2::stopPersisting() {
