@@ -130,6 +130,7 @@ private slots:
     void fb2ByChaptersToMp3();
     void fb2ToOneM4b();
     void formatAndSplitSurviveARestart();
+    void stopDuringTheM4bNamesTheFileNotWritten();
 };
 
 void TestRecording::wholeDocumentToWavParts() {
@@ -546,6 +547,44 @@ void TestRecording::formatAndSplitSurviveARestart() {
     QCOMPARE(w->recording()->AudioForm->AudioSplitComboBox->currentText(), QStringLiteral("по главам"));
     QCOMPARE(w->Form2->AudioFormatComboBox->currentText(), QStringLiteral("M4B"));
     QVERIFY(w->Form2->SpliteWaveCheckBox->isChecked() && w->Form2->ChaptersCheckBox->isChecked());
+    fx.finish();
+}
+
+// Stop while the M4B is written: nothing is left under its name (nor its .part), and
+// the status says that this file was not written.
+void TestRecording::stopDuringTheM4bNamesTheFileNotWritten() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    if (!hasVoices(w))
+        QSKIP("espeak-ng has no voices here");
+    choose(stripList(w, "AudioFormatComboBox"), int(akc::AudioFileFormat::M4b));
+    QStringList lines;
+    for (int i = 0; i < 120; ++i)
+        lines << QStringLiteral("Строка номер %1 довольно длинного текста для записи.").arg(i);
+    w->document()->view().model().setViewText(lines.join(QLatin1Char('\n')));
+    const QString m4b = fx.path(QStringLiteral("book.m4b"));
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, w, [&] {
+        if (w->statusText() != QStringLiteral("Запись в файл ") + m4b + QStringLiteral("..."))
+            return;
+        watch.stop();
+        answerMessageBox(QMessageBox::Yes);
+        ui<QToolButton>(w, "ToolButtonStop")->click();
+    });
+    watch.start(5);
+    QStringList shown;
+    QString proposed;
+    recordBook(w, m4b, &shown, &proposed);
+    const QString status = w->statusText();
+    QVERIFY2(status.startsWith(QStringLiteral("Запись в файл ") + m4b +
+                               QStringLiteral("... прервана. Время обработки: ")),
+             qPrintable(status));
+    QVERIFY2(status.contains(QStringLiteral(" Не записаны: ") + m4b + QLatin1Char('.')), qPrintable(status));
+    QVERIFY(!status.contains(QStringLiteral("Записаны файлы")));
+    QVERIFY(!QFileInfo::exists(m4b));
+    QVERIFY(!QFileInfo::exists(m4b + QStringLiteral(".part")));
+    QVERIFY(ui<QPushButton>(w, "SaveAudioButton")->isEnabled());
+    QVERIFY(!w->speech()->RecordingActive);
     fx.finish();
 }
 
