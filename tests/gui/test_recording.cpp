@@ -1,6 +1,8 @@
 // Recording from the window: "Аудиофайл" with the time estimate, the WAV name dialog,
 // parts, MP3 only when the settings allow it, Stop asking before it ends a recording;
-// the "WAV MP3" page building the encoder record; "Запись аудиофайлов" over three files.
+// the "WAV MP3" page building the encoder record; "Запись аудиофайлов" over three files;
+// an FB2 book by chapters or into one M4B, with its title and author offered first, and
+// the format and split kept in the settings.
 #include "gui_test_support.h"
 
 #include "core/speech/encoder_config.h"
@@ -131,6 +133,7 @@ private slots:
     void fb2ToOneM4b();
     void formatAndSplitSurviveARestart();
     void stopDuringTheM4bNamesTheFileNotWritten();
+    void batchToM4bKeepsTheChoice();
 };
 
 void TestRecording::wholeDocumentToWavParts() {
@@ -585,6 +588,33 @@ void TestRecording::stopDuringTheM4bNamesTheFileNotWritten() {
     QVERIFY(!QFileInfo::exists(m4b + QStringLiteral(".part")));
     QVERIFY(ui<QPushButton>(w, "SaveAudioButton")->isEnabled());
     QVERIFY(!w->speech()->RecordingActive);
+    fx.finish();
+}
+
+// The batch dialog's format is the settings': M4B there gives one audiobook per text
+// file, and the list beside "Аудиофайл" shows the choice afterwards.
+void TestRecording::batchToM4bKeepsTheChoice() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    if (!hasVoices(w))
+        QSKIP("espeak-ng has no voices here");
+    QDir().mkpath(fx.path(QStringLiteral("books")));
+    fx.write(QStringLiteral("books/a.txt"), QStringLiteral("Глава 1\nПервый файл.").toUtf8());
+    fx.write(QStringLiteral("books/b.txt"), QStringLiteral("Второй файл.").toUtf8());
+    const QString books = fx.path(QStringLiteral("books"));
+    onNextModal<akc::gui::TAudioForm>([&](akc::gui::TAudioForm* d) {
+        d->setListing(books, {QStringLiteral("a.txt"), QStringLiteral("b.txt")});
+        d->AudioFormatComboBox->setCurrentIndex(int(akc::AudioFileFormat::M4b));
+        d->OkBitBtn->click();
+    });
+    answerMessageBox(QMessageBox::Ok);
+    action(w, "AudioMenuItem")->trigger();
+    QCOMPARE(filesIn(books), (QStringList{QStringLiteral("a.m4b"), QStringLiteral("a.txt"),
+                                          QStringLiteral("b.m4b"), QStringLiteral("b.txt")}));
+    QVERIFY2(
+        w->statusText().startsWith(QStringLiteral("Пакетная обработка завершена. Обработано файлов: 2/2.")),
+        qPrintable(w->statusText()));
+    QCOMPARE(stripList(w, "AudioFormatComboBox")->currentText(), QStringLiteral("M4B"));
     fx.finish();
 }
 
