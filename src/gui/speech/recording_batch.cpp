@@ -36,6 +36,20 @@ private:
 
 } // namespace
 
+// One text file: numbered parts, one part per chapter, or one M4B beside the parts' place.
+void RecordingController::recordBatchFile(speech::Recorder& recorder, const std::string& file,
+                                          akc::AudioFileFormat format, speech::RecordingOptions& options) {
+    // Read as a document is opened: the encoding is guessed, not assumed.
+    const Lines lines = readTxtFile(file).lines;
+    options.book = akc::bookInfoFor(file, lines);
+    if (format == akc::AudioFileFormat::M4b)
+        recorder.recordAudiobook(lines, speech::recordingBaseName(file, options.outputFolder) + ".m4b",
+                                 options);
+    else
+        recorder.SpliteFileWithBookList(lines, file, options,
+                                        [this](const std::string& e) { m_services.showUserError(qs(e)); });
+}
+
 void RecordingController::AudioMenuItemClick() {
     BusyScope busy(m_busy);
     if (!busy || m_speech.RecordingActive)
@@ -62,19 +76,9 @@ void RecordingController::AudioMenuItemClick() {
         speech::Recorder recorder(m_speech.engine(), m_mp3Available ? &m_lame : nullptr, progress);
         try {
             for (int i = 0; i < files.size(); ++i) {
-                // Read as a document is opened: the encoding is guessed, not assumed.
-                const std::string file = toPath(files[i]);
-                const Lines lines = readTxtFile(file).lines;
                 meter->setText(QStringLiteral("%1/%2").arg(i + 1).arg(files.size()));
                 m_services.pumpEvents();
-                options.book = akc::bookInfoFor(file, lines);
-                if (settings.format == akc::AudioFileFormat::M4b)
-                    recorder.recordAudiobook(
-                        lines, speech::recordingBaseName(file, options.outputFolder) + ".m4b", options);
-                else
-                    recorder.SpliteFileWithBookList(lines, file, options, [this](const std::string& e) {
-                        m_services.showUserError(qs(e));
-                    });
+                recordBatchFile(recorder, toPath(files[i]), settings.format, options);
                 m_services.pumpEvents();
                 if (!m_speech.RecordingActive)
                     break;

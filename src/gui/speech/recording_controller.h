@@ -51,6 +51,8 @@ private:
     QString askAudioName(akc::AudioFileFormat format);
     void recordDocument(const Lines& lines, const QString& name, const akc::RecordingSettings& settings,
                         const speech::RecordingOptions& options);
+    void recordBatchFile(speech::Recorder& recorder, const std::string& file, akc::AudioFileFormat format,
+                         speech::RecordingOptions& options);
     // What was written and what not, for the status line.
     static QString filesReport(const speech::RecordingResult& result);
     void setRecordingControls(bool recording);
