@@ -81,7 +81,7 @@ bool typeInView(TForm1* w, const QString& text) {
 TForm1* openBigBook(WindowFixture& fx) {
     fx.write(kDictionary, dictionary());
     TForm1* w = fx.start(false);
-    w->Form2->LabeledEdit1->setText(kDictionary);
+    w->options().change([](akc::ProgramOptions& o) { o.dictionaryFile = kDictionary.toStdString(); });
     w->show();
     activate(w);
     answerFileDialog(fx.write(QStringLiteral("big.txt"), bigBook()));

@@ -1,16 +1,19 @@
 // RecordingController: "Запись аудиофайлов", the text files of TAudioForm recorded one
-// after another into numbered parts, with the file counter and Stop ending the batch.
+// after another into numbered parts, one part per chapter or one M4B each, with the file
+// counter and Stop ending the batch.
 #include "app/gui_progress.h"
 #include "app/window_services.h"
 #include "common/qt_text.h"
 #include "core/document/document.h"
+#include "core/speech/recording_parts.h"
 #include "core/text/times.h"
+#include "core/textprep/book_info.h"
 #include "dialogs/taudio_form.h"
 #include "speech/reading_strip.h"
 #include "speech/recording_controller.h"
 #include "speech/speech_controller.h"
+#include "widgets/audio_choice.h"
 
-#include <QCheckBox>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -33,20 +36,33 @@ private:
 
 } // namespace
 
+// One text file: numbered parts, one part per chapter, or one M4B beside the parts' place.
+void RecordingController::recordBatchFile(speech::Recorder& recorder, const std::string& file,
+                                          akc::AudioFileFormat format, speech::RecordingOptions& options) {
+    // Read as a document is opened: the encoding is guessed, not assumed.
+    const Lines lines = readTxtFile(file).lines;
+    options.book = akc::bookInfoFor(file, lines);
+    if (format == akc::AudioFileFormat::M4b)
+        recorder.recordAudiobook(lines, speech::recordingBaseName(file, options.outputFolder) + ".m4b",
+                                 options);
+    else
+        recorder.SpliteFileWithBookList(lines, file, options,
+                                        [this](const std::string& e) { m_services.showUserError(qs(e)); });
+}
+
 void RecordingController::AudioMenuItemClick() {
     BusyScope busy(m_busy);
     if (!busy || m_speech.RecordingActive)
         return;
+    showAudioChoice();
     if (AudioForm->exec() != QDialog::Accepted)
         return;
-    speech::RecordingOptions options = baseOptions();
-    if (!mp3Allowed(AudioForm->MP3CheckBox->isChecked(), options))
+    storeAudioChoice(chosenFormat(AudioForm->AudioFormatComboBox),
+                     chosenSplit(AudioForm->AudioSplitComboBox));
+    const akc::RecordingSettings settings = m_services.options().values().recording;
+    speech::RecordingOptions options = baseOptions(settings);
+    if (!formatAllowed(settings.format, options))
         return;
-    if (options.mp3 && !m_mp3Available) {
-        m_services.showUserError(QStringLiteral("Невозможно загрузить ") +
-                                 QString::fromLatin1(speech::LameLibraryName));
-        return;
-    }
     m_speech.stopReading();
     const QStringList files = AudioForm->SelectedFiles;
     const TimePoint start = std::chrono::system_clock::now();
@@ -60,13 +76,9 @@ void RecordingController::AudioMenuItemClick() {
         speech::Recorder recorder(m_speech.engine(), m_mp3Available ? &m_lame : nullptr, progress);
         try {
             for (int i = 0; i < files.size(); ++i) {
-                // Read as a document is opened: the encoding is guessed, not assumed.
-                const Lines lines = readTxtFile(toPath(files[i])).lines;
                 meter->setText(QStringLiteral("%1/%2").arg(i + 1).arg(files.size()));
                 m_services.pumpEvents();
-                recorder.SpliteFileWithBookList(
-                    lines, toPath(files[i]), options,
-                    [this](const std::string& e) { m_services.showUserError(qs(e)); });
+                recordBatchFile(recorder, toPath(files[i]), settings.format, options);
                 m_services.pumpEvents();
                 if (!m_speech.RecordingActive)
                     break;

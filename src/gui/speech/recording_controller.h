@@ -1,9 +1,13 @@
 #pragma once
-// Recording the document or its selection into WAV parts (and MP3 through the encoder
-// library), and the batch recording of text files ("Запись аудиофайлов"). The speech
-// controller holds the engine and the recording state its Stop button ends.
+// Recording the document or its selection into WAV or MP3 (through the encoder library)
+// files, whole, by minutes or by chapters, or into one M4B audiobook with chapter marks;
+// and the batch recording of text files ("Запись аудиофайлов"). The format and the
+// split are the recording settings', chosen beside "Аудиофайл", in the batch dialog or
+// on the settings' "WAV MP3" page. The speech controller holds the engine and the
+// recording state its Stop button ends.
 #include "app/controller.h"
 #include "common/busy_guard.h"
+#include "core/settings/program_options.h"
 #include "core/speech/lame_layer.h"
 #include "core/speech/recording.h"
 
@@ -36,12 +40,27 @@ public:
     void releaseRun() override;
 
 private:
-    bool mp3Allowed(bool wanted, speech::RecordingOptions& options);
-    bool chooseRecordingLines(bool mp3, Lines& lines);
-    QString askWavName();
-    void recordDocument(const Lines& lines, const QString& name, speech::RecordingOptions options);
+    // The format's needs: MP3 asks for the settings' permission and the library.
+    bool formatAllowed(akc::AudioFileFormat format, speech::RecordingOptions& options);
+    // wholeDocument: no selection, the whole text is recorded.
+    bool chooseRecordingLines(bool mp3, Lines& lines, bool& wholeDocument);
+    // The open document's title, authors and chapters (of the selection when one is recorded).
+    BookInfo documentBook(const Lines& lines, bool wholeDocument) const;
+    // The title and author the user confirms; false when cancelled.
+    bool confirmBookTags(BookInfo& book);
+    QString askAudioName(akc::AudioFileFormat format);
+    void recordDocument(const Lines& lines, const QString& name, const akc::RecordingSettings& settings,
+                        const speech::RecordingOptions& options);
+    void recordBatchFile(speech::Recorder& recorder, const std::string& file, akc::AudioFileFormat format,
+                         speech::RecordingOptions& options);
+    // What was written and what not, for the status line.
+    static QString filesReport(const speech::RecordingResult& result);
     void setRecordingControls(bool recording);
-    speech::RecordingOptions baseOptions() const;
+    speech::RecordingOptions baseOptions(const akc::RecordingSettings& settings) const;
+    // The settings' format and split shown in the strip and the batch dialog, and a
+    // choice made there stored in the settings.
+    void showAudioChoice();
+    void storeAudioChoice(akc::AudioFileFormat format, akc::AudioSplit split);
 
     SpeechController& m_speech;
     DocumentController& m_document;
