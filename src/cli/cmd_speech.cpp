@@ -6,7 +6,7 @@
 #include "cli/terminal_progress.h"
 #include "core/document/document.h"
 #include "core/settings/program_files.h"
-#include "core/settings/recording_settings.h"
+#include "core/settings/program_options.h"
 #include "core/settings/settings_store.h"
 #include "core/speech/espeak_engine.h"
 #include "core/speech/recording.h"
@@ -220,12 +220,13 @@ int runRecord(const Args& args) {
                                          : settingsFilePath(programFolder(), "akcentum");
     if (!store.loadFromFile(settingsFile) && parsed->has("--mp3-settings"))
         throw UserError("Не удалось прочитать файл настроек " + settingsFile);
-    const StoredRecordingSettings stored = readRecordingSettings(store);
+    const ProgramOptions settings = readProgramOptions(store);
+    const RecordingSettings& stored = settings.recording;
 
     RecordingOptions options;
     if (!audiobookOptions(cmd, *parsed, format, options))
         return kUsage;
-    options.pauseMs = stored.pauseMs;
+    options.pauseMs = settings.paragraphPauseMs;
     options.partLimit = recordingPartLimit(minutes > 0, minutes);
     options.mp3 = mp3;
     LameLibrary lame;

@@ -61,8 +61,10 @@ void pressInGrid(TForm1* w, Qt::Key key) {
 TForm1* startWithFixtureDictionary(WindowFixture& fx, bool autoSaveOmo = false) {
     fx.write(kDictionary, fixture("test_omographs.hmg"));
     TForm1* w = fx.start(false);
-    w->Form2->LabeledEdit1->setText(kDictionary);
-    w->Form2->AutoSaveOmoCheckBox->setChecked(autoSaveOmo);
+    w->options().change([&](akc::ProgramOptions& o) {
+        o.dictionaryFile = kDictionary.toStdString();
+        o.autoSaveOmo = autoSaveOmo;
+    });
     w->show();
     activate(w);
     return w;

@@ -107,7 +107,7 @@ private slots:
         QStringList list{fixture("first.pls"), fx.path(QStringLiteral("missing.pls")), fixture("second.pls")};
         if (!corpusLexicon().isEmpty())
             list << corpusLexicon();
-        w->Form2->List2 = list;
+        w->options().setActiveDictionaryList(list);
 
         QString missing;
         answerMessageBox(QMessageBox::Ok, nullptr, &missing);
@@ -190,7 +190,7 @@ private slots:
                  QStringLiteral("Укажите в настройках папки со словарями и порядок обработки словарей."));
         QVERIFY(!w->lexicons()->indexReady());
 
-        w->Form2->List2 = QStringList{fixture("first.pls"), fixture("second.pls")};
+        w->options().setActiveDictionaryList(QStringList{fixture("first.pls"), fixture("second.pls")});
         action(w, "AutoloadIndexMenuItem")->setChecked(true);
         fx.finish(); // not ready: no index file
         QVERIFY(!QFileInfo::exists(indexFile));
@@ -235,7 +235,7 @@ private slots:
         const QString missing = fx.path(QStringLiteral("missing.pls"));
         TForm1* w = fx.start();
         const QString indexFile = LexiconsController::indexFilePath();
-        w->Form2->List2 = QStringList{missing};
+        w->options().setActiveDictionaryList(QStringList{missing});
         answerMessageBox(QMessageBox::Ok);
         action(w, "IndexDicMenuItem")->trigger();
         akc::test::waitForWork(w);
@@ -258,10 +258,10 @@ private slots:
         QVERIFY(!lex.indexReady());
 
         // Entries indexed before stay.
-        w->Form2->List2 = QStringList{fixture("first.pls"), fixture("second.pls")};
+        w->options().setActiveDictionaryList(QStringList{fixture("first.pls"), fixture("second.pls")});
         action(w, "IndexDicMenuItem")->trigger();
         akc::test::waitForWork(w);
-        w->Form2->List2 = QStringList{missing};
+        w->options().setActiveDictionaryList(QStringList{missing});
         answerMessageBox(QMessageBox::Ok);
         action(w, "IndexDicMenuItem")->trigger();
         akc::test::waitForWork(w);
@@ -275,19 +275,19 @@ private slots:
         WindowFixture fx;
         TForm1* w = fx.start();
         const QStringList list{fixture("first.pls"), QStringLiteral("/нет/такого.pls")};
-        w->Form2->List2 = list;
+        w->options().setActiveDictionaryList(list);
         answerFileDialog(fx.path(QStringLiteral("dictionaries.lst")));
         action(w, "SaveListPLSMenuItem")->trigger();
         QCOMPARE(fx.read(QStringLiteral("dictionaries.lst")),
                  (fixture("first.pls") + QStringLiteral("\r\n/нет/такого.pls\r\n")).toUtf8());
-        w->Form2->List2.clear();
+        w->options().setActiveDictionaryList({});
         answerFileDialog(fx.path(QStringLiteral("dictionaries.lst")));
         action(w, "LoadListPLSMenuItem")->trigger();
-        QCOMPARE(w->Form2->List2, list);
+        QCOMPARE(w->options().activeDictionaryList(), list);
         onNextModal<akc::gui::TForm2>(
             [](akc::gui::TForm2* f) { QTest::mouseClick(f->OkBitBtn, Qt::LeftButton); });
         action(w, "OptionsMenuItem")->trigger();
-        QCOMPARE(w->Form2->List2, list);
+        QCOMPARE(w->options().activeDictionaryList(), list);
         fx.finish();
     }
 
@@ -420,7 +420,7 @@ private slots:
     void batchSubstitution() {
         WindowFixture fx;
         TForm1* w = fx.start();
-        w->Form2->List2 = QStringList{fixture("first.pls")};
+        w->options().setActiveDictionaryList(QStringList{fixture("first.pls")});
         QDir root(fx.path(QString()));
         QVERIFY(root.mkpath(QStringLiteral("in")) && root.mkpath(QStringLiteral("out")));
         fx.write(QStringLiteral("in/a.txt"), "Старый замок.\r\nМука и мука...\r\n");

@@ -82,7 +82,7 @@ bool typeInView(TForm1* w, const QString& text) {
 TForm1* openBigBook(WindowFixture& fx) {
     fx.write(kDictionary, dictionary());
     TForm1* w = fx.start(false);
-    w->Form2->LabeledEdit1->setText(kDictionary);
+    w->options().change([](akc::ProgramOptions& o) { o.dictionaryFile = kDictionary.toStdString(); });
     w->show();
     activate(w);
     answerFileDialog(fx.write(QStringLiteral("big.txt"), bigBook()));
@@ -321,7 +321,7 @@ void TestLongCommands::indexingRunsOnTheWorkerAndStops() {
     QStringList list;
     for (int i = 0; i < kCopies; ++i)
         list << lexicon;
-    w->Form2->List2 = list;
+    w->options().setActiveDictionaryList(list);
 
     bool busy = false;
     QTimer::singleShot(0, w, [&] {

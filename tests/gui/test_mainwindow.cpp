@@ -212,7 +212,7 @@ void TestMainWindow::lastFileIsReopenedWhenTheSettingsSaySo() {
         QVERIFY(action(w, "OptionsMenuItem")->isEnabled());
         QVERIFY(action(w, "PatternMenuItem")->isEnabled());
         QVERIFY(action(w, "AboutMenuItem")->isEnabled());
-        w->Form2->AutoloadLastFileCheckBox->setChecked(true);
+        w->options().change([](akc::ProgramOptions& o) { o.autoloadLastFile = true; });
         akc::test::answerFileDialog(book);
         action(w, "OpenFileMenuItem")->trigger();
         fx.finish();
@@ -222,12 +222,12 @@ void TestMainWindow::lastFileIsReopenedWhenTheSettingsSaySo() {
         QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->toPlainText(), QStringLiteral("Книга."));
         QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (book.txt)"));
         // Switched off: closing forgets the name, so the next start opens nothing.
-        w->Form2->AutoloadLastFileCheckBox->setChecked(false);
+        w->options().change([](akc::ProgramOptions& o) { o.autoloadLastFile = false; });
         fx.finish();
     }
     TForm1* w = fx.start();
     QVERIFY(ui<QPlainTextEdit>(w, "ViewText")->toPlainText().isEmpty());
-    QVERIFY(w->Form2->ReopenFileName->text().isEmpty());
+    QVERIFY(w->options().reopenFileName().isEmpty());
 }
 
 void TestMainWindow::pageSwitchMovesTheDocumentBothWays() {

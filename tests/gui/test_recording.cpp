@@ -1,9 +1,12 @@
 // Recording from the window: "Аудиофайл" with the time estimate, the WAV name dialog,
 // parts, MP3 only when the settings allow it, Stop asking before it ends a recording;
-// the "WAV MP3" page building the encoder record; "Запись аудиофайлов" over three files.
+// the "WAV MP3" page building the encoder record; "Запись аудиофайлов" over three files;
+// an FB2 book by chapters or into one M4B, with its title and author offered first, and
+// the format and split kept in the settings.
 #include "gui_test_support.h"
 
 #include "core/speech/encoder_config.h"
+#include "dialogs/book_tags_dialog.h"
 #include "dialogs/taudio_form.h"
 #include "dialogs/tform2.h"
 #include "speech/speech_controller.h"
@@ -17,6 +20,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QToolButton>
 
@@ -49,6 +53,61 @@ QStringList filesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files, QDir::Name);
 }
 
+void setSplit(TForm1* w, akc::AudioSplit split) {
+    w->options().change([split](akc::ProgramOptions& o) { o.recording.split = split; });
+}
+
+// The format or split list beside "Аудиофайл" (the dialogs have lists of those names too).
+QComboBox* stripList(TForm1* w, const char* name) {
+    return ui<QComboBox>(ui<QWidget>(w, "Panel2"), name);
+}
+
+// A book of two sections, each long enough (over 20 s of speech) to be a chapter of its own.
+QByteArray twoChapterBook() {
+    QString text;
+    for (int i = 0; i < 14; ++i)
+        text += QStringLiteral("Старый замок стоял на горе. ");
+    QString fb2 = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\">"
+        "<description><title-info><author><first-name>Иван</first-name><last-name>Петров</last-name>"
+        "</author><book-title>Две главы</book-title><lang>ru</lang></title-info></description><body>");
+    for (const char* title : {"Начало", "Конец"})
+        fb2 += QStringLiteral("<section><title><p>%1</p></title><p>%2</p></section>")
+                   .arg(QString::fromUtf8(title), text);
+    return (fb2 + QStringLiteral("</body></FictionBook>")).toUtf8();
+}
+
+// Records the open book answering every question: the whole text, the book's tags
+// (seen in *shown, replaced by title when it is not empty), the proposed file name (in
+// *proposed) answered with name.
+void recordBook(TForm1* w, const QString& name, QStringList* shown, QString* proposed,
+                const QString& title = {}) {
+    answerMessageBox(QMessageBox::Yes);
+    onNextModal<akc::gui::BookTagsDialog>([=](akc::gui::BookTagsDialog* d) {
+        *shown = {d->TitleEdit->text(), d->AuthorEdit->text()};
+        if (!title.isEmpty())
+            d->TitleEdit->setText(title);
+        onNextModal<QFileDialog>([=](QFileDialog* f) {
+            *proposed = f->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+            answerFileDialog(name);
+        });
+        d->OkBitBtn->click();
+    });
+    QTest::mouseClick(ui<QPushButton>(w, "SaveAudioButton"), Qt::LeftButton);
+}
+
+// Picks an entry of one of the window's lists as the user does.
+void choose(QComboBox* list, int index) {
+    list->setCurrentIndex(index);
+    emit list->activated(index);
+}
+
+bool mp3Offered(const QComboBox* formats) {
+    const auto* model = qobject_cast<const QStandardItemModel*>(formats->model());
+    return model && model->item(int(akc::AudioFileFormat::Mp3))->isEnabled();
+}
+
 // Records the whole document into name, answering the question and the file dialog.
 void recordWhole(TForm1* w, const QString& name, QString* question = nullptr) {
     answerMessageBox(QMessageBox::Yes, nullptr, question);
@@ -70,6 +129,11 @@ private slots:
     void failedAndEmptyRecordingsSaySo();
     void stopDuringTheMp3RecordingSaysSo();
     void theProposedNameIsTheOpenDocuments();
+    void fb2ByChaptersToMp3();
+    void fb2ToOneM4b();
+    void formatAndSplitSurviveARestart();
+    void stopDuringTheM4bNamesTheFileNotWritten();
+    void batchToM4bKeepsTheChoice();
 };
 
 void TestRecording::wholeDocumentToWavParts() {
@@ -93,7 +157,7 @@ void TestRecording::wholeDocumentToWavParts() {
     QVERIFY(!ui<QToolButton>(w, "ToolButtonStop")->isEnabled());
 
     // A selection is recorded alone, without the question; no split gives the name itself.
-    w->Form2->SpliteWaveCheckBox->setChecked(false);
+    setSplit(w, akc::AudioSplit::None);
     QTextCursor c = w->document()->view().view()->textCursor();
     c.setPosition(0);
     c.setPosition(5, QTextCursor::KeepAnchor);
@@ -112,15 +176,14 @@ void TestRecording::mp3OnlyWithTheSettingAndThenOnlyMp3() {
     TForm1* w = fx.start();
     if (!hasVoices(w))
         QSKIP("espeak-ng has no voices here");
-    auto* mp3 = ui<QCheckBox>(ui<QWidget>(w, "Panel2"), "MP3CheckBox");
+    auto* formats = stripList(w, "AudioFormatComboBox");
     if (!w->recording()->lame().loaded()) {
-        QVERIFY(!mp3->isEnabled());
-        QVERIFY(!mp3->isVisible());
+        QVERIFY(!mp3Offered(formats));
         QSKIP("libmp3lame.so.0 is not installed here");
     }
-    QVERIFY(mp3->isVisible() && mp3->isEnabled());
+    QVERIFY(formats->isVisible() && mp3Offered(formats));
     w->document()->view().model().setViewText(kText);
-    mp3->setChecked(true);
+    choose(formats, int(akc::AudioFileFormat::Mp3));
     // The settings' "Использовать настройки MP3:" is off: nothing is recorded.
     QString text;
     answerMessageBox(QMessageBox::Ok, nullptr, &text);
@@ -128,7 +191,7 @@ void TestRecording::mp3OnlyWithTheSettingAndThenOnlyMp3() {
     QCOMPARE(text, QStringLiteral("Включите в настройках \"Использовать настройки MP3.\""));
     QVERIFY(filesIn(fx.path(QString())).filter(QStringLiteral(".wav")).isEmpty());
 
-    w->Form2->CheckBoxMP3->setChecked(true);
+    w->options().change([](akc::ProgramOptions& o) { o.recording.useMp3 = true; });
     QString question;
     recordWhole(w, fx.path(QStringLiteral("rec.wav")), &question);
     QVERIFY(question.endsWith(QStringLiteral("00:00:00")));
@@ -147,7 +210,7 @@ void TestRecording::stopAsksAndEndsTheRecording() {
     TForm1* w = fx.start();
     if (!hasVoices(w))
         QSKIP("espeak-ng has no voices here");
-    w->Form2->SpliteWaveCheckBox->setChecked(false);
+    setSplit(w, akc::AudioSplit::None);
     QStringList lines;
     for (int i = 0; i < 400; ++i)
         lines << QStringLiteral("Строка номер %1 довольно длинного текста для записи.").arg(i);
@@ -347,9 +410,11 @@ void TestRecording::stopDuringTheMp3RecordingSaysSo() {
         QSKIP("espeak-ng has no voices here");
     if (!w->recording()->lame().loaded())
         QSKIP("libmp3lame.so.0 is not installed here");
-    w->Form2->SpliteWaveCheckBox->setChecked(false);
-    w->Form2->CheckBoxMP3->setChecked(true);
-    ui<QCheckBox>(w, "MP3CheckBox")->setChecked(true);
+    w->options().change([](akc::ProgramOptions& o) {
+        o.recording.split = akc::AudioSplit::None;
+        o.recording.useMp3 = true;
+    });
+    choose(stripList(w, "AudioFormatComboBox"), int(akc::AudioFileFormat::Mp3));
     QStringList lines;
     for (int i = 0; i < 120; ++i)
         lines << QStringLiteral("Строка номер %1 довольно длинного текста для записи.").arg(i);
@@ -399,6 +464,157 @@ void TestRecording::theProposedNameIsTheOpenDocuments() {
     w->document()->FilePrepare(
         fx.write(QStringLiteral("tretya.txt"), QStringLiteral("Третья книга.").toUtf8()));
     QCOMPARE(proposed(), QStringLiteral("tretya.wav"));
+    fx.finish();
+}
+
+// An FB2 book of two sections, by chapters, to MP3: one file per chapter named after it,
+// the tags' fields filled from the book, the status naming both files.
+void TestRecording::fb2ByChaptersToMp3() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    if (!hasVoices(w))
+        QSKIP("espeak-ng has no voices here");
+    if (!w->recording()->lame().loaded())
+        QSKIP("libmp3lame.so.0 is not installed here");
+    QVERIFY(w->document()->FilePrepare(fx.write(QStringLiteral("dve.fb2"), twoChapterBook())));
+    w->options().change([](akc::ProgramOptions& o) { o.recording.useMp3 = true; });
+    choose(stripList(w, "AudioFormatComboBox"), int(akc::AudioFileFormat::Mp3));
+    choose(stripList(w, "AudioSplitComboBox"), int(akc::AudioSplit::ByChapters));
+    QDir().mkpath(fx.path(QStringLiteral("out")));
+    QStringList shown;
+    QString proposed;
+    recordBook(w, fx.path(QStringLiteral("out/dve.mp3")), &shown, &proposed);
+    QCOMPARE(shown, (QStringList{QStringLiteral("Две главы"), QStringLiteral("Иван Петров")}));
+    QCOMPARE(proposed, QStringLiteral("dve.mp3"));
+    const QStringList expected{QStringLiteral("001 Начало.mp3"), QStringLiteral("002 Конец.mp3")};
+    QCOMPARE(filesIn(fx.path(QStringLiteral("out"))), expected);
+    for (const QString& name : expected) {
+        QFile f(fx.path(QStringLiteral("out/") + name));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.read(3) == "ID3" && f.size() > 10000);
+        QVERIFY2(w->statusText().contains(fx.path(QStringLiteral("out/") + name)),
+                 qPrintable(w->statusText()));
+    }
+    QVERIFY2(w->statusText().contains(QStringLiteral(" завершена. Время обработки: ")) &&
+                 w->statusText().contains(QStringLiteral("Записаны файлы: ")) &&
+                 !w->statusText().contains(QStringLiteral("Не записаны")),
+             qPrintable(w->statusText()));
+    fx.finish();
+}
+
+// To M4B: the whole book in one .m4b (whatever extension was typed), the split aside;
+// Cancel in the tags dialog records nothing.
+void TestRecording::fb2ToOneM4b() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    if (!hasVoices(w))
+        QSKIP("espeak-ng has no voices here");
+    QVERIFY(w->document()->FilePrepare(fx.write(QStringLiteral("dve.fb2"), twoChapterBook())));
+    choose(stripList(w, "AudioFormatComboBox"), int(akc::AudioFileFormat::M4b));
+    QDir().mkpath(fx.path(QStringLiteral("out")));
+
+    answerMessageBox(QMessageBox::Yes);
+    onNextModal<akc::gui::BookTagsDialog>([](akc::gui::BookTagsDialog* d) { d->CancelBitBtn->click(); });
+    QTest::mouseClick(ui<QPushButton>(w, "SaveAudioButton"), Qt::LeftButton);
+    QVERIFY(filesIn(fx.path(QStringLiteral("out"))).isEmpty());
+
+    QStringList shown;
+    QString proposed;
+    recordBook(w, fx.path(QStringLiteral("out/kniga.wav")), &shown, &proposed, QStringLiteral("Другое"));
+    QCOMPARE(proposed, QStringLiteral("dve.m4b"));
+    QCOMPARE(filesIn(fx.path(QStringLiteral("out"))), QStringList{QStringLiteral("kniga.m4b")});
+    QFile f(fx.path(QStringLiteral("out/kniga.m4b")));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.read(8).mid(4), QByteArray("ftyp"));
+    QVERIFY2(w->statusText().contains(QStringLiteral("Записаны файлы: ") +
+                                      fx.path(QStringLiteral("out/kniga.m4b"))),
+             qPrintable(w->statusText()));
+    fx.finish();
+}
+
+// The format and split chosen beside "Аудиофайл" are the settings': the next start shows
+// them there, in the settings dialog and in the batch dialog.
+void TestRecording::formatAndSplitSurviveARestart() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    QCOMPARE(stripList(w, "AudioFormatComboBox")->currentIndex(), int(akc::AudioFileFormat::Wav));
+    QCOMPARE(stripList(w, "AudioSplitComboBox")->currentIndex(), int(akc::AudioSplit::ByMinutes));
+    choose(stripList(w, "AudioFormatComboBox"), int(akc::AudioFileFormat::M4b));
+    choose(stripList(w, "AudioSplitComboBox"), int(akc::AudioSplit::ByChapters));
+    fx.finish();
+
+    w = fx.start();
+    QCOMPARE(stripList(w, "AudioFormatComboBox")->currentText(), QStringLiteral("M4B"));
+    QCOMPARE(stripList(w, "AudioSplitComboBox")->currentText(), QStringLiteral("по главам"));
+    QCOMPARE(w->recording()->AudioForm->AudioFormatComboBox->currentText(), QStringLiteral("M4B"));
+    QCOMPARE(w->recording()->AudioForm->AudioSplitComboBox->currentText(), QStringLiteral("по главам"));
+    QCOMPARE(w->Form2->AudioFormatComboBox->currentText(), QStringLiteral("M4B"));
+    QVERIFY(w->Form2->SpliteWaveCheckBox->isChecked() && w->Form2->ChaptersCheckBox->isChecked());
+    fx.finish();
+}
+
+// Stop while the M4B is written: nothing is left under its name (nor its .part), and
+// the status says that this file was not written.
+void TestRecording::stopDuringTheM4bNamesTheFileNotWritten() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    if (!hasVoices(w))
+        QSKIP("espeak-ng has no voices here");
+    choose(stripList(w, "AudioFormatComboBox"), int(akc::AudioFileFormat::M4b));
+    QStringList lines;
+    for (int i = 0; i < 120; ++i)
+        lines << QStringLiteral("Строка номер %1 довольно длинного текста для записи.").arg(i);
+    w->document()->view().model().setViewText(lines.join(QLatin1Char('\n')));
+    const QString m4b = fx.path(QStringLiteral("book.m4b"));
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, w, [&] {
+        if (w->statusText() != QStringLiteral("Запись в файл ") + m4b + QStringLiteral("..."))
+            return;
+        watch.stop();
+        answerMessageBox(QMessageBox::Yes);
+        ui<QToolButton>(w, "ToolButtonStop")->click();
+    });
+    watch.start(5);
+    QStringList shown;
+    QString proposed;
+    recordBook(w, m4b, &shown, &proposed);
+    const QString status = w->statusText();
+    QVERIFY2(status.startsWith(QStringLiteral("Запись в файл ") + m4b +
+                               QStringLiteral("... прервана. Время обработки: ")),
+             qPrintable(status));
+    QVERIFY2(status.contains(QStringLiteral(" Не записаны: ") + m4b + QLatin1Char('.')), qPrintable(status));
+    QVERIFY(!status.contains(QStringLiteral("Записаны файлы")));
+    QVERIFY(!QFileInfo::exists(m4b));
+    QVERIFY(!QFileInfo::exists(m4b + QStringLiteral(".part")));
+    QVERIFY(ui<QPushButton>(w, "SaveAudioButton")->isEnabled());
+    QVERIFY(!w->speech()->RecordingActive);
+    fx.finish();
+}
+
+// The batch dialog's format is the settings': M4B there gives one audiobook per text
+// file, and the list beside "Аудиофайл" shows the choice afterwards.
+void TestRecording::batchToM4bKeepsTheChoice() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    if (!hasVoices(w))
+        QSKIP("espeak-ng has no voices here");
+    QDir().mkpath(fx.path(QStringLiteral("books")));
+    fx.write(QStringLiteral("books/a.txt"), QStringLiteral("Глава 1\nПервый файл.").toUtf8());
+    fx.write(QStringLiteral("books/b.txt"), QStringLiteral("Второй файл.").toUtf8());
+    const QString books = fx.path(QStringLiteral("books"));
+    onNextModal<akc::gui::TAudioForm>([&](akc::gui::TAudioForm* d) {
+        d->setListing(books, {QStringLiteral("a.txt"), QStringLiteral("b.txt")});
+        d->AudioFormatComboBox->setCurrentIndex(int(akc::AudioFileFormat::M4b));
+        d->OkBitBtn->click();
+    });
+    answerMessageBox(QMessageBox::Ok);
+    action(w, "AudioMenuItem")->trigger();
+    QCOMPARE(filesIn(books), (QStringList{QStringLiteral("a.m4b"), QStringLiteral("a.txt"),
+                                          QStringLiteral("b.m4b"), QStringLiteral("b.txt")}));
+    QVERIFY2(
+        w->statusText().startsWith(QStringLiteral("Пакетная обработка завершена. Обработано файлов: 2/2.")),
+        qPrintable(w->statusText()));
+    QCOMPARE(stripList(w, "AudioFormatComboBox")->currentText(), QStringLiteral("M4B"));
     fx.finish();
 }
 

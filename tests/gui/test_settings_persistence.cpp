@@ -143,6 +143,38 @@ private slots:
         fx.finish();
     }
 
+    // The controllers see what the dialog changed only after OK: through a Cancel the
+    // format beside "Аудиофайл" and the omo auto-save stay as they were, while the
+    // dialog keeps the change in its controls; OK puts it in force.
+    void optionsReachTheControllersOnlyOnOk() {
+        WindowFixture fx;
+        TForm1* w = fx.start();
+        auto* stripFormat = ui<QComboBox>(ui<QWidget>(w, "Panel2"), "AudioFormatComboBox");
+        auto changeInDialog = [](TForm2* d) {
+            d->PageControl->setCurrentIndex(1);
+            d->AudioFormatComboBox->setCurrentIndex(int(akc::AudioFileFormat::M4b));
+            d->AutoSaveOmoCheckBox->setChecked(true);
+        };
+        runSettingsDialog(w, [&](TForm2* d) {
+            changeInDialog(d);
+            QTest::mouseClick(d->CancelBitBtn, Qt::LeftButton);
+        });
+        QCOMPARE(stripFormat->currentText(), QStringLiteral("WAV"));
+        QCOMPARE(w->options().values().recording.format, akc::AudioFileFormat::Wav);
+        QVERIFY(!w->options().autoSaveOmo());
+
+        bool kept = false;
+        runSettingsDialog(w, [&](TForm2* d) {
+            kept = d->AudioFormatComboBox->currentText() == QStringLiteral("M4B") &&
+                   d->AutoSaveOmoCheckBox->isChecked();
+            QTest::mouseClick(d->OkBitBtn, Qt::LeftButton);
+        });
+        QVERIFY(kept);
+        QCOMPARE(stripFormat->currentText(), QStringLiteral("M4B"));
+        QVERIFY(w->options().autoSaveOmo());
+        fx.finish();
+    }
+
     // Font size 14 and a colour: grid and text view change at once, and the next
     // start shows them again; "Сброс" then OK brings back the defaults.
     void fontAndColourAcrossRuns() {

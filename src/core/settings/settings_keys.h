@@ -45,6 +45,11 @@ inline constexpr std::string_view Mp3Bitrate = "CBoxBitrate.ItemIndex";
 inline constexpr std::string_view Mp3BitrateMax = "CBoxBitrateMax.ItemIndex";
 inline constexpr std::string_view Mp3VbrQuality = "TkBarVBRQuality.Position";
 inline constexpr std::string_view Mp3Quality = "CBoxQuality.ItemIndex";
+// What a recording writes and how it splits the book (added with the audiobook; a file
+// without them records as before: WAV, or MP3 by the box, in parts by minutes).
+inline constexpr std::string_view AudioFormat = "AudioFormatComboBox.ItemIndex"; // WAV, MP3, M4B
+inline constexpr std::string_view SplitByChapters = "ChaptersCheckBox.Checked";
+inline constexpr std::string_view M4bBitrate = "M4bBitrateSpinEdit.Value";
 inline constexpr std::string_view ReadBuffer = "TTSReadBufferSpinEdit.Value";
 inline constexpr std::string_view ParagraphPause = "TTSPauseSpinEdit.Value";
 
@@ -59,6 +64,7 @@ inline constexpr int DefaultMp3Quality = 2; // "2 - Высокое качест�
 inline constexpr int DefaultWavDurationMinutes = 10;
 inline constexpr int DefaultReadBufferKb = 500;
 inline constexpr int DefaultParagraphPauseMs = 500;
+inline constexpr int DefaultM4bKbps = 64;
 
 // TForm4
 inline constexpr std::string_view PatternTemplate = "RegExpPatternEdit.Text";

@@ -79,6 +79,8 @@ struct Mp3Settings {
     int bitrateMaxIndex = 7;
     int vbrQuality = 0; // 0 best .. 9
     int qualityIndex = 2;
+
+    bool operator==(const Mp3Settings&) const = default;
 };
 
 // The rate when the MPEG version allows it (1: MPEG-1, 0: MPEG-2), else 128.

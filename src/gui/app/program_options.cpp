@@ -1,72 +1,94 @@
 #include "app/program_options.h"
 
+#include "common/qt_text.h"
+#include "core/settings/settings_keys.h"
 #include "dialogs/tform2.h"
 #include "dialogs/tform4.h"
-
-#include <QCheckBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QSpinBox>
+#include "settings/form_settings.h"
 
 namespace akc::gui {
+
+ProgramOptions::ProgramOptions(QObject* parent) : QObject(parent) {}
+ProgramOptions::~ProgramOptions() = default;
+
+void ProgramOptions::attach(SettingsFile* file) {
+    m_settings.reset();
+    if (!file)
+        return;
+    m_values = m_stored = akc::readProgramOptions(file->store());
+    m_settings = std::make_unique<FormSettings>(qs(akc::settings_keys::SettingsForm), file);
+    m_settings->addValue([](const akc::SettingsStore&) {},
+                         [this](akc::SettingsStore& store) { akc::writeProgramOptions(store, m_stored); });
+}
 
 void ProgramOptions::setDialogs(TForm2* form2, TForm4* form4) {
     m_form2 = form2;
     m_form4 = form4;
     if (m_form2) {
-        connect(m_form2, &TForm2::contextWordsAccepted, this, [this](int n) { ContextWords = n; });
-        connect(m_form2, &TForm2::readingSettingsAccepted, this, [this](int chars, int pause) {
-            ReadBufferChars = chars;
-            ParagraphPause = pause;
-        });
+        m_form2->stopPersisting();
+        m_form2->load(m_stored);
+    }
+    if (m_form4) {
+        m_form4->stopPersisting();
+        m_form4->setPatternTemplate(qs(m_stored.patternTemplate));
     }
 }
 
+void ProgramOptions::change(const std::function<void(akc::ProgramOptions&)>& edit) {
+    edit(m_values);
+    edit(m_stored);
+    emit changed();
+}
+
+void ProgramOptions::edit(TForm2& dialog) {
+    dialog.load(m_stored);
+    if (dialog.exec() != QDialog::Accepted) {
+        m_stored = dialog.values();
+        return;
+    }
+    m_values = m_stored = dialog.values();
+    ContextWords = m_values.contextWords;
+    ReadBufferChars = m_values.readBufferKb * 1024;
+    ParagraphPause = m_values.paragraphPauseMs;
+    emit changed();
+}
+
+void ProgramOptions::editPattern(TForm4& dialog) {
+    dialog.setPatternTemplate(qs(m_stored.patternTemplate));
+    dialog.PatternMenuItemClick(PatternPrefix, PatternSuffix);
+    if (dialog.result() != QDialog::Accepted)
+        return;
+    change([&](akc::ProgramOptions& o) { o.patternTemplate = utf8(dialog.patternTemplate()); });
+}
+
 QString ProgramOptions::homographListName() const {
-    return m_form2 ? m_form2->LabeledEdit1->text() : QStringLiteral("all_omographs.hmg");
+    return qs(m_values.dictionaryFile);
 }
-bool ProgramOptions::openFilesInProgramFolder() const {
-    return !m_form2 || m_form2->OpenFileCheckBox->isChecked();
-}
-bool ProgramOptions::autoloadLastFile() const {
-    return m_form2 && m_form2->AutoloadLastFileCheckBox->isChecked();
-}
-bool ProgramOptions::autoSaveOmo() const {
-    return m_form2 && m_form2->AutoSaveOmoCheckBox->isChecked();
-}
-int ProgramOptions::readBufferKilobytes() const {
-    return m_form2 ? m_form2->TTSReadBufferSpinEdit->value() : 500;
-}
-int ProgramOptions::paragraphPauseMs() const {
-    return m_form2 ? m_form2->TTSPauseSpinEdit->value() : 500;
-}
-int ProgramOptions::fontSizeTag() const {
-    return m_form2 ? m_form2->fontSizeTag() : 0;
-}
-std::string ProgramOptions::patternTemplate() const {
-    return m_form4 ? m_form4->patternTemplate().toStdString() : std::string();
-}
-StoredRecordingSettings ProgramOptions::recordingSettings() const {
-    StoredRecordingSettings s;
-    if (!m_form2)
-        return s;
-    s.useMp3 = m_form2->CheckBoxMP3->isChecked();
-    s.split = m_form2->SpliteWaveCheckBox->isChecked();
-    s.minutes = m_form2->WavDurationSpinEdit->value();
-    s.pauseMs = m_form2->TTSPauseSpinEdit->value();
-    s.mp3 = m_form2->mp3Settings();
-    return s;
-}
-bool ProgramOptions::keepWav() const {
-    return m_form2 && m_form2->CheckBoxSaveWAV->isChecked();
-}
+
 QString ProgramOptions::reopenFileName() const {
-    return m_form2 ? m_form2->ReopenFileName->text() : m_reopenFileName;
+    return qs(m_values.reopenFileName);
 }
+
 void ProgramOptions::setReopenFileName(const QString& name) {
-    m_reopenFileName = name;
+    change([&](akc::ProgramOptions& o) { o.reopenFileName = utf8(name); });
+}
+
+QStringList ProgramOptions::activeDictionaryList() const {
+    QStringList paths;
+    for (const auto& p : m_values.activeDictionaryList)
+        paths << qs(p);
+    return paths;
+}
+
+void ProgramOptions::setActiveDictionaryList(const QStringList& paths) {
+    change([&](akc::ProgramOptions& o) {
+        o.activeDictionaryList.clear();
+        for (const QString& p : paths)
+            o.activeDictionaryList.push_back(utf8(p));
+    });
     if (m_form2)
-        m_form2->ReopenFileName->setText(name);
+        if (DictionaryChooser* chooser = m_form2->dictionaryChooser())
+            chooser->setActiveList(paths);
 }
 
 } // namespace akc::gui

@@ -1,42 +1,66 @@
 #pragma once
-// The values of the settings dialogs as the controllers read them, with their
-// design defaults while a dialog does not exist (a window built on its own), and
-// the values of the run those dialogs hand over when accepted.
+// The program's options for the window's run: the value the controllers read
+// (values()), changed only by the settings dialogs' OK and by the few commands that
+// own an option themselves (the file to reopen, a loaded PLS list, the recording
+// format chosen beside "Аудиофайл"). It reads the settings file when the window is
+// made and writes it at the end of the run.
+//
+// A change the user left in the settings dialog and cancelled stays in the dialog,
+// as its controls always kept it, and is what the file gets at the end of the run;
+// it does not reach the controllers in this run.
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
-#include "core/settings/recording_settings.h"
+#include "core/settings/program_options.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace akc::gui {
 
+class FormSettings;
+class SettingsFile;
 class TForm2;
 class TForm4;
 
 class ProgramOptions : public QObject {
     Q_OBJECT
 public:
-    explicit ProgramOptions(QObject* parent = nullptr) : QObject(parent) {}
+    explicit ProgramOptions(QObject* parent = nullptr);
+    ~ProgramOptions() override;
 
-    // The dialogs created after the main window (nullptr until then).
+    // Loads the options from the file and writes them back when the file is saved
+    // (nullptr: the defaults, kept nowhere).
+    void attach(SettingsFile* file);
+    // The dialogs created after the main window: they edit the options from now on.
     void setDialogs(TForm2* form2, TForm4* form4);
-    TForm2* form2() const { return m_form2; }
-    TForm4* form4() const { return m_form4; }
+
+    const akc::ProgramOptions& values() const { return m_values; }
+    // A command's own option: in force at once and stored.
+    void change(const std::function<void(akc::ProgramOptions&)>& edit);
+
+    // Runs the settings dialog on the options: OK puts its values in force (and the
+    // values of the run below), Cancel keeps them for the file only.
+    void edit(TForm2& dialog);
+    // Runs the search-pattern dialog; a saved template with "$$" gives new halves.
+    void editPattern(TForm4& dialog);
 
     QString homographListName() const;
-    bool openFilesInProgramFolder() const;
-    bool autoloadLastFile() const;
-    bool autoSaveOmo() const;
+    bool openFilesInProgramFolder() const { return m_values.openFilesInProgramFolder; }
+    bool autoloadLastFile() const { return m_values.autoloadLastFile; }
+    bool autoSaveOmo() const { return m_values.autoSaveOmo; }
     QString reopenFileName() const;
     void setReopenFileName(const QString& name);
-    int readBufferKilobytes() const;
-    int paragraphPauseMs() const;
-    int fontSizeTag() const;
-    std::string patternTemplate() const;
-    // The "TTS" and "WAV MP3" pages' recording choices; keepWav: CheckBoxSaveWAV.
-    StoredRecordingSettings recordingSettings() const;
-    bool keepWav() const;
+    int readBufferKilobytes() const { return m_values.readBufferKb; }
+    int paragraphPauseMs() const { return m_values.paragraphPauseMs; }
+    int fontSizeTag() const { return m_values.fontSize; }
+    const std::string& patternTemplate() const { return m_values.patternTemplate; }
+    // The active PLS dictionary list ("List2"); setting it also gives the dictionary
+    // chooser this list, so that confirming the settings later keeps it.
+    QStringList activeDictionaryList() const;
+    void setActiveDictionaryList(const QStringList& paths);
 
     // ---- values of the run ----
     int ContextWords = 3;
@@ -45,10 +69,17 @@ public:
     std::string PatternPrefix;
     std::string PatternSuffix;
 
+signals:
+    // values() changed.
+    void changed();
+
 private:
+    akc::ProgramOptions m_values;
+    // What the file gets: the values with what the dialog kept after a Cancel.
+    akc::ProgramOptions m_stored;
+    std::unique_ptr<FormSettings> m_settings;
     TForm2* m_form2 = nullptr;
     TForm4* m_form4 = nullptr;
-    QString m_reopenFileName;
 };
 
 } // namespace akc::gui

@@ -1,8 +1,9 @@
 #include "dialogs/taudio_form.h"
 
 #include "common/qt_text.h"
+#include "widgets/audio_choice.h"
 
-#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -31,8 +32,10 @@ TAudioForm::TAudioForm(QWidget* parent) : QDialog(parent) {
     folderLabel->setBuddy(AudioDirectoryEdit);
     top->addWidget(AudioDirectoryEdit);
     auto* row = new QHBoxLayout;
-    MP3CheckBox = named(new QCheckBox(QStringLiteral("MP3"), this), "MP3CheckBox");
-    row->addWidget(MP3CheckBox);
+    AudioFormatComboBox = makeAudioFormatList(this);
+    row->addWidget(AudioFormatComboBox);
+    AudioSplitComboBox = makeAudioSplitList(this);
+    row->addWidget(AudioSplitComboBox);
     row->addStretch(1);
     OkBitBtn = named(new QPushButton(QStringLiteral("OK"), this), "OkBitBtn");
     OkBitBtn->setDefault(true);

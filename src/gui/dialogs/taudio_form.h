@@ -1,10 +1,11 @@
 #pragma once
-// "Запись аудиофайлов": the text files of a batch recording, the output folder and
-// the MP3 choice. Kept for the run; nothing of it is stored between runs.
+// "Запись аудиофайлов": the text files of a batch recording, the output folder, the
+// format and the split. The files and the folder are kept for the run; the format and
+// the split are the recording settings', which the recording controller shows here.
 #include <QDialog>
 #include <QStringList>
 
-class QCheckBox;
+class QComboBox;
 class QFileDialog;
 class QLineEdit;
 class QListWidget;
@@ -20,7 +21,8 @@ public:
     QListWidget* FileListing = nullptr;
     QPushButton* FilesButton = nullptr;
     QLineEdit* AudioDirectoryEdit = nullptr;
-    QCheckBox* MP3CheckBox = nullptr;
+    QComboBox* AudioFormatComboBox = nullptr;
+    QComboBox* AudioSplitComboBox = nullptr;
     QPushButton* OkBitBtn = nullptr;
     QPushButton* CancelBitBtn = nullptr;
 

@@ -1,5 +1,6 @@
 #include "dialogs/tform2.h"
 
+#include "common/qt_text.h"
 #include "core/settings/settings_keys.h"
 #include "core/speech/encoder_config.h"
 #include "widgets/color_button.h"
@@ -26,6 +27,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace akc::gui {
 
 namespace keys = akc::settings_keys;
@@ -47,9 +50,6 @@ TForm2::TForm2(const AppearanceTargets& targets, QWidget* parent, SettingsFile* 
     FormCreate();
     registerSettings();
     m_settings.restore();
-    // The stored size is the one in force until the user picks another; OK must
-    // not turn it back to "not set".
-    m_pendingFontSize = m_fontSizeTag;
     TkBarVBRQualityChange(TkBarVBRQuality->value());
 }
 
@@ -102,36 +102,84 @@ void TForm2::setAppearanceTargets(const AppearanceTargets& targets) {
 }
 
 void TForm2::registerSettings() {
-    auto key = [](std::string_view k) { return QString::fromUtf8(k.data(), static_cast<int>(k.size())); };
-    m_settings.addText(LabeledEdit1);
-    m_settings.addText(PLSDirectoryEdit);
-    m_settings.addStrings(
-        key(keys::ActiveDictionaryList), [this] { return List2; },
-        [this](const QStringList& l) { List2 = l; });
-    m_settings.addColor(
-        key(keys::BackgroundColor), [this] { return ColorButton1->buttonColor(); },
-        [this](const QColor& c) { ColorButton1->setButtonColor(c); });
-    m_settings.addItemIndex(FontSizeComboBox);
-    m_settings.addInt(
-        key(keys::FontSize), [this] { return m_fontSizeTag; },
-        [this](int v) { m_fontSizeTag = v < 0 ? 0 : v; });
-    m_settings.addChecked(OpenFileCheckBox);
-    m_settings.addChecked(AutoloadLastFileCheckBox);
-    m_settings.addCaption(ReopenFileName);
-    m_settings.addChecked(AutoSaveOmoCheckBox);
-    m_settings.addItemIndex(CBStreamFormattype);
-    m_settings.addChecked(SpliteWaveCheckBox);
-    m_settings.addValue(WavDurationSpinEdit);
-    m_settings.addChecked(CheckBoxMP3);
-    m_settings.addItemIndex(CBoxSampleRate);
-    m_settings.addItemIndex(CBoxChannels);
-    m_settings.addItemIndex(CBoxMode);
-    m_settings.addItemIndex(CBoxBitrate);
-    m_settings.addItemIndex(CBoxBitrateMax);
-    m_settings.addPosition(TkBarVBRQuality);
-    m_settings.addItemIndex(CBoxQuality);
-    m_settings.addValue(TTSReadBufferSpinEdit);
-    m_settings.addValue(TTSPauseSpinEdit);
+    m_settings.addValue([this](const akc::SettingsStore& store) { load(akc::readProgramOptions(store)); },
+                        [this](akc::SettingsStore& store) {
+                            // The pattern's entry is the search-pattern dialog's to write.
+                            akc::ProgramOptions o = values();
+                            o.patternTemplate = akc::readProgramOptions(store).patternTemplate;
+                            akc::writeProgramOptions(store, o);
+                        });
+}
+
+void TForm2::stopPersisting() {
+    m_settings.detach();
+}
+
+void TForm2::load(const akc::ProgramOptions& o) {
+    m_loaded = o;
+    LabeledEdit1->setText(qs(o.dictionaryFile));
+    SpinEdit1->setValue(o.contextWords);
+    PLSDirectoryEdit->setText(qs(o.plsFolder));
+    List2.clear();
+    for (const auto& path : o.activeDictionaryList)
+        List2 << qs(path);
+    ColorButton1->setButtonColor(QColor::fromRgb(QRgb(o.backgroundColor)));
+    FontSizeComboBox->setCurrentIndex(o.fontSizeIndex < FontSizeComboBox->count() ? o.fontSizeIndex : -1);
+    m_fontSizeTag = o.fontSize;
+    // The stored size is the one in force until the user picks another; OK must
+    // not turn it back to "not set".
+    m_pendingFontSize = m_fontSizeTag;
+    OpenFileCheckBox->setChecked(o.openFilesInProgramFolder);
+    AutoloadLastFileCheckBox->setChecked(o.autoloadLastFile);
+    AutoSaveOmoCheckBox->setChecked(o.autoSaveOmo);
+    const akc::RecordingSettings& r = o.recording;
+    CBStreamFormattype->setCurrentIndex(r.streamFormat);
+    SpliteWaveCheckBox->setChecked(r.split != akc::AudioSplit::None);
+    ChaptersCheckBox->setChecked(r.split == akc::AudioSplit::ByChapters);
+    WavDurationSpinEdit->setValue(r.minutes);
+    AudioFormatComboBox->setCurrentIndex(int(r.format));
+    M4bBitrateSpinEdit->setValue(r.m4bKbps);
+    CheckBoxMP3->setChecked(r.useMp3);
+    CheckBoxSaveWAV->setChecked(r.keepWav);
+    CBoxSampleRate->setCurrentIndex(r.mp3.sampleRateIndex);
+    CBoxChannels->setCurrentIndex(r.mp3.channelsIndex);
+    CBoxMode->setCurrentIndex(r.mp3.modeIndex);
+    CBoxBitrate->setCurrentIndex(r.mp3.bitrateIndex);
+    CBoxBitrateMax->setCurrentIndex(r.mp3.bitrateMaxIndex);
+    TkBarVBRQuality->setValue(r.mp3.vbrQuality);
+    CBoxQuality->setCurrentIndex(r.mp3.qualityIndex);
+    TTSReadBufferSpinEdit->setValue(o.readBufferKb);
+    TTSPauseSpinEdit->setValue(o.paragraphPauseMs);
+}
+
+akc::ProgramOptions TForm2::values() const {
+    akc::ProgramOptions o = m_loaded;
+    o.dictionaryFile = utf8(LabeledEdit1->text());
+    o.contextWords = SpinEdit1->value();
+    o.plsFolder = utf8(PLSDirectoryEdit->text());
+    o.activeDictionaryList.clear();
+    for (const QString& path : List2)
+        o.activeDictionaryList.push_back(utf8(path));
+    o.backgroundColor = ColorButton1->buttonColor().rgb() & 0xFFFFFFu;
+    o.fontSizeIndex = FontSizeComboBox->currentIndex();
+    o.fontSize = m_fontSizeTag;
+    o.openFilesInProgramFolder = OpenFileCheckBox->isChecked();
+    o.autoloadLastFile = AutoloadLastFileCheckBox->isChecked();
+    o.autoSaveOmo = AutoSaveOmoCheckBox->isChecked();
+    akc::RecordingSettings& r = o.recording;
+    r.streamFormat = CBStreamFormattype->currentIndex();
+    r.split = !SpliteWaveCheckBox->isChecked() ? akc::AudioSplit::None
+              : ChaptersCheckBox->isChecked()  ? akc::AudioSplit::ByChapters
+                                               : akc::AudioSplit::ByMinutes;
+    r.minutes = WavDurationSpinEdit->value();
+    r.format = akc::AudioFileFormat(std::max(0, AudioFormatComboBox->currentIndex()));
+    r.m4bKbps = M4bBitrateSpinEdit->value();
+    r.useMp3 = CheckBoxMP3->isChecked();
+    r.keepWav = CheckBoxSaveWAV->isChecked();
+    r.mp3 = mp3Settings();
+    o.readBufferKb = TTSReadBufferSpinEdit->value();
+    o.paragraphPauseMs = TTSPauseSpinEdit->value();
+    return o;
 }
 
 void TForm2::fillDictionaryFiles() {

@@ -1,17 +1,13 @@
 #pragma once
 // The settings dialog "Настройки": homograph dictionary, PLS dictionaries, colours
-// and fonts, audio/MP3 and reading options. Its values live in its controls for
-// the whole run and are persisted in the settings file (section "TForm2").
+// and fonts, audio/MP3 and reading options. It edits a copy of the program's options
+// (akc::ProgramOptions): load() shows a value, values() is what the controls hold.
+// Whoever runs it keeps the options (app/ProgramOptions); a dialog made on its own
+// keeps its values in the settings file itself (section "TForm2").
 //
-// What the main window takes from it:
-//  - on OK: the signals below (ContextWords, ReadBufferChars / ParagraphPause, the
-//    MP3 configuration trigger); the grid and text view given in AppearanceTargets
-//    get the colour and font directly;
-//  - at its first activation: readBufferChars(), paragraphPause();
-//  - at any time: the public controls (LabeledEdit1 = dictionary file name,
-//    OpenFileCheckBox, AutoloadLastFileCheckBox, ReopenFileName, AutoSaveOmoCheckBox,
-//    SpliteWaveCheckBox, WavDurationSpinEdit, CheckBoxMP3, CheckBoxSaveWAV, the MP3
-//    lists), List2 (the active PLS list) and fontSizeTag().
+// On OK the grid and text view given in AppearanceTargets get the colour and font
+// directly, and the signals below tell what was accepted.
+#include "core/settings/program_options.h"
 #include "core/speech/encoder_config.h"
 #include "settings/form_settings.h"
 
@@ -75,6 +71,14 @@ public:
     // The colour "Сброс" puts back (the button's colour at creation).
     QColor designColor() const { return m_designColor; }
 
+    // Shows the value in the controls; values() gives them back with whatever the
+    // dialog does not show (the file to reopen) as loaded.
+    void load(const akc::ProgramOptions& options);
+    akc::ProgramOptions values() const;
+    // The options are kept by their owner from now on: the dialog no longer writes its
+    // section of the settings file.
+    void stopPersisting();
+
     void setDictionaryChooser(DictionaryChooser* chooser) { m_chooser = chooser; }
     DictionaryChooser* dictionaryChooser() const { return m_chooser; }
     void setAppearanceTargets(const AppearanceTargets& targets);
@@ -118,11 +122,13 @@ public:
     QComboBox* FontSizeComboBox = nullptr;
     QCheckBox* OpenFileCheckBox = nullptr;
     QCheckBox* AutoloadLastFileCheckBox = nullptr;
-    QLabel* ReopenFileName = nullptr;
     QCheckBox* AutoSaveOmoCheckBox = nullptr;
     QComboBox* CBStreamFormattype = nullptr;
     QCheckBox* SpliteWaveCheckBox = nullptr;
     QSpinBox* WavDurationSpinEdit = nullptr;
+    QCheckBox* ChaptersCheckBox = nullptr;    // split at the book's chapters, not by minutes
+    QComboBox* AudioFormatComboBox = nullptr; // WAV, MP3, M4B
+    QSpinBox* M4bBitrateSpinEdit = nullptr;
     QCheckBox* CheckBoxMP3 = nullptr;
     QCheckBox* CheckBoxSaveWAV = nullptr;
     QComboBox* CBoxSampleRate = nullptr;
@@ -168,6 +174,7 @@ private:
     void buildButtons(QVBoxLayout* top);
     void FormCreate();
     void registerSettings();
+    QHBoxLayout* buildFormatRow(QWidget* audioPage);
     void validateBitrate(QComboBox* list);
     QString browseFolder();
 
@@ -183,6 +190,7 @@ private:
     QStringList m_shownList2;
     QString m_shownFolder;
     QString m_folderDialogTitle;
+    akc::ProgramOptions m_loaded;
     // Last member: destroyed first, while the members it reads still exist.
     FormSettings m_settings;
 };

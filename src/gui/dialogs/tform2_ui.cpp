@@ -150,9 +150,6 @@ QWidget* TForm2::buildHomographTab() {
     AutoSaveOmoCheckBox = makeCheck(homographPage, "AutoSaveOmoCheckBox",
                                     QStringLiteral("Автозагрузка/автосохранение файлов omo"), false);
     right->addWidget(AutoSaveOmoCheckBox, row++, 0, 1, 2);
-    ReopenFileName = new QLabel(homographPage);
-    ReopenFileName->setObjectName(QStringLiteral("ReopenFileName"));
-    ReopenFileName->hide();
     right->setRowStretch(row, 1);
     hLayout->addLayout(right, 1);
     return homographPage;
@@ -193,9 +190,17 @@ QWidget* TForm2::buildAudioTab() {
     formatRow->addWidget(CBStreamFormattype, 1);
     aLayout->addLayout(formatRow);
 
+    aLayout->addLayout(buildFormatRow(audioPage));
     SpliteWaveCheckBox =
         makeCheck(audioPage, "SpliteWaveCheckBox", QStringLiteral("Разделить аудиофайл на части"), true);
-    aLayout->addWidget(SpliteWaveCheckBox);
+    ChaptersCheckBox = makeCheck(audioPage, "ChaptersCheckBox", QStringLiteral("по главам"), false);
+    ChaptersCheckBox->setToolTip(QStringLiteral("По файлу на главу книги вместо частей по времени"));
+    auto* splitRow = new QHBoxLayout;
+    splitRow->addWidget(SpliteWaveCheckBox);
+    splitRow->addWidget(ChaptersCheckBox);
+    splitRow->addStretch(1);
+    aLayout->addLayout(splitRow);
+    connect(SpliteWaveCheckBox, &QCheckBox::toggled, ChaptersCheckBox, &QWidget::setEnabled);
     auto* durationRow = new QHBoxLayout;
     auto* durationLabel = new QLabel(QStringLiteral("длительностью звучания около"), audioPage);
     WavDurationSpinEdit =
@@ -216,6 +221,25 @@ QWidget* TForm2::buildAudioTab() {
     connect(CBoxBitrate, &QComboBox::activated, this, [this] { CBoxBitrateClick(); });
     connect(CBoxBitrateMax, &QComboBox::activated, this, [this] { CBoxBitrateMaxClick(); });
     return audioPage;
+}
+
+// What a recording writes: WAV, MP3 or one M4B audiobook, and the M4B's bitrate.
+QHBoxLayout* TForm2::buildFormatRow(QWidget* audioPage) {
+    auto* row = new QHBoxLayout;
+    auto* label = new QLabel(QStringLiteral("Формат аудиофайла"), audioPage);
+    AudioFormatComboBox = makeList(audioPage, "AudioFormatComboBox",
+                                   {QStringLiteral("WAV"), QStringLiteral("MP3"), QStringLiteral("M4B")}, 0);
+    label->setBuddy(AudioFormatComboBox);
+    auto* kbpsLabel = new QLabel(QStringLiteral("Битрейт M4B (кбит/с)"), audioPage);
+    M4bBitrateSpinEdit = makeSpin(audioPage, "M4bBitrateSpinEdit", 32, 128, 8, keys::DefaultM4bKbps);
+    kbpsLabel->setBuddy(M4bBitrateSpinEdit);
+    row->addWidget(label);
+    row->addWidget(AudioFormatComboBox);
+    row->addSpacing(12);
+    row->addWidget(kbpsLabel);
+    row->addWidget(M4bBitrateSpinEdit);
+    row->addStretch(1);
+    return row;
 }
 
 // The MP3 encoder's settings on the audio tab.

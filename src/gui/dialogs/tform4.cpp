@@ -54,6 +54,14 @@ QString TForm4::patternTemplate() const {
     return RegExpPatternEdit->text();
 }
 
+void TForm4::setPatternTemplate(const QString& text) {
+    RegExpPatternEdit->setText(text);
+}
+
+void TForm4::stopPersisting() {
+    m_settings.detach();
+}
+
 void TForm4::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     m_textAtActivation = RegExpPatternEdit->text();

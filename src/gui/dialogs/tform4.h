@@ -20,6 +20,9 @@ public:
     ~TForm4() override;
 
     QString patternTemplate() const;
+    void setPatternTemplate(const QString& text);
+    // The template is kept by the options' owner from now on (see TForm2::stopPersisting).
+    void stopPersisting();
 
     // The menu command: shows the dialog modally; unless it was cancelled and when
     // the text holds "$$", replaces prefix and suffix with its halves. Returns

@@ -146,6 +146,8 @@ bool DocumentController::FilePrepare(const QString& fileName) {
     }
     updateTitle();
     PreparedLines = std::move(doc.preparedLines);
+    m_fb2 = doc.fb2;
+    m_fb2Book = std::move(doc.fb2Book);
     if (!doc.fb2)
         setEncodingLabel(qs(doc.encodingLabel));
     SaveFileMenuItem->setEnabled(false);

@@ -37,6 +37,10 @@ public:
     QString saveFileName() const { return m_saveFileName; }
     int saveFilterIndex() const { return m_saveFilterIndex; }
 
+    // The open FB2 book's title, authors, cover and chapters as its conversion found
+    // them; nullptr when the open document is not an FB2 book.
+    const akc::BookInfo* fb2Book() const { return m_fb2 ? &m_fb2Book : nullptr; }
+
     // Changes not saved yet: the view's edits and the homograph page's replacements.
     bool hasUnsavedChanges() const;
     // The homograph page changed the document text.
@@ -78,6 +82,8 @@ private:
     int m_saveFilterIndex = 1;
     QString m_titleName; // the opened file's name in the caption
     bool m_replacementsUnsaved = false;
+    bool m_fb2 = false;
+    akc::BookInfo m_fb2Book;
 
     void createActions();
     void createDialogs();

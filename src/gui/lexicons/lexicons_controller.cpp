@@ -12,7 +12,6 @@
 #include "core/textprep/phoneme_batch.h"
 #include "core/textprep/view_and_save.h"
 #include "dialogs/tbatch_form.h"
-#include "dialogs/tform2.h"
 #include "dialogs/tform3.h"
 #include "document/document_view.h"
 
@@ -109,18 +108,11 @@ QString LexiconsController::indexFilePath() {
 }
 
 QStringList LexiconsController::activeList() const {
-    const TForm2* form2 = m_services.options().form2();
-    return form2 ? form2->List2 : QStringList();
+    return m_services.options().activeDictionaryList();
 }
 
-// The chooser's copy follows, so that confirming the settings later keeps this list.
 void LexiconsController::setActiveList(const QStringList& paths) {
-    TForm2* form2 = m_services.options().form2();
-    if (!form2)
-        return;
-    form2->List2 = paths;
-    if (DictionaryChooser* chooser = form2->dictionaryChooser())
-        chooser->setActiveList(paths);
+    m_services.options().setActiveDictionaryList(paths);
 }
 
 void LexiconsController::showMessage(const QString& text) {

@@ -89,6 +89,8 @@ void TForm1::createWidgets() {
 
     m_services = std::make_unique<WindowServices>(
         WindowServices::Parts{this, StatusText, ProgressBar1, stop, PageControl1, m_settings.get()});
+    // Before the controllers, which read the options as they are made.
+    m_services->options().attach(m_settings->file());
 }
 
 // Two rows: the homograph navigator and search box with the progress bar, then
@@ -202,12 +204,12 @@ void TForm1::setDialogs(TForm2* form2, TForm4* form4, TAboutBox* about) {
 
 void TForm1::OptionsMenuItemClick() {
     if (Form2)
-        Form2->exec();
+        m_services->options().edit(*Form2);
 }
 
 void TForm1::PatternMenuItemClick() {
     if (Form4)
-        Form4->PatternMenuItemClick(options().PatternPrefix, options().PatternSuffix);
+        m_services->options().editPattern(*Form4);
 }
 
 void TForm1::AboutMenuItemClick() {

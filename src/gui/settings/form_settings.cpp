@@ -178,6 +178,13 @@ void FormSettings::addStrings(const QString& key, std::function<QStringList()> g
                          }});
 }
 
+void FormSettings::addValue(std::function<void(const SettingsStore&)> read,
+                            std::function<void(SettingsStore&)> write) {
+    m_entries.push_back(
+        {QString(), [write](SettingsStore& s, const std::string&, const std::string&) { write(s); },
+         [read](const SettingsStore& s, const std::string&, const std::string&) { read(s); }});
+}
+
 // A widget may be gone by the time the form writes back (deleted early); its
 // entry then keeps what the store already holds.
 

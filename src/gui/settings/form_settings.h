@@ -92,6 +92,10 @@ public:
     void addStrings(const QString& key, std::function<QStringList()> get,
                     std::function<void(const QStringList&)> set);
 
+    // A value that reads and writes its own entries (of any section) as a whole.
+    void addValue(std::function<void(const akc::SettingsStore&)> read,
+                  std::function<void(akc::SettingsStore&)> write);
+
     // Widget shorthands; the key is objectName() + "." + the property name.
     void addChecked(QAbstractButton* box);  // ".Checked"
     void addChecked(QAction* item);         // ".Checked" (check menu items)

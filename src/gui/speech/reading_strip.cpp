@@ -2,9 +2,9 @@
 
 #include "common/qt_text.h"
 #include "settings/form_settings.h"
+#include "widgets/audio_choice.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -117,9 +117,10 @@ void ReadingStrip::buildRecording(QWidget* parent, QHBoxLayout* row) {
     SaveAudioButton = named(new QPushButton(QStringLiteral("Аудиофайл"), parent), "SaveAudioButton");
     SaveAudioButton->setToolTip(QStringLiteral("Создать аудиофайл"));
     row->addWidget(SaveAudioButton);
-    MP3CheckBox = named(new QCheckBox(QStringLiteral("MP3"), parent), "MP3CheckBox");
-    MP3CheckBox->setToolTip(QStringLiteral("Преобразовывать в MP3"));
-    row->addWidget(MP3CheckBox);
+    AudioFormatComboBox = makeAudioFormatList(parent);
+    row->addWidget(AudioFormatComboBox);
+    AudioSplitComboBox = makeAudioSplitList(parent);
+    row->addWidget(AudioSplitComboBox);
     ReadWordButton = named(new QPushButton(parent), "ReadWordButton");
     ReadWordButton->setVisible(false);
     row->addWidget(ReadWordButton);
@@ -137,12 +138,12 @@ void ReadingStrip::setButtonEnabled(QToolButton* button, bool enabled) {
     button->setEnabled(enabled);
 }
 
-// Pause and Stop wait for something to pause or stop; the MP3 box for the encoder
-// library to be found.
+// Pause and Stop wait for something to pause or stop; MP3 for the encoder library
+// to be found.
 void ReadingStrip::disableUntilUsed() {
     setButtonEnabled(ToolButtonPause, false);
     setButtonEnabled(ToolButtonStop, false);
-    MP3CheckBox->setEnabled(false);
+    offerMp3(AudioFormatComboBox, false);
 }
 
 void ReadingStrip::registerSettings(FormSettings& settings) {
@@ -151,7 +152,8 @@ void ReadingStrip::registerSettings(FormSettings& settings) {
 
 void ReadingStrip::setDocumentPageShown(bool shown) {
     SaveAudioButton->setVisible(shown);
-    MP3CheckBox->setVisible(shown && mp3Available);
+    AudioFormatComboBox->setVisible(shown);
+    AudioSplitComboBox->setVisible(shown);
     actionOf(ToolBar1, ToolButtonPause)->setVisible(shown);
     actionOf(ToolBar2, ToolButtonStop)->setVisible(shown);
     ToolBar2->setVisible(shown);

@@ -4,7 +4,6 @@
 // the speech and recording controllers drive its controls.
 #include <QObject>
 
-class QCheckBox;
 class QComboBox;
 class QHBoxLayout;
 class QLabel;
@@ -32,7 +31,7 @@ public:
     static void setButtonEnabled(QToolButton* button, bool enabled);
     // The pause button's image: pause while released, play (resume) while pressed.
     void setPauseImage(bool pressed);
-    // The encoder library was found: the MP3 box may show.
+    // The encoder library was found: MP3 may be chosen.
     bool mp3Available = false;
 
     QLabel* TTSLabel = nullptr;
@@ -47,7 +46,8 @@ public:
     QToolButton* ToolButtonPlay = nullptr;
     QToolButton* ToolButtonPause = nullptr;
     QPushButton* SaveAudioButton = nullptr;
-    QCheckBox* MP3CheckBox = nullptr;
+    QComboBox* AudioFormatComboBox = nullptr; // WAV, MP3, M4B
+    QComboBox* AudioSplitComboBox = nullptr;  // целиком, по минутам, по главам
     QPushButton* ReadWordButton = nullptr;
 
     void buildVoice(QWidget* parent, QHBoxLayout* row);

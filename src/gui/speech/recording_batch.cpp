@@ -1,16 +1,19 @@
 // RecordingController: "Запись аудиофайлов", the text files of TAudioForm recorded one
-// after another into numbered parts, with the file counter and Stop ending the batch.
+// after another into numbered parts, one part per chapter or one M4B each, with the file
+// counter and Stop ending the batch.
 #include "app/background_work.h"
 #include "app/window_services.h"
 #include "common/qt_text.h"
 #include "core/document/document.h"
+#include "core/speech/recording_parts.h"
 #include "core/text/times.h"
+#include "core/textprep/book_info.h"
 #include "dialogs/taudio_form.h"
 #include "speech/reading_strip.h"
 #include "speech/recording_controller.h"
 #include "speech/speech_controller.h"
+#include "widgets/audio_choice.h"
 
-#include <QCheckBox>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -23,6 +26,7 @@ namespace akc::gui {
 
 struct RecordingController::BatchRun {
     QStringList files;
+    akc::AudioFileFormat format = akc::AudioFileFormat::Wav;
     speech::RecordingOptions options;
     TimePoint start;
     int next = 0;      // the file being recorded
@@ -36,24 +40,38 @@ QLabel* fileCounter(QWidget* window) {
     return window->findChild<QLabel*>(QStringLiteral("ProgressMeterStaticText"));
 }
 
+// One text file: numbered parts, one part per chapter, or one M4B beside the parts' place.
+speech::RecordingResult recordTextFile(speech::Recorder& recorder, const std::string& file,
+                                       akc::AudioFileFormat format, speech::RecordingOptions options,
+                                       std::vector<std::string>& conversionErrors) {
+    // Read as a document is opened: the encoding is guessed, not assumed.
+    const Lines lines = readTxtFile(file).lines;
+    options.book = akc::bookInfoFor(file, lines);
+    if (format == akc::AudioFileFormat::M4b)
+        return recorder.recordAudiobook(lines, speech::recordingBaseName(file, options.outputFolder) + ".m4b",
+                                        options);
+    return recorder.SpliteFileWithBookList(lines, file, options,
+                                           [&](const std::string& e) { conversionErrors.push_back(e); });
+}
+
 } // namespace
 
 void RecordingController::AudioMenuItemClick() {
     if (m_services.work().busy() || m_speech.RecordingActive)
         return;
+    showAudioChoice();
     if (AudioForm->exec() != QDialog::Accepted)
         return;
-    speech::RecordingOptions options = baseOptions();
-    if (!mp3Allowed(AudioForm->MP3CheckBox->isChecked(), options))
+    storeAudioChoice(chosenFormat(AudioForm->AudioFormatComboBox),
+                     chosenSplit(AudioForm->AudioSplitComboBox));
+    const akc::RecordingSettings settings = m_services.options().values().recording;
+    speech::RecordingOptions options = baseOptions(settings);
+    if (!formatAllowed(settings.format, options))
         return;
-    if (options.mp3 && !m_mp3Available) {
-        m_services.showUserError(QStringLiteral("Невозможно загрузить ") +
-                                 QString::fromLatin1(speech::LameLibraryName));
-        return;
-    }
     m_speech.stopReading();
     auto run = std::make_shared<BatchRun>();
     run->files = AudioForm->SelectedFiles;
+    run->format = settings.format;
     run->options = options;
     run->start = std::chrono::system_clock::now();
     fileCounter(m_services.window())->setVisible(true);
@@ -70,12 +88,9 @@ void RecordingController::recordBatchFile(const std::shared_ptr<BatchRun>& run) 
     fileCounter(m_services.window())
         ->setText(QStringLiteral("%1/%2").arg(run->next + 1).arg(run->files.size()));
     const bool started = runRecording(
-        [file = toPath(run->files[run->next]), options = run->options](speech::Recorder& recorder,
-                                                                       RecordingOutcome& out) {
-            // Read as a document is opened: the encoding is guessed, not assumed.
-            const Lines lines = readTxtFile(file).lines;
-            recorder.SpliteFileWithBookList(
-                lines, file, options, [&out](const std::string& e) { out.conversionErrors.push_back(e); });
+        [file = toPath(run->files[run->next]), format = run->format,
+         options = run->options](speech::Recorder& recorder, RecordingOutcome& out) {
+            out.result = recordTextFile(recorder, file, format, options, out.conversionErrors);
         },
         [this, run](RecordingOutcome& out) {
             showConversionErrors(out);

@@ -3,16 +3,21 @@
 #include "app/background_work.h"
 #include "app/window_services.h"
 #include "common/qt_text.h"
+#include "core/document/document.h"
 #include "core/speech/recording_parts.h"
 #include "core/text/encoding.h"
+#include "core/text/fileio.h"
 #include "core/text/times.h"
+#include "core/textprep/book_info.h"
+#include "dialogs/book_tags_dialog.h"
 #include "dialogs/taudio_form.h"
 #include "document/document_controller.h"
 #include "document/document_view.h"
 #include "speech/reading_strip.h"
 #include "speech/speech_controller.h"
+#include "widgets/audio_choice.h"
 
-#include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -51,6 +56,15 @@ RecordingController::RecordingController(WindowServices& services, SpeechControl
             [this](const QString& fileName) { m_documentName = fileName; });
     connect(&document, &DocumentController::documentSaved, this,
             [this](const QString& fileName) { m_documentName = fileName; });
+    // The strip's lists are the settings': a choice there is stored, and the settings'
+    // OK shows its own.
+    showAudioChoice();
+    for (QComboBox* list : {s.AudioFormatComboBox, s.AudioSplitComboBox})
+        connect(list, &QComboBox::activated, this, [this] {
+            const ReadingStrip& strip = m_speech.strip();
+            storeAudioChoice(chosenFormat(strip.AudioFormatComboBox), chosenSplit(strip.AudioSplitComboBox));
+        });
+    connect(&services.options(), &ProgramOptions::changed, this, [this] { showAudioChoice(); });
 }
 
 RecordingController::~RecordingController() = default;
@@ -63,16 +77,27 @@ void RecordingController::releaseRun() {
     m_lame.unload();
 }
 
-// Without the library the MP3 box goes for the run; recording to WAV goes on.
+void RecordingController::showAudioChoice() {
+    const akc::RecordingSettings& r = m_services.options().values().recording;
+    gui::showAudioChoice(m_speech.strip().AudioFormatComboBox, m_speech.strip().AudioSplitComboBox, r);
+    gui::showAudioChoice(AudioForm->AudioFormatComboBox, AudioForm->AudioSplitComboBox, r);
+}
+
+void RecordingController::storeAudioChoice(akc::AudioFileFormat format, akc::AudioSplit split) {
+    m_services.options().change([&](akc::ProgramOptions& o) {
+        o.recording.format = format;
+        o.recording.split = split;
+    });
+}
+
+// Without the library MP3 cannot be chosen for the run; recording to WAV and M4B goes on.
 void RecordingController::CheckLame() {
     ReadingStrip& s = m_speech.strip();
     const auto result = m_lame.load();
     m_mp3Available = result == speech::LameLibrary::LoadResult::Loaded;
     s.mp3Available = m_mp3Available;
-    s.MP3CheckBox->setEnabled(m_mp3Available);
-    s.MP3CheckBox->setVisible(m_mp3Available && !s.SaveAudioButton->isHidden());
-    AudioForm->MP3CheckBox->setEnabled(m_mp3Available);
-    AudioForm->MP3CheckBox->setVisible(m_mp3Available);
+    offerMp3(s.AudioFormatComboBox, m_mp3Available);
+    offerMp3(AudioForm->AudioFormatComboBox, m_mp3Available);
     const QString name = QString::fromLatin1(speech::LameLibraryName);
     using R = speech::LameLibrary::LoadResult;
     if (result == R::Unloadable || (result == R::Missing && QFileInfo::exists(name)))
@@ -84,25 +109,34 @@ void RecordingController::CheckLame() {
                               QMessageBox::Ok);
 }
 
-speech::RecordingOptions RecordingController::baseOptions() const {
-    const StoredRecordingSettings rs = m_services.options().recordingSettings();
+speech::RecordingOptions RecordingController::baseOptions(const akc::RecordingSettings& rs) const {
     speech::RecordingOptions o;
-    o.pauseMs = rs.pauseMs;
-    o.partLimit = speech::recordingPartLimit(rs.split, rs.minutes);
-    o.saveWav = m_services.options().keepWav();
+    o.pauseMs = m_services.options().values().paragraphPauseMs;
+    o.partLimit = rs.split == akc::AudioSplit::ByChapters
+                      ? 0
+                      : speech::recordingPartLimit(rs.split == akc::AudioSplit::ByMinutes, rs.minutes);
+    o.byChapters = rs.split == akc::AudioSplit::ByChapters;
+    o.saveWav = rs.keepWav;
+    o.m4bKbps = rs.m4bKbps;
     o.outputFolder = toPath(AudioForm->AudioDirectoryEdit->text());
     return o;
 }
 
-// MP3 wanted: the settings must allow it; the encoder record is built from them.
-bool RecordingController::mp3Allowed(bool wanted, speech::RecordingOptions& options) {
+// MP3 wanted: the settings must allow it and the library be there; the encoder record
+// is built from the settings.
+bool RecordingController::formatAllowed(akc::AudioFileFormat format, speech::RecordingOptions& options) {
     options.mp3 = false;
-    if (!wanted)
+    if (format != akc::AudioFileFormat::Mp3)
         return true;
-    const StoredRecordingSettings rs = m_services.options().recordingSettings();
+    const akc::RecordingSettings& rs = m_services.options().values().recording;
     if (!rs.useMp3) {
         QMessageBox::information(m_services.window(), kCaption,
                                  QStringLiteral("Включите в настройках \"Использовать настройки MP3.\""));
+        return false;
+    }
+    if (!m_mp3Available) {
+        m_services.showUserError(QStringLiteral("Невозможно загрузить ") +
+                                 QString::fromLatin1(speech::LameLibraryName));
         return false;
     }
     options.mp3 = true;
@@ -113,7 +147,8 @@ bool RecordingController::mp3Allowed(bool wanted, speech::RecordingOptions& opti
 void RecordingController::setRecordingControls(bool recording) {
     ReadingStrip& s = m_speech.strip();
     s.SaveAudioButton->setEnabled(!recording);
-    s.MP3CheckBox->setEnabled(!recording && m_mp3Available);
+    s.AudioFormatComboBox->setEnabled(!recording);
+    s.AudioSplitComboBox->setEnabled(!recording);
     if (recording)
         m_speech.beginRecording();
     else if (m_speech.RecordingActive || !s.ToolButtonPlay->isEnabled())
@@ -122,9 +157,10 @@ void RecordingController::setRecordingControls(bool recording) {
 
 // The selection, or (confirmed with the time estimate) the whole document; false, after
 // a message when there is nothing to say, when nothing is to be recorded.
-bool RecordingController::chooseRecordingLines(bool mp3, Lines& lines) {
+bool RecordingController::chooseRecordingLines(bool mp3, Lines& lines, bool& wholeDocument) {
     DocumentView& v = m_document.view();
     const QTextCursor c = v.view()->textCursor();
+    wholeDocument = !c.hasSelection();
     const std::string whole = c.hasSelection() ? std::string() : v.model().text();
     if (c.hasSelection()) {
         const TextPositions& map = v.model().positions();
@@ -149,35 +185,91 @@ bool RecordingController::chooseRecordingLines(bool mp3, Lines& lines) {
     return true;
 }
 
-QString RecordingController::askWavName() {
+// The FB2 book's chapters stand on the document's lines: a selection takes the headings
+// it holds itself, and the book's title, authors and cover.
+BookInfo RecordingController::documentBook(const Lines& lines, bool wholeDocument) const {
+    const BookInfo* fb2 = m_document.fb2Book();
+    BookInfo book = akc::bookInfoFor(toPath(m_documentName), lines, wholeDocument ? fb2 : nullptr);
+    if (fb2 && !wholeDocument)
+        book.metadata = fb2->metadata;
+    return book;
+}
+
+bool RecordingController::confirmBookTags(BookInfo& book) {
+    QStringList authors;
+    for (const auto& a : book.metadata.authors)
+        authors << qs(a);
+    const QString shownAuthor = authors.join(QStringLiteral(", "));
+    BookTagsDialog tags(qs(book.metadata.title), shownAuthor, m_services.window());
+    if (tags.exec() != QDialog::Accepted)
+        return false;
+    book.metadata.title = utf8(tags.title());
+    // Several authors stay as they are unless the field was changed.
+    if (tags.author() != shownAuthor)
+        book.metadata.authors = tags.author().isEmpty() ? std::vector<std::string>{}
+                                                        : std::vector<std::string>{utf8(tags.author())};
+    return true;
+}
+
+QString RecordingController::askAudioName(akc::AudioFileFormat format) {
+    const bool m4b = format == akc::AudioFileFormat::M4b;
+    const QString extension = m4b                                   ? QStringLiteral("m4b")
+                              : format == akc::AudioFileFormat::Mp3 ? QStringLiteral("mp3")
+                                                                    : QStringLiteral("wav");
     QFileDialog SaveDialogWav(m_services.window());
     SaveDialogWav.setObjectName(QStringLiteral("SaveDialogWav"));
     SaveDialogWav.setAcceptMode(QFileDialog::AcceptSave);
     SaveDialogWav.setOption(QFileDialog::DontUseNativeDialog);
-    SaveDialogWav.setDefaultSuffix(QStringLiteral("wav"));
-    SaveDialogWav.setNameFilter(QStringLiteral("Аудиофайлы (WAV, MP3) (*.wav *mp3)"));
+    SaveDialogWav.setDefaultSuffix(extension);
+    SaveDialogWav.setNameFilter(m4b ? QStringLiteral("Аудиокнига M4B (*.m4b)")
+                                    : QStringLiteral("Аудиофайлы (WAV, MP3) (*.wav *mp3)"));
     if (!m_documentName.isEmpty())
-        SaveDialogWav.selectFile(QFileInfo(m_documentName).completeBaseName() + QStringLiteral(".wav"));
+        SaveDialogWav.selectFile(QFileInfo(m_documentName).completeBaseName() + QLatin1Char('.') + extension);
     if (SaveDialogWav.exec() != QDialog::Accepted || SaveDialogWav.selectedFiles().isEmpty())
         return QString();
-    return SaveDialogWav.selectedFiles().first();
+    QString name = SaveDialogWav.selectedFiles().first();
+    // The audiobook is always an .m4b, whatever else was typed.
+    if (m4b && !name.endsWith(QStringLiteral(".m4b"), Qt::CaseInsensitive))
+        name = fromPath(akc::changeFileExt(toPath(name), ".m4b"));
+    return name;
 }
 
 void RecordingController::SaveAudioButtonClick() {
     if (m_services.work().busy() || m_speech.RecordingActive)
         return;
     m_speech.stopReading();
-    speech::RecordingOptions options = baseOptions();
-    ReadingStrip& s = m_speech.strip();
-    if (!mp3Allowed(m_mp3Available && s.MP3CheckBox->isChecked(), options))
+    const akc::RecordingSettings settings = m_services.options().values().recording;
+    speech::RecordingOptions options = baseOptions(settings);
+    if (!formatAllowed(settings.format, options))
         return;
     Lines lines;
-    if (!chooseRecordingLines(options.mp3, lines))
+    bool wholeDocument = true;
+    if (!chooseRecordingLines(options.mp3, lines, wholeDocument))
         return;
-    const QString name = askWavName();
+    options.book = documentBook(lines, wholeDocument);
+    // An audiobook's tags and chapter files carry the book's title and author.
+    if ((settings.format == akc::AudioFileFormat::M4b || settings.split == akc::AudioSplit::ByChapters) &&
+        !confirmBookTags(options.book))
+        return;
+    const QString name = askAudioName(settings.format);
     if (name.isEmpty())
         return;
-    recordDocument(lines, name, options);
+    recordDocument(lines, name, settings, options);
+}
+
+QString RecordingController::filesReport(const speech::RecordingResult& result) {
+    auto listed = [](const std::vector<std::string>& files) {
+        QStringList names;
+        for (const auto& f : files)
+            names << qs(f);
+        return names.join(QStringLiteral(", "));
+    };
+    QString report;
+    if (!result.files.empty())
+        report += QStringLiteral(" Записаны файлы: ") + listed(result.files) + QLatin1Char('.');
+    if (!result.notWritten.empty())
+        report += QStringLiteral(" Не записаны: ") + listed(result.notWritten) + QLatin1Char('.');
+    return report;
 }
 
 bool RecordingController::runRecording(std::function<void(speech::Recorder&, RecordingOutcome&)> record,
@@ -191,13 +283,20 @@ bool RecordingController::runRecording(std::function<void(speech::Recorder&, Rec
             bool failed = false;
             try {
                 record(recorder, *out);
+            } catch (const speech::RecordingError& e) {
+                failed = true;
+                out->error = e.what();
+                out->result = e.result;
             } catch (const std::exception& e) {
                 failed = true;
                 out->error = e.what();
             }
             // From the recording's own state, not the status bar, which others write too.
             out->ending = recorder.endStatus(failed);
-            out->notice = recorder.notice();
+            for (const std::string& m : out->result.messages)
+                out->notice += (out->notice.empty() ? "" : " ") + m;
+            if (const std::string& spoken = recorder.notice(); !spoken.empty())
+                out->notice += (out->notice.empty() ? "" : " ") + spoken;
             out->stopped = progress.cancelled();
             return out;
         },
@@ -213,18 +312,21 @@ void RecordingController::showConversionErrors(const RecordingOutcome& out) {
 }
 
 void RecordingController::recordDocument(const Lines& lines, const QString& name,
-                                         speech::RecordingOptions options) {
+                                         const akc::RecordingSettings& settings,
+                                         const speech::RecordingOptions& options) {
     const TimePoint start = std::chrono::system_clock::now();
-    const bool split = m_services.options().recordingSettings().split;
     setRecordingControls(true);
     const bool started = runRecording(
-        [lines, path = toPath(name), options, split](speech::Recorder& recorder, RecordingOutcome& out) {
-            if (split)
-                recorder.SpliteFileWithBookList(lines, path, options, [&out](const std::string& e) {
-                    out.conversionErrors.push_back(e);
-                });
+        [lines, path = toPath(name), settings, options](speech::Recorder& recorder, RecordingOutcome& out) {
+            if (settings.format == akc::AudioFileFormat::M4b)
+                out.result = recorder.recordAudiobook(lines, path, options);
+            else if (settings.split != akc::AudioSplit::None)
+                out.result =
+                    recorder.SpliteFileWithBookList(lines, path, options, [&out](const std::string& e) {
+                        out.conversionErrors.push_back(e);
+                    });
             else
-                recorder.recordWhole(joinLines(lines), path, options);
+                out.result = recorder.recordWhole(joinLines(lines), path, options);
         },
         [this, start](RecordingOutcome& out) {
             showConversionErrors(out);
@@ -235,7 +337,7 @@ void RecordingController::recordDocument(const Lines& lines, const QString& name
             m_document.view().view()->setTextCursor(c);
             setRecordingControls(false);
             m_services.setStatusText(qs(out.ending) + QStringLiteral(" Время обработки: ") +
-                                     elapsedSince(start) +
+                                     elapsedSince(start) + filesReport(out.result) +
                                      (out.notice.empty() ? QString() : QStringLiteral(" ") + qs(out.notice)));
             m_services.progressBar()->setValue(0);
             m_services.progressBar()->setMaximum(100);

@@ -1,8 +1,12 @@
 #pragma once
-// Recording the document or its selection into WAV parts (and MP3 through the encoder
-// library), and the batch recording of text files ("Запись аудиофайлов"). The speech
-// controller holds the engine and the recording state its Stop button ends.
+// Recording the document or its selection into WAV or MP3 (through the encoder library)
+// files, whole, by minutes or by chapters, or into one M4B audiobook with chapter marks;
+// and the batch recording of text files ("Запись аудиофайлов"). The format and the
+// split are the recording settings', chosen beside "Аудиофайл", in the batch dialog or
+// on the settings' "WAV MP3" page. The speech controller holds the engine and the
+// recording state its Stop button ends.
 #include "app/controller.h"
+#include "core/settings/program_options.h"
 #include "core/speech/lame_layer.h"
 #include "core/speech/recording.h"
 
@@ -40,15 +44,22 @@ public:
     void releaseRun() override;
 
 private:
-    bool mp3Allowed(bool wanted, speech::RecordingOptions& options);
-    bool chooseRecordingLines(bool mp3, Lines& lines);
-    QString askWavName();
+    // The format's needs: MP3 asks for the settings' permission and the library.
+    bool formatAllowed(akc::AudioFileFormat format, speech::RecordingOptions& options);
+    // wholeDocument: no selection, the whole text is recorded.
+    bool chooseRecordingLines(bool mp3, Lines& lines, bool& wholeDocument);
+    // The open document's title, authors and chapters (of the selection when one is recorded).
+    BookInfo documentBook(const Lines& lines, bool wholeDocument) const;
+    // The title and author the user confirms; false when cancelled.
+    bool confirmBookTags(BookInfo& book);
+    QString askAudioName(akc::AudioFileFormat format);
     // What a recording on the worker hands back to the window.
     struct RecordingOutcome {
+        speech::RecordingResult result;            // the files written and not
         std::string error;                         // what ended it
         std::vector<std::string> conversionErrors; // parts left without their MP3
         std::string ending;                        // the status line it ends with
-        std::string notice;                        // a word read otherwise than written
+        std::string notice;                        // the recorder's messages, a word read otherwise
         bool stopped = false;
     };
     // Runs record on the window's worker (Stop asks first), then `then` on the window's
@@ -56,13 +67,20 @@ private:
     bool runRecording(std::function<void(speech::Recorder&, RecordingOutcome&)> record,
                       std::function<void(RecordingOutcome&)> then);
     void showConversionErrors(const RecordingOutcome& out);
-    void recordDocument(const Lines& lines, const QString& name, speech::RecordingOptions options);
+    void recordDocument(const Lines& lines, const QString& name, const akc::RecordingSettings& settings,
+                        const speech::RecordingOptions& options);
     // The batch: one file after another, each on the worker.
     struct BatchRun;
     void recordBatchFile(const std::shared_ptr<BatchRun>& run);
     void finishBatch(const BatchRun& run);
+    // What was written and what not, for the status line.
+    static QString filesReport(const speech::RecordingResult& result);
     void setRecordingControls(bool recording);
-    speech::RecordingOptions baseOptions() const;
+    speech::RecordingOptions baseOptions(const akc::RecordingSettings& settings) const;
+    // The settings' format and split shown in the strip and the batch dialog, and a
+    // choice made there stored in the settings.
+    void showAudioChoice();
+    void storeAudioChoice(akc::AudioFileFormat format, akc::AudioSplit split);
 
     SpeechController& m_speech;
     DocumentController& m_document;
