@@ -59,6 +59,38 @@ std::unique_ptr<ByteOutput> openFileOutput(const std::string& path) {
     return f ? std::make_unique<FileOutput>(f) : nullptr;
 }
 
+namespace {
+
+std::uint32_t bigEndian(std::string_view b, std::size_t at, int bytes) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i)
+        v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
+    return v;
+}
+
+// A side no picture has: the container refuses it, and so would every reader.
+constexpr std::uint32_t kMaxCoverSide = 65535;
+
+} // namespace
+
+std::pair<int, int> coverImageSize(std::string_view b) {
+    if (b.substr(0, 4) == "\x89PNG") {
+        if (b.size() < 24 || b.substr(12, 4) != "IHDR")
+            return {0, 0};
+        const std::uint32_t w = bigEndian(b, 16, 4), h = bigEndian(b, 20, 4);
+        if (w == 0 || h == 0 || w > kMaxCoverSide || h > kMaxCoverSide)
+            return {0, 0};
+        return {static_cast<int>(w), static_cast<int>(h)};
+    }
+    for (std::size_t at = 2; at + 9 <= b.size() && static_cast<unsigned char>(b[at]) == 0xFF;) {
+        const auto marker = static_cast<unsigned char>(b[at + 1]);
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
+            return {static_cast<int>(bigEndian(b, at + 7, 2)), static_cast<int>(bigEndian(b, at + 5, 2))};
+        at += 2 + bigEndian(b, at + 2, 2);
+    }
+    return {0, 0};
+}
+
 std::string usableCover(CoverImage& cover) {
     if (cover.bytes.empty())
         return {};
@@ -68,7 +100,7 @@ std::string usableCover(CoverImage& cover) {
         why = "Обложка больше " + std::to_string(kMaxCoverBytes / (1024 * 1024)) + " МБ и не записана.";
     else if (b.substr(0, 3) == "\xFF\xD8\xFF")
         cover.mimeType = "image/jpeg";
-    else if (b.substr(0, 8) == "\x89PNG\r\n\x1A\n")
+    else if (b.substr(0, 8) == "\x89PNG\r\n\x1A\n" && coverImageSize(b).first > 0)
         cover.mimeType = "image/png";
     else
         why = "Обложка не является изображением JPEG или PNG и не записана.";

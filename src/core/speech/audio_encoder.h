@@ -16,6 +16,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace akc::speech {
@@ -47,6 +49,9 @@ inline constexpr std::size_t kMaxCoverBytes = 10 * 1024 * 1024;
 // MIME type is set from the bytes); otherwise empties it and returns why, for the one
 // message the user gets.
 std::string usableCover(CoverImage& cover);
+// Width and height of a PNG (its header) or a JPEG (its first frame header); 0 × 0 when
+// the bytes do not tell, or tell a size no picture has (a cut or damaged file).
+std::pair<int, int> coverImageSize(std::string_view bytes);
 
 // Where an encoder's bytes go: the ".part" file, or a stand-in (a disk that fills).
 class ByteOutput {

@@ -28,27 +28,6 @@ std::string avText(int code) {
     return buf;
 }
 
-std::uint32_t bigEndian(std::string_view b, std::size_t at, int bytes) {
-    std::uint32_t v = 0;
-    for (int i = 0; i < bytes; ++i)
-        v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
-    return v;
-}
-
-// Width and height of a PNG (its IHDR) or a JPEG (its first frame header); 0 × 0 when
-// the bytes do not tell. The container wants them for the cover.
-std::pair<int, int> imageSize(std::string_view b) {
-    if (b.substr(0, 4) == "\x89PNG" && b.size() >= 24)
-        return {static_cast<int>(bigEndian(b, 16, 4)), static_cast<int>(bigEndian(b, 20, 4))};
-    for (std::size_t at = 2; at + 9 <= b.size() && static_cast<unsigned char>(b[at]) == 0xFF;) {
-        const auto marker = static_cast<unsigned char>(b[at + 1]);
-        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
-            return {static_cast<int>(bigEndian(b, at + 7, 2)), static_cast<int>(bigEndian(b, at + 5, 2))};
-        at += 2 + bigEndian(b, at + 2, 2);
-    }
-    return {0, 0};
-}
-
 AVChapter* newChapter(std::int64_t start, std::int64_t end, int rate, const std::string& title) {
     auto* c = static_cast<AVChapter*>(av_mallocz(sizeof(AVChapter)));
     c->id = 0;
@@ -179,7 +158,7 @@ private:
         m_coverStream->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
         m_coverStream->codecpar->codec_id =
             cover.mimeType == "image/png" ? AV_CODEC_ID_PNG : AV_CODEC_ID_MJPEG;
-        const auto [width, height] = imageSize(cover.bytes);
+        const auto [width, height] = coverImageSize(cover.bytes);
         m_coverStream->codecpar->width = std::max(width, 1);
         m_coverStream->codecpar->height = std::max(height, 1);
     }

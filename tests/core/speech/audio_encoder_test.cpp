@@ -49,6 +49,15 @@ void writeAll(AudioEncoder& e, const std::vector<std::int16_t>& s) {
         e.write(s.data() + at, std::min<std::size_t>(4410, s.size() - at));
 }
 
+// The head of a PNG of that size: the signature and the header chunk.
+std::string png(std::uint32_t width, std::uint32_t height) {
+    std::string b("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16);
+    for (std::uint32_t v : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            b += static_cast<char>((v >> shift) & 0xFF);
+    return b + std::string("\x08\x02\0\0\0", 5);
+}
+
 CoverImage jpegCover(std::size_t bytes) {
     CoverImage c{"image/jpeg", std::string("\xFF\xD8\xFF\xE0", 4)};
     c.bytes.resize(bytes, 'x');
@@ -142,7 +151,11 @@ TEST(AudioMetadata, OnlyAJpegOrPngOfAtMostTenMegabytesIsACover) {
     };
     const Case cases[] = {
         {jpegCover(100), true, "image/jpeg"},
-        {{"image/jpeg", std::string("\x89PNG\r\n\x1A\n", 8) + "rest"}, true, "image/png"}, // the bytes decide
+        {{"image/jpeg", png(2, 3)}, true, "image/png"}, // the bytes decide
+        // A PNG cut inside its header, or one telling a size no picture has, made the
+        // M4B muxer refuse the whole book.
+        {{"image/png", png(2, 3).substr(0, 20)}, false, ""},
+        {{"image/png", png(762341731, 1953854053)}, false, ""},
         {{"image/jpeg", "<html>not an image</html>"}, false, ""},
         {jpegCover(kMaxCoverBytes + 1), false, ""},
         {jpegCover(kMaxCoverBytes), true, "image/jpeg"},
