@@ -32,7 +32,6 @@ public:
                         QObject* parent);
     ~RecordingController() override;
 
-    TAudioForm* AudioForm = nullptr;
     // The encoder library; loaded by CheckLame.
     speech::LameLibrary& lame() { return m_lame; }
 
@@ -82,6 +81,7 @@ private:
     void showAudioChoice();
     void storeAudioChoice(akc::AudioFileFormat format, akc::AudioSplit split);
 
+    TAudioForm* AudioForm = nullptr; // the batch dialog
     SpeechController& m_speech;
     DocumentController& m_document;
     speech::LameLibrary m_lame;
