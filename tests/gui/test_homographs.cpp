@@ -402,13 +402,12 @@ void TestHomographs::replacementIsAnUnsavedChange() {
 void TestHomographs::aPhraseGoneFromTheTextIsReported() {
     WindowFixture fx;
     TForm1* w = searchedBook(fx);
-    akc::FoundRecord edited = w->homographs()->table().current();
-    edited.phrase = "Такой фразы нет.";
-    w->homographs()->table().updateCurrent(edited);
+    const std::string phrase = w->homographs()->table().current().phrase;
+    QVERIFY(w->document()->view().model().replaceWholeText("Совсем другой текст."));
     const std::string before = w->document()->view().model().text();
     pressInGrid(w, Qt::Key_F3);
     QCOMPARE(w->document()->view().model().text(), before);
-    QCOMPARE(w->statusText(), QStringLiteral("Фраза не найдена в тексте: Такой фразы нет."));
+    QCOMPARE(w->statusText(), QStringLiteral("Фраза не найдена в тексте: ") + QString::fromStdString(phrase));
 }
 
 QTEST_MAIN(TestHomographs)
