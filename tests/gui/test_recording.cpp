@@ -546,8 +546,10 @@ void TestRecording::formatAndSplitSurviveARestart() {
     w = fx.start();
     QCOMPARE(stripList(w, "AudioFormatComboBox")->currentText(), QStringLiteral("M4B"));
     QCOMPARE(stripList(w, "AudioSplitComboBox")->currentText(), QStringLiteral("по главам"));
-    QCOMPARE(w->recording()->AudioForm->AudioFormatComboBox->currentText(), QStringLiteral("M4B"));
-    QCOMPARE(w->recording()->AudioForm->AudioSplitComboBox->currentText(), QStringLiteral("по главам"));
+    QCOMPARE(ui<akc::gui::TAudioForm>(w, "TAudioForm")->AudioFormatComboBox->currentText(),
+             QStringLiteral("M4B"));
+    QCOMPARE(ui<akc::gui::TAudioForm>(w, "TAudioForm")->AudioSplitComboBox->currentText(),
+             QStringLiteral("по главам"));
     QCOMPARE(w->Form2->AudioFormatComboBox->currentText(), QStringLiteral("M4B"));
     QVERIFY(w->Form2->SpliteWaveCheckBox->isChecked() && w->Form2->ChaptersCheckBox->isChecked());
     fx.finish();
