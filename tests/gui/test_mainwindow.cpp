@@ -281,6 +281,8 @@ void TestMainWindow::answeringNoToCloseKeepsEverything() {
     answerFileDialog(file);
     action(w, "OpenFileMenuItem")->trigger();
     const QString status = w->statusText();
+    w->activateWindow(); // the open dialog has taken the focus away
+    QVERIFY(QTest::qWaitForWindowActive(w));
 
     QString title, text;
     answerMessageBox(QMessageBox::No, &title, &text);

@@ -95,6 +95,7 @@ void recordBook(TForm1* w, const QString& name, QStringList* shown, QString* pro
         d->OkBitBtn->click();
     });
     QTest::mouseClick(ui<QPushButton>(w, "SaveAudioButton"), Qt::LeftButton);
+    akc::test::waitForWork(w);
 }
 
 // Picks an entry of one of the window's lists as the user does.
@@ -113,6 +114,7 @@ void recordWhole(TForm1* w, const QString& name, QString* question = nullptr) {
     answerMessageBox(QMessageBox::Yes, nullptr, question);
     answerFileDialog(name);
     QTest::mouseClick(ui<QPushButton>(w, "SaveAudioButton"), Qt::LeftButton);
+    akc::test::waitForWork(w);
 }
 
 } // namespace
@@ -164,6 +166,7 @@ void TestRecording::wholeDocumentToWavParts() {
     w->document()->view().view()->setTextCursor(c);
     answerFileDialog(fx.path(QStringLiteral("out/sel.wav")));
     QTest::mouseClick(ui<QPushButton>(w, "SaveAudioButton"), Qt::LeftButton);
+    akc::test::waitForWork(w);
     QVERIFY(isWav(fx.path(QStringLiteral("out/sel.wav"))));
     QVERIFY(QFileInfo(fx.path(QStringLiteral("out/sel.wav"))).size() <
             QFileInfo(fx.path(QStringLiteral("out/kniga_001.wav"))).size());
@@ -188,6 +191,7 @@ void TestRecording::mp3OnlyWithTheSettingAndThenOnlyMp3() {
     QString text;
     answerMessageBox(QMessageBox::Ok, nullptr, &text);
     QTest::mouseClick(ui<QPushButton>(w, "SaveAudioButton"), Qt::LeftButton);
+    akc::test::waitForWork(w);
     QCOMPARE(text, QStringLiteral("Включите в настройках \"Использовать настройки MP3.\""));
     QVERIFY(filesIn(fx.path(QString())).filter(QStringLiteral(".wav")).isEmpty());
 
@@ -308,6 +312,7 @@ void TestRecording::batchRecordsThreeFiles() {
     });
     meterWatch.start(5);
     action(w, "AudioMenuItem")->trigger();
+    akc::test::waitForWork(w);
     meterWatch.stop();
     QCOMPARE(
         filesIn(books).filter(QStringLiteral(".wav")),
@@ -353,6 +358,7 @@ void TestRecording::stopEndsTheBatch() {
     });
     watch.start(20);
     action(w, "AudioMenuItem")->trigger();
+    akc::test::waitForWork(w);
     QVERIFY2(
         w->statusText().startsWith(QStringLiteral("Пакетная обработка завершена. Обработано файлов: 1/3.")),
         qPrintable(w->statusText()));
@@ -380,6 +386,7 @@ void TestRecording::failedAndEmptyRecordingsSaySo() {
         QMetaObject::invokeMethod(d, "accept");
     });
     QTest::mouseClick(ui<QPushButton>(w, "SaveAudioButton"), Qt::LeftButton);
+    akc::test::waitForWork(w);
     QVERIFY2(error.startsWith(QStringLiteral("Не удалось создать файл ") +
                               fx.path(QStringLiteral("нет/kniga_001.wav"))),
              qPrintable(error));
@@ -396,6 +403,7 @@ void TestRecording::failedAndEmptyRecordingsSaySo() {
     QString text;
     answerMessageBox(QMessageBox::No, nullptr, &text);
     QTest::mouseClick(ui<QPushButton>(w, "SaveAudioButton"), Qt::LeftButton);
+    akc::test::waitForWork(w);
     QCOMPARE(text, QStringLiteral("Нет текста для записи."));
     QCOMPARE(w->statusText(), statusBefore);
     fx.finish();
@@ -453,6 +461,7 @@ void TestRecording::theProposedNameIsTheOpenDocuments() {
             d->reject();
         });
         QTest::mouseClick(ui<QPushButton>(w, "SaveAudioButton"), Qt::LeftButton);
+        akc::test::waitForWork(w);
         return name;
     };
     w->document()->FilePrepare(
@@ -516,6 +525,7 @@ void TestRecording::fb2ToOneM4b() {
     answerMessageBox(QMessageBox::Yes);
     onNextModal<akc::gui::BookTagsDialog>([](akc::gui::BookTagsDialog* d) { d->CancelBitBtn->click(); });
     QTest::mouseClick(ui<QPushButton>(w, "SaveAudioButton"), Qt::LeftButton);
+    akc::test::waitForWork(w);
     QVERIFY(filesIn(fx.path(QStringLiteral("out"))).isEmpty());
 
     QStringList shown;
@@ -611,6 +621,7 @@ void TestRecording::batchToM4bKeepsTheChoice() {
     });
     answerMessageBox(QMessageBox::Ok);
     action(w, "AudioMenuItem")->trigger();
+    akc::test::waitForWork(w);
     QCOMPARE(filesIn(books), (QStringList{QStringLiteral("a.m4b"), QStringLiteral("a.txt"),
                                           QStringLiteral("b.m4b"), QStringLiteral("b.txt")}));
     QVERIFY2(

@@ -162,17 +162,20 @@ void TestTextprep::batchPausesWriteEachFileAsItsBytesAre() {
     };
     onNextModal<TBatchForm>([&](TBatchForm* f) { pick(f, fx.path(QStringLiteral("out")), false); });
     action(w, "RedLinePacketMenuItem")->trigger();
+    akc::test::waitForWork(w);
     QVERIFY(shown.isEmpty());
     QVERIFY(fx.read(QStringLiteral("out/b.txt")).startsWith("старое"));
     QVERIFY(!QFileInfo::exists(fx.path(QStringLiteral("out/a.txt"))));
 
     onNextModal<TBatchForm>([&](TBatchForm* f) { pick(f, QString(), true); });
     action(w, "RedLinePacketMenuItem")->trigger();
+    akc::test::waitForWork(w);
     QCOMPARE(shown, QStringLiteral("Укажите папку для сохранения файлов."));
     QVERIFY(!QFileInfo::exists(fx.path(QStringLiteral("out/a.txt"))));
 
     onNextModal<TBatchForm>([&](TBatchForm* f) { pick(f, fx.path(QStringLiteral("out")), true); });
     action(w, "RedLinePacketMenuItem")->trigger();
+    akc::test::waitForWork(w);
     QCOMPARE(shown, QStringLiteral("Пакетная обработка завершена"));
     QCOMPARE(
         fx.read(QStringLiteral("out/a.txt")),
