@@ -278,11 +278,9 @@ void TestMainWindow::answeringNoToCloseKeepsEverything() {
     WindowFixture fx;
     TForm1* w = fx.start();
     const QString file = fx.write(QStringLiteral("book.txt"), "Текст книги.\r\n");
-    answerFileDialog(file);
-    action(w, "OpenFileMenuItem")->trigger();
+    w->FilePrepare(file);
     const QString status = w->statusText();
-    w->activateWindow(); // the open dialog has taken the focus away
-    QVERIFY(QTest::qWaitForWindowActive(w));
+    const std::vector<std::string> recent = w->document()->recentFiles().items();
 
     QString title, text;
     answerMessageBox(QMessageBox::No, &title, &text);
@@ -293,7 +291,7 @@ void TestMainWindow::answeringNoToCloseKeepsEverything() {
     QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->toPlainText(), QStringLiteral("Текст книги."));
     QCOMPARE(w->document()->view().model().text(), std::string("Текст книги."));
     QCOMPARE(w->statusText(), status);
-    QCOMPARE(w->document()->recentFiles().items().size(), size_t(1));
+    QCOMPARE(w->document()->recentFiles().items(), recent);
     QVERIFY(!QFile::exists(fx.path(QStringLiteral("History.ini"))));
 }
 

@@ -301,6 +301,7 @@ void TestTextprep::contentsSplitWritesTheTickedParts() {
         d->SaveBitBtn->click();
     });
     action(w, "ContentsMenuItem")->trigger();
+    akc::test::waitForWork(w);
     QCOMPARE(listed,
              (QStringList{QStringLiteral("Лес"), QStringLiteral("Пролог"), QStringLiteral("Глава 2")}));
     QCOMPARE(done, QStringLiteral("Разбивка файла по оглавлению завершена."));
@@ -323,6 +324,7 @@ void TestTextprep::contentsSplitWritesTheTickedParts() {
         d->SaveBitBtn->click();
     });
     action(w, "ContentsMenuItem")->trigger();
+    akc::test::waitForWork(w);
     QCOMPARE(
         fx.read(QStringLiteral("whole_001.txt")),
         bom + QStringLiteral("Лес\r\nПролог. Начало\r\nтекст\r\nIV Начало\r\nГлава 2\r\nконец\r\n").toUtf8());
@@ -347,6 +349,7 @@ void TestTextprep::contentsSplitOfTheCorpusNovel() {
         d->SaveBitBtn->click();
     });
     action(w, "ContentsMenuItem")->trigger();
+    akc::test::waitForWork(w);
     // The first line, then the part and chapter headings of the book.
     QVERIFY2(listed.size() > 100, qPrintable(QString::number(listed.size())));
     QCOMPARE(listed.mid(1, 3),
@@ -366,12 +369,14 @@ void TestTextprep::contentsClosedOrEmptyWritesNothing() {
     setText(w, QStringLiteral("Глава 1\nтекст"));
     onNextModal<TContentsForm>([](TContentsForm* d) { d->CloseBitBtn->click(); });
     action(w, "ContentsMenuItem")->trigger();
+    akc::test::waitForWork(w);
     // The save dialog cancelled: nothing written either.
     onNextModal<TContentsForm>([](TContentsForm* d) {
         onNextModal<QFileDialog>([](QFileDialog* f) { f->reject(); });
         d->SaveBitBtn->click();
     });
     action(w, "ContentsMenuItem")->trigger();
+    akc::test::waitForWork(w);
     setText(w, QString());
     action(w, "ContentsMenuItem")->trigger(); // an empty document: no dialog at all
     QCOMPARE(QDir(fx.path(QString())).entryList({QStringLiteral("*_0*.txt")}), QStringList());
@@ -392,6 +397,7 @@ void TestTextprep::contentsUnwritableFolderIsNamed() {
         d->SaveBitBtn->click();
     });
     action(w, "ContentsMenuItem")->trigger();
+    akc::test::waitForWork(w);
     QVERIFY2(shown.contains(fx.path(QStringLiteral("book_001.txt"))), qPrintable(shown));
     fx.finish();
 }
