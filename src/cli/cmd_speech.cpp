@@ -8,7 +8,7 @@
 #include "core/settings/program_files.h"
 #include "core/settings/recording_settings.h"
 #include "core/settings/settings_store.h"
-#include "core/speech/espeak_engine.h"
+#include "core/speech/engine_factory.h"
 #include "core/speech/recording.h"
 #include "core/speech/recording_parts.h"
 #include "core/speech/wav_writer.h"
@@ -26,7 +26,7 @@ namespace {
 
 using namespace akc::speech;
 
-void requireVoices(const EspeakEngine& engine) {
+void requireVoices(const Engine& engine) {
     if (engine.GetVoices().empty())
         throw UserError("Найдено Sapi Voices - 0 (espeak-ng: " +
                         (engine.initError().empty() ? std::string("нет голосов") : engine.initError()) + ")");
@@ -36,10 +36,10 @@ int runVoices(const Args& args) {
     auto parsed = parseArgs("voices", args, {}, 0);
     if (!parsed)
         return kUsage;
-    EspeakEngine engine(EspeakEngine::Options{false});
-    requireVoices(engine);
+    const auto engine = makeEngine(kEspeakEngineName, EngineOptions{false});
+    requireVoices(*engine);
     std::string out;
-    for (const auto& v : engine.GetVoices())
+    for (const auto& v : engine->GetVoices())
         out += v.id + "\t" + v.description + "\n";
     std::cout << out;
     return kOk;
@@ -69,7 +69,7 @@ std::optional<int> outputAndRateOk(const std::string& cmd, const ParsedArgs& par
 }
 
 // The engine with the voice of --voice (default "ru") and the rate; writes to files only.
-void setUpEngine(EspeakEngine& engine, const ParsedArgs& parsed, int rate) {
+void setUpEngine(Engine& engine, const ParsedArgs& parsed, int rate) {
     requireVoices(engine);
     const std::string voice = parsed.value("--voice", "ru");
     if (!engine.setVoice(voice))
@@ -102,7 +102,8 @@ int runSay(const Args& args) {
     // The synthesiser's text ends at a NUL: such a file is refused as record refuses it.
     refuseBinaryText(text, file == "-" ? "(стандартный вход)" : file);
 
-    EspeakEngine engine(EspeakEngine::Options{false});
+    const auto made = makeEngine(kEspeakEngineName, EngineOptions{false});
+    Engine& engine = *made;
     setUpEngine(engine, *parsed, *rate);
     auto sink = std::make_shared<WavFileSink>(out);
     engine.setAudioOutputStream(sink);
@@ -248,7 +249,8 @@ int runRecord(const Args& args) {
         options.book.metadata.title = parsed->value("--title");
     if (parsed->has("--author"))
         options.book.metadata.authors = {parsed->value("--author")};
-    EspeakEngine engine(EspeakEngine::Options{false});
+    const auto made = makeEngine(kEspeakEngineName, EngineOptions{false});
+    Engine& engine = *made;
     setUpEngine(engine, *parsed, *rate);
     StoppableProgress progress;
     catchStopSignals();
