@@ -307,7 +307,7 @@ void TestRecording::failedAndEmptyRecordingsSaySo() {
     TForm1* w = fx.start();
     if (!hasVoices(w))
         QSKIP("espeak-ng has no voices here");
-    w->document()->view().setViewText(kText);
+    w->document()->view().model().setViewText(kText);
     const QString wav = fx.path(QStringLiteral("нет/kniga.wav"));
     QString error;
     answerMessageBox(QMessageBox::Yes);
@@ -328,7 +328,7 @@ void TestRecording::failedAndEmptyRecordingsSaySo() {
     QVERIFY(!w->speech()->RecordingActive);
 
     // Blank lines only: a message instead of the question (which "No" would end), no file.
-    w->document()->view().setViewText(QStringLiteral("  \n\n"));
+    w->document()->view().model().setViewText(QStringLiteral("  \n\n"));
     const QString statusBefore = w->statusText();
     QString text;
     answerMessageBox(QMessageBox::No, nullptr, &text);
@@ -353,7 +353,7 @@ void TestRecording::stopDuringTheMp3RecordingSaysSo() {
     QStringList lines;
     for (int i = 0; i < 120; ++i)
         lines << QStringLiteral("Строка номер %1 довольно длинного текста для записи.").arg(i);
-    w->document()->view().setViewText(lines.join(QLatin1Char('\n')));
+    w->document()->view().model().setViewText(lines.join(QLatin1Char('\n')));
     const QString mp3 = fx.path(QStringLiteral("book.mp3"));
     QTimer watch;
     connect(&watch, &QTimer::timeout, w, [&] {
