@@ -1,21 +1,33 @@
 #include "core/speech/engine_factory.h"
 
+#include "core/speech/command_engine.h"
 #include "core/speech/espeak_engine.h"
 #include "core/speech/espeak_library.h"
 
 namespace akc::speech {
+namespace {
 
-std::vector<std::string> availableEngines(const EngineOptions& /*options*/) {
-    return {kEspeakEngineName};
+std::string definitionOf(const CommandVoice& v) {
+    return v.command + "\n" + std::to_string(v.pcmRate) + "\n" + std::to_string(v.sampleRate) + "\n" +
+           stressStyleName(v.stress) + "\n" + std::to_string(v.timeoutSeconds) + "\n" +
+           std::to_string(v.quietMs);
+}
+
+} // namespace
+
+std::vector<std::string> availableEngines(const EngineOptions& options) {
+    std::vector<std::string> out = {kEspeakEngineName};
+    for (const CommandVoice& v : options.commandVoices)
+        out.push_back(kCommandEnginePrefix + v.name);
+    return out;
 }
 
 std::vector<EngineVoice> availableVoices(const EngineOptions& options) {
     std::vector<EngineVoice> out;
-    for (const std::string& engine : availableEngines(options)) {
-        if (engine == kEspeakEngineName)
-            for (const VoiceInfo& v : EspeakLibrary::instance().voices())
-                out.push_back({engine, v});
-    }
+    for (const VoiceInfo& v : EspeakLibrary::instance().voices())
+        out.push_back({kEspeakEngineName, v, {}});
+    for (const CommandVoice& v : options.commandVoices)
+        out.push_back({kCommandEnginePrefix + v.name, {v.name, v.name}, definitionOf(v)});
     return out;
 }
 
@@ -26,10 +38,20 @@ std::string engineOfVoice(const std::vector<EngineVoice>& voices, const std::str
     return {};
 }
 
+std::unique_ptr<Engine> makeCommandEngine(const CommandVoice& voice, const EngineOptions& options) {
+    return std::make_unique<CommandEngine>(voice, CommandEngine::Options{options.useSoundDevice});
+}
+
 std::unique_ptr<Engine> makeEngine(const std::string& name, const EngineOptions& options,
                                    std::string* error) {
     if (name == kEspeakEngineName)
         return std::make_unique<EspeakEngine>(EspeakEngine::Options{options.useSoundDevice});
+    if (name.starts_with(kCommandEnginePrefix)) {
+        const std::string voice = name.substr(std::string_view(kCommandEnginePrefix).size());
+        for (const CommandVoice& v : options.commandVoices)
+            if (v.name == voice)
+                return makeCommandEngine(v, options);
+    }
     if (error)
         *error = "Синтезатор речи \"" + name + "\" не найден";
     return nullptr;

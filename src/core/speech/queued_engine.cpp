@@ -313,6 +313,8 @@ void QueuedEngine::Speak(std::string_view text, int flags) {
     {
         std::lock_guard lock(m_mu);
         if (flags & SpeakFlags::PurgeBeforeSpeak) {
+            if (!idleLocked())
+                m_purged = true;
             ++m_generation;
             m_queue.clear();
         }
@@ -411,6 +413,7 @@ void QueuedEngine::failLocked(const std::string& message) {
         m_error = message;
     ++m_generation;
     m_queue.clear();
+    m_purged = true;
 }
 
 void QueuedEngine::synthesisLoop() {
@@ -418,9 +421,20 @@ void QueuedEngine::synthesisLoop() {
         Job job;
         {
             std::unique_lock lock(m_mu);
-            m_changed.wait(lock, [&] { return m_quit || !m_queue.empty(); });
+            m_changed.wait(lock, [&] { return m_quit || m_purged || !m_queue.empty(); });
             if (m_quit)
                 break;
+            if (m_purged) {
+                m_purged = false;
+                m_synthesising = true;
+                lock.unlock();
+                purged();
+                lock.lock();
+                m_synthesising = false;
+                m_changed.notify_all();
+                if (m_queue.empty())
+                    continue;
+            }
             job = std::move(m_queue.front());
             m_queue.pop_front();
             m_synthesising = true;

@@ -95,6 +95,9 @@ protected:
     virtual bool ready() const { return true; }
     // Called on the synthesising thread when it ends (the engine is destroyed).
     virtual void synthesisThreadEnding() {}
+    // Called on the synthesising thread, between texts, after a purge stopped speech
+    // (Stop): a long-running helper process ends here.
+    virtual void purged() {}
 
     // Every subclass calls this first in its destructor: the threads end before the
     // subclass's members go.
@@ -129,6 +132,7 @@ private:
     bool m_paused = false;
     bool m_quit = false;
     bool m_started = false;
+    bool m_purged = false; // purged() is due
     SpeechStatus m_status;
     std::string m_notice;
     bool m_noticeGiven = false;
