@@ -2,6 +2,7 @@
 
 #include "app/window_services.h"
 #include "common/qt_text.h"
+#include "core/settings/command_voices.h"
 #include "core/settings/settings_keys.h"
 #include "core/speech/reading.h"
 #include "core/speech/voice_choice.h"
@@ -9,6 +10,7 @@
 #include "document/document_view.h"
 #include "homographs/homographs_controller.h"
 #include "settings/form_settings.h"
+#include "speech/command_voices_dialog.h"
 #include "speech/reading_strip.h"
 
 #include <QAction>
@@ -85,6 +87,7 @@ void SpeechController::connectStrip() {
     connect(s.ToolButtonStop, &QToolButton::clicked, this, [this] { ToolButtonStopClick(); });
     connect(s.ToolButtonOnTop, &QToolButton::clicked, this, [this] { ToolButtonOnTopClick(); });
     connect(s.ReadWordButton, &QPushButton::clicked, this, [this] { ReadWordsActionExecute(); });
+    connect(s.CommandVoicesButton, &QToolButton::clicked, this, [this] { CommandVoicesButtonClick(); });
 }
 
 bool SpeechController::reading() const {
@@ -98,6 +101,7 @@ void SpeechController::TTSInit() {
     // A new engine: the re-initialisation asks for one.
     SpeechVoice.reset();
     m_engineName.clear();
+    m_engineDefinition.clear();
     useEngineOf(SavedVoiceIndex);
     QComboBox* list = m_strip->TTSVoiceComboBox;
     const bool any = !m_voices.empty();
@@ -114,7 +118,23 @@ void SpeechController::TTSInit() {
 }
 
 speech::EngineOptions SpeechController::engineOptions() const {
-    return speech::EngineOptions{};
+    speech::EngineOptions options;
+    if (const SettingsFile* file = m_services.settings().file())
+        options.commandVoices = readCommandVoices(file->store());
+    return options;
+}
+
+void SpeechController::CommandVoicesButtonClick() {
+    SettingsFile* file = m_services.settings().file();
+    CommandVoicesDialog dialog(file ? readCommandVoices(file->store()) : std::vector<speech::CommandVoice>{},
+                               m_services.window());
+    if (dialog.exec() != QDialog::Accepted || !file)
+        return;
+    writeCommandVoices(file->store(), dialog.voices());
+    if (RecordingActive)
+        return; // the list follows at the next activation
+    stopReading();
+    refreshVoices();
 }
 
 std::vector<speech::VoiceInfo> SpeechController::voiceInfos() const {
@@ -134,10 +154,12 @@ void SpeechController::fillVoiceList(int index) {
 }
 
 void SpeechController::useEngineOf(int index) {
-    const std::string name = index >= 0 && index < int(m_voices.size())
-                                 ? m_voices[std::size_t(index)].engine
-                                 : std::string(speech::kEspeakEngineName);
-    if (SpeechVoice && name == m_engineName)
+    const bool listed = index >= 0 && index < int(m_voices.size());
+    const std::string name =
+        listed ? m_voices[std::size_t(index)].engine : std::string(speech::kEspeakEngineName);
+    // A command voice whose command was edited needs a new engine too.
+    const std::string definition = listed ? m_voices[std::size_t(index)].definition : std::string();
+    if (SpeechVoice && name == m_engineName && definition == m_engineDefinition)
         return;
     std::string error;
     auto engine = speech::makeEngine(name, engineOptions(), &error);
@@ -151,6 +173,7 @@ void SpeechController::useEngineOf(int index) {
         SpeechVoice->Speak("", speech::SpeakFlags::PurgeBeforeSpeak);
     SpeechVoice = std::move(engine);
     m_engineName = name;
+    m_engineDefinition = definition;
     SpeechVoice->setRate(m_strip->VoiceRateTrackBar->value());
 }
 

@@ -56,6 +56,8 @@ public:
     void TTSStop();
     void TTSPause();
     void TTSResume();
+    // "Голоса-программы": the command voices, edited and stored in the settings file.
+    void CommandVoicesButtonClick();
     // Every activation of the window refreshes the voice list (skipped while the engine
     // works); the engine is rebuilt only when the chosen engine or voice changed.
     void windowActivated();
@@ -89,6 +91,8 @@ private:
     void setPauseImage(bool pressed);
     void placeCursor(qsizetype charPos);
     void showDeviceNotice();
+    // A fault of the synthesiser (a command voice's program): reading stops, the user is told.
+    bool showEngineError();
     qsizetype chunkPosition(std::size_t offset) const;
 
     DocumentView& m_view;
@@ -96,6 +100,7 @@ private:
     ReadingStrip* m_strip = nullptr;
     std::unique_ptr<speech::Engine> SpeechVoice;
     std::string m_engineName;                  // the factory's name of SpeechVoice
+    std::string m_engineDefinition;            // what SpeechVoice was made from (a command voice's settings)
     std::vector<speech::EngineVoice> m_voices; // the voice list's entries
     QTimer* IdleTimer1 = nullptr;
     akc::Lines m_readingLines;
