@@ -246,8 +246,8 @@ void TestSpeech::anOverlongPronunciationIsReadAndToldInTheStatusBar() {
     if (!hasVoices(w))
         QSKIP("espeak-ng has no voices here");
     const QString tag = QStringLiteral("<phoneme ph=\"%1\"/>").arg(QString(400, QLatin1Char('a')));
-    w->document()->view().model().setViewText(QStringLiteral("Начало ") + tag + QStringLiteral("слово и ") + tag +
-                                      QStringLiteral("другое."));
+    w->document()->view().model().setViewText(QStringLiteral("Начало ") + tag + QStringLiteral("слово и ") +
+                                              tag + QStringLiteral("другое."));
     QTest::mouseClick(ui<QToolButton>(w, "ToolButtonOnTop"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(idle(w), 30000);
     QCOMPARE(w->statusText(),

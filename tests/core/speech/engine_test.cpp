@@ -201,9 +201,9 @@ TEST(EspeakEngine, OverlongWordsAndPronunciationsAreSpoken) {
     for (int i = 0; i < 5000; ++i)
         letters += "д";
     for (const std::string& text :
-         {"<phoneme ph=\"" + vowels + "\"/>слово", "<phoneme ph=\"" + spaced + "\"/>", "<phoneme ph=\"" + ipa + "\"/>да",
-          "Про́" + word, "[[" + vowels + "]]", std::string(5000, '1'), letters, "т.е. " + letters.substr(0, 180),
-          "&a. " + word, dotted + " слово"}) {
+         {"<phoneme ph=\"" + vowels + "\"/>слово", "<phoneme ph=\"" + spaced + "\"/>",
+          "<phoneme ph=\"" + ipa + "\"/>да", "Про́" + word, "[[" + vowels + "]]", std::string(5000, '1'),
+          letters, "т.е. " + letters.substr(0, 180), "&a. " + word, dotted + " слово"}) {
         SCOPED_TRACE(text.substr(0, 40));
         EXPECT_GT(speakToMemory(engine, text), 0u);
     }

@@ -117,13 +117,16 @@ TEST(Markup, LongRunsWithoutABlankAreCut) {
     };
     for (const Case& c : {
              Case{"т.е. " + letters(90), "т.е. " + letters(40) + " " + letters(40) + " " + letters(10)},
-             Case{dotted + " слово", dotted.substr(0, 80) + " " + dotted.substr(80, 80) + " " + dotted.substr(160) + " слово"},
-             Case{letters(45) + " " + letters(40) + ".", letters(40) + " " + letters(5) + " " + letters(40) + " ."},
+             Case{dotted + " слово",
+                  dotted.substr(0, 80) + " " + dotted.substr(80, 80) + " " + dotted.substr(160) + " слово"},
+             Case{letters(45) + " " + letters(40) + ".",
+                  letters(40) + " " + letters(5) + " " + letters(40) + " ."},
              Case{letters(39) + "б&amp;", letters(39) + "б &amp;"},
              Case{letters(39) + "&b", letters(39) + " &amp;b"},
              Case{letters(38) + "«за́мок", letters(38) + "« [[z|'A|m|V|k]]"},
              Case{letters(36) + "у́дар", letters(36) + "удар"}, // 80 bytes without the mark
-             Case{"<phoneme ph=\"W" + std::string(100, 'b') + "\"/>", "W" + std::string(79, 'b') + " " + std::string(21, 'b')},
+             Case{"<phoneme ph=\"W" + std::string(100, 'b') + "\"/>",
+                  "W" + std::string(79, 'b') + " " + std::string(21, 'b')},
          }) {
         SCOPED_TRACE(c.in.substr(0, 40));
         StressRewriter r = fakeRewriter();

@@ -160,4 +160,3 @@ TEST(Recording, EndStatusSaysHowItEnded) {
     stopped.recordWhole("Раз.\r\nДва.", (dir.dir() / "s.wav").string(), o);
     EXPECT_EQ(stopped.endStatus(false), "Запись в файл " + (dir.dir() / "s.wav").string() + "... прервана.");
 }
-
