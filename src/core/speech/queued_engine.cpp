@@ -347,7 +347,8 @@ bool QueuedEngine::paused() const {
 }
 
 bool QueuedEngine::idleLocked() const {
-    return m_queue.empty() && !m_synthesising && m_pieces.empty() && !m_playing;
+    // A purge still to be handled counts as work: a helper process may be ending.
+    return m_queue.empty() && !m_synthesising && m_pieces.empty() && !m_playing && !m_purged;
 }
 
 bool QueuedEngine::WaitUntilDone(int timeoutMs) {
@@ -445,6 +446,7 @@ void QueuedEngine::synthesisLoop() {
     {
         std::lock_guard lock(m_mu);
         m_synthesising = false;
+        m_purged = false;
     }
     m_changed.notify_all();
 }
