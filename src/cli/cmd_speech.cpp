@@ -5,10 +5,12 @@
 #include "cli/homographs_cli.h"
 #include "cli/terminal_progress.h"
 #include "core/document/document.h"
+#include "core/settings/command_voices.h"
 #include "core/settings/program_files.h"
 #include "core/settings/program_options.h"
 #include "core/settings/settings_store.h"
-#include "core/speech/espeak_engine.h"
+#include "core/speech/child_process.h"
+#include "core/speech/engine_factory.h"
 #include "core/speech/recording.h"
 #include "core/speech/recording_parts.h"
 #include "core/speech/wav_writer.h"
@@ -17,6 +19,7 @@
 #include "core/textprep/book_info.h"
 
 #include <csignal>
+#include <filesystem>
 #include <iostream>
 #include <iterator>
 #include <optional>
@@ -26,21 +29,35 @@ namespace {
 
 using namespace akc::speech;
 
-void requireVoices(const EspeakEngine& engine) {
+void requireVoices(const Engine& engine) {
     if (engine.GetVoices().empty())
         throw UserError("Найдено Sapi Voices - 0 (espeak-ng: " +
                         (engine.initError().empty() ? std::string("нет голосов") : engine.initError()) + ")");
 }
 
+// The command voices of --settings FILE, else of the program's settings file.
+std::vector<CommandVoice> commandVoicesOf(const ParsedArgs& parsed) {
+    SettingsStore store;
+    const std::string file =
+        parsed.has("--settings") ? parsed.value("--settings") : settingsFilePath(programFolder(), "akcentum");
+    if (!store.loadFromFile(file) && parsed.has("--settings"))
+        throw UserError("Не удалось прочитать файл настроек " + file);
+    return readCommandVoices(store);
+}
+
 int runVoices(const Args& args) {
-    auto parsed = parseArgs("voices", args, {}, 0);
+    auto parsed = parseArgs("voices", args, {{"--settings", "имя файла"}}, 0);
     if (!parsed)
         return kUsage;
-    EspeakEngine engine(EspeakEngine::Options{false});
-    requireVoices(engine);
+    const std::vector<CommandVoice> commands = commandVoicesOf(*parsed);
+    const auto engine = makeEngine(kEspeakEngineName, EngineOptions{false, {}});
+    if (commands.empty())
+        requireVoices(*engine);
     std::string out;
-    for (const auto& v : engine.GetVoices())
+    for (const auto& v : engine->GetVoices())
         out += v.id + "\t" + v.description + "\n";
+    for (const auto& v : commands)
+        out += v.name + "\t" + v.name + " (программа: " + v.command + ")\n";
     std::cout << out;
     return kOk;
 }
@@ -68,13 +85,79 @@ std::optional<int> outputAndRateOk(const std::string& cmd, const ParsedArgs& par
     return rateOf(cmd, parsed);
 }
 
-// The engine with the voice of --voice (default "ru") and the rate; writes to files only.
-void setUpEngine(EspeakEngine& engine, const ParsedArgs& parsed, int rate) {
-    requireVoices(engine);
-    const std::string voice = parsed.value("--voice", "ru");
-    if (!engine.setVoice(voice))
-        throw UserError("Голос \"" + voice + "\" не найден (список: akcentum-cli voices)");
-    engine.setRate(rate);
+// A number within [low, high] from an option; nullopt after the usage message.
+std::optional<int> numberOption(const std::string& cmd, const ParsedArgs& parsed, const std::string& option,
+                                int low, int high) {
+    const auto n = parseCount(parsed.value(option));
+    if (!n || *n < low || *n > high) {
+        usageError(cmd, option + ": целое число от " + std::to_string(low) + " до " + std::to_string(high));
+        return std::nullopt;
+    }
+    return static_cast<int>(*n);
+}
+
+// The voice of --command (with --stdin-pcm, --stress, --timeout); nullopt after the usage
+// message when an option is wrong.
+std::optional<CommandVoice> commandOption(const std::string& cmd, const ParsedArgs& parsed) {
+    CommandVoice v;
+    v.command = parsed.value("--command");
+    const std::vector<std::string> args = splitCommandLine(v.command);
+    v.name = args.empty() ? "команда" : std::filesystem::path(args[0]).filename().string();
+    if (parsed.has("--stdin-pcm")) {
+        const auto rate = numberOption(cmd, parsed, "--stdin-pcm", 8000, 192000);
+        if (!rate)
+            return std::nullopt;
+        v.pcmRate = *rate;
+    }
+    if (parsed.has("--stress")) {
+        const auto style = stressStyleFromName(parsed.value("--stress"));
+        if (!style) {
+            usageError(cmd, "--stress: acute, plus, none или espeak");
+            return std::nullopt;
+        }
+        v.stress = *style;
+    }
+    if (parsed.has("--timeout")) {
+        const auto seconds = numberOption(cmd, parsed, "--timeout", 1, 86400);
+        if (!seconds)
+            return std::nullopt;
+        v.timeoutSeconds = *seconds;
+    }
+    if (const std::string why = checkCommandVoice(v); !why.empty())
+        throw UserError(why);
+    return v;
+}
+
+// The engine of --command, or of --voice (a command voice of the settings, else one of
+// espeak-ng's, default "ru"), at the rate; writes to files only. Null after a usage message.
+std::unique_ptr<Engine> engineFor(const std::string& cmd, const ParsedArgs& parsed, int rate) {
+    std::unique_ptr<Engine> engine;
+    if (parsed.has("--command")) {
+        if (parsed.has("--voice")) {
+            usageError(cmd, "--voice и --command не задаются вместе");
+            return nullptr;
+        }
+        const auto voice = commandOption(cmd, parsed);
+        if (!voice)
+            return nullptr;
+        engine = makeCommandEngine(*voice, EngineOptions{false, {}});
+    } else {
+        for (const char* option : {"--stdin-pcm", "--stress", "--timeout"})
+            if (parsed.has(option)) {
+                usageError(cmd, std::string(option) + " задаётся только с --command");
+                return nullptr;
+            }
+        const std::string voice = parsed.value("--voice", "ru");
+        const EngineOptions options{false, commandVoicesOf(parsed)};
+        const std::string name = engineOfVoice(availableVoices(options), voice);
+        engine = makeEngine(name.empty() ? std::string(kEspeakEngineName) : name, options);
+        if (name.empty() || name == kEspeakEngineName)
+            requireVoices(*engine);
+        if (!engine->setVoice(voice))
+            throw UserError("Голос \"" + voice + "\" не найден (список: akcentum-cli voices)");
+    }
+    engine->setRate(rate);
+    return engine;
 }
 
 void printNotice(const std::string& notice) {
@@ -84,7 +167,15 @@ void printNotice(const std::string& notice) {
 
 int runSay(const Args& args) {
     const std::string cmd = "say";
-    auto parsed = parseArgs(cmd, args, {{"-o", "имя файла"}, {"--voice", "голос"}, {"--rate", "число"}});
+    auto parsed = parseArgs(cmd, args,
+                            {{"-o", "имя файла"},
+                             {"--voice", "голос"},
+                             {"--rate", "число"},
+                             {"--settings", "имя файла"},
+                             {"--command", "команда"},
+                             {"--stdin-pcm", "частота"},
+                             {"--stress", "вид"},
+                             {"--timeout", "секунды"}});
     if (!parsed)
         return kUsage;
     const std::string out = parsed->value("-o");
@@ -102,12 +193,18 @@ int runSay(const Args& args) {
     // The synthesiser's text ends at a NUL: such a file is refused as record refuses it.
     refuseBinaryText(text, file == "-" ? "(стандартный вход)" : file);
 
-    EspeakEngine engine(EspeakEngine::Options{false});
-    setUpEngine(engine, *parsed, *rate);
+    const auto made = engineFor(cmd, *parsed, *rate);
+    if (!made)
+        return kUsage;
+    Engine& engine = *made;
     auto sink = std::make_shared<WavFileSink>(out);
     engine.setAudioOutputStream(sink);
     engine.Speak(text, SpeakFlags::IsXML);
     engine.setAudioOutputStream(nullptr);
+    if (const std::string error = engine.takeError(); !error.empty()) {
+        sink->discard();
+        throw UserError(error);
+    }
     sink->close(engine.audioFormat());
     printNotice(engine.takeNotice());
     std::cout << out << "\n";
@@ -192,6 +289,11 @@ int runRecord(const Args& args) {
                             {{"-o", "имя файла"},
                              {"--voice", "голос"},
                              {"--rate", "число"},
+                             {"--settings", "имя файла"},
+                             {"--command", "команда"},
+                             {"--stdin-pcm", "частота"},
+                             {"--stress", "вид"},
+                             {"--timeout", "секунды"},
                              {"--split", "минуты"},
                              {"--chapters", ""},
                              {"--title", "название"},
@@ -249,8 +351,10 @@ int runRecord(const Args& args) {
         options.book.metadata.title = parsed->value("--title");
     if (parsed->has("--author"))
         options.book.metadata.authors = {parsed->value("--author")};
-    EspeakEngine engine(EspeakEngine::Options{false});
-    setUpEngine(engine, *parsed, *rate);
+    const auto made = engineFor(cmd, *parsed, *rate);
+    if (!made)
+        return kUsage;
+    Engine& engine = *made;
     StoppableProgress progress;
     catchStopSignals();
     Recorder recorder(engine, &lame, progress);
@@ -276,27 +380,48 @@ int runRecord(const Args& args) {
     return kOk;
 }
 
+// The options of a command voice, in the help of say and record (initialised before them).
+const std::string kCommandVoiceHelp =
+    "\nГолос-программа (установленная программа синтеза речи, запускается без оболочки):\n"
+    "  --settings F   файл настроек, чьи голоса-программы знает --voice (иначе файл программы)\n"
+    "  --command \"КОМАНДА\"  программа и её аргументы; {text} - файл с текстом в UTF-8 (без него\n"
+    "                 текст идёт на стандартный вход), {wav} - файл WAV, который она пишет (без него\n"
+    "                 WAV читается из стандартного выхода), {rate} -10..10, {wpm} слов в минуту,\n"
+    "                 {speed} и {length} - множитель скорости и обратный ему\n"
+    "  --stdin-pcm ЧАСТОТА  одна долгая программа: по строке текста на вход, на выходе PCM 16 бит\n"
+    "                 моно с этой частотой (заголовок WAV в начале пропускается)\n"
+    "  --stress ВИД   ударение U+0301 для программы: acute (оставить), plus (+ перед гласной),\n"
+    "                 none (убрать), espeak (фонемы [[...]] espeak-ng); по умолчанию acute\n"
+    "  --timeout С    предел времени на короткий кусок текста (по умолчанию 60, растёт с длиной)\n"
+    "Пример: --command \"espeak-ng -v ru -s {wpm} -z -w {wav} -f {text}\" --stress espeak\n";
+
 Register voices{Command{"voices", "голоса синтезатора речи",
-                        "Использование: akcentum-cli voices\n\n"
+                        "Использование: akcentum-cli voices [--settings НАСТРОЙКИ.xml]\n\n"
                         "Выводит голоса синтезатора речи (espeak-ng), по голосу в строке:\n"
-                        "имя для --voice, табуляция, название голоса.\n",
+                        "имя для --voice, табуляция, название голоса; за ними голоса-программы\n"
+                        "из файла настроек (--settings, иначе файл настроек программы).\n",
                         runVoices}};
 
 Register say{
     Command{"say", "озвучить текст в файл WAV",
-            "Использование: akcentum-cli say (ФАЙЛ|-) [--voice ГОЛОС] [--rate N] -o ВЫХОД.wav\n\n"
+            "Использование: akcentum-cli say (ФАЙЛ|-) [--voice ГОЛОС [--settings F] | --command \"КОМАНДА\"\n"
+            "                                [--stdin-pcm ЧАСТОТА] [--stress acute|plus|none|espeak]\n"
+            "                                [--timeout С]] [--rate N] -o ВЫХОД.wav\n\n"
             "Читает текст в UTF-8 (из файла или, если вместо имени \"-\", со стандартного входа)\n"
             "и озвучивает его в файл WAV так же, как чтение вслух в программе: разметка\n"
             "<silence msec=\"N\"/> и <phoneme ph=\"...\"/> понимается, слова со знаком ударения\n"
             "(U+0301) произносятся с ударением на отмеченной гласной. Выводит имя записанного файла.\n\n"
             "  --voice ГОЛОС  голос из списка akcentum-cli voices (по умолчанию ru)\n"
             "  --rate N       скорость чтения от -10 до 10 (по умолчанию 0)\n"
-            "  -o ВЫХОД.wav   файл WAV (PCM, 16 бит, моно)\n",
+            "  -o ВЫХОД.wav   файл WAV (PCM, 16 бит, моно)\n" +
+                kCommandVoiceHelp,
             runSay}};
 
 Register record{Command{
     "record", "записать документ в аудиофайлы WAV/MP3 или в аудиокнигу M4B",
     "Использование: akcentum-cli record ФАЙЛ -o ВЫХОД.wav|ВЫХОД.mp3|ВЫХОД.m4b [--voice ГОЛОС] [--rate N]\n"
+    "                                  [--settings F] [--command \"КОМАНДА\" [--stdin-pcm ЧАСТОТА]\n"
+    "                                  [--stress ВИД] [--timeout С]]\n"
     "                                  [--split МИН | --chapters] [--title НАЗВАНИЕ] [--author АВТОР]\n"
     "                                  [--kbps N] [--mp3 [--mp3-settings НАСТРОЙКИ.xml]]\n\n"
     "Открывает документ, как программа, и записывает его целиком, как команда \"Аудиофайл\",\n"
@@ -306,6 +431,7 @@ Register record{Command{
     "файл (код выхода 130 или 143). Выводит имена записанных файлов.\n\n"
     "  --voice ГОЛОС     голос из списка akcentum-cli voices (по умолчанию ru)\n"
     "  --rate N          скорость чтения от -10 до 10 (по умолчанию 0)\n"
+    "  --settings, --command, --stdin-pcm, --stress, --timeout: голос-программа, как у say\n"
     "  --split МИН       разделить на части примерно по МИН минут (5-60): ВЫХОД_001.wav, ...\n"
     "  --chapters        по файлу на главу: \"001 Заголовок.mp3\", ... (главы - те, что выводит\n"
     "                    akcentum-cli chapters; глава короче ~20 с присоединяется к следующей;\n"

@@ -77,6 +77,14 @@ void TestSpeech::voiceRowAndRate() {
     QCOMPARE(voices->currentIndex(), chosen);
     QCOMPARE(w->speech()->engine().voice(), voices->itemData(chosen).toString().toStdString());
     QCOMPARE(w->speech()->engine().rate(), -4);
+    // An activation keeps the engine: it is made again only when the chosen engine or
+    // voice changes (the button above asks for a new one).
+    const akc::speech::Engine* engine = &w->speech()->engine();
+    w->speech()->windowActivated();
+    w->speech()->windowActivated();
+    QCOMPARE(&w->speech()->engine(), engine);
+    QCOMPARE(w->speech()->engine().voice(), voices->itemData(chosen).toString().toStdString());
+    QCOMPARE(w->speech()->engine().rate(), -4);
     fx.finish();
 }
 

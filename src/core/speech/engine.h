@@ -74,12 +74,22 @@ public:
     // pronunciation the synthesiser cannot take), told once per engine: returned by
     // the first call after it happened, empty otherwise.
     virtual std::string takeNotice() = 0;
+    // Why speech stopped on a fault of the synthesiser (a speech program that failed):
+    // returned by the first call after it happened, empty otherwise. Everything queued
+    // then was dropped.
+    virtual std::string takeError() { return {}; }
 
     // Where the audio goes from the next text on: a stream (no real-time pacing), or
     // the sound device when null.
     virtual void setAudioOutputStream(std::shared_ptr<AudioSink> sink) = 0;
     virtual std::shared_ptr<AudioSink> audioOutputStream() const = 0;
     virtual AudioFormat audioFormat() const = 0;
+
+    // Opens the sound device if not yet tried; a one-line notice when there is none
+    // (speech then keeps its pace in silence), empty otherwise.
+    virtual std::string soundDeviceNotice() { return {}; }
+    // Why the synthesiser could not start; empty when it did.
+    virtual std::string initError() const { return {}; }
 };
 
 } // namespace akc::speech

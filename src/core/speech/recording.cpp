@@ -80,6 +80,9 @@ bool Recorder::speakInto(const Lines& lines, int pauseMs, EncoderSink& sink,
         }
         m_progress.step();
         takeNotice();
+        // A fault of the voice (a speech program that failed): the part is not complete.
+        if (const std::string e = m_engine.takeError(); !e.empty())
+            throw UserError(e);
         if (const std::string e = sink.error(); !e.empty())
             throw UserError(e);
         if (m_progress.cancelled()) {

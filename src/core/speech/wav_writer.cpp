@@ -143,6 +143,12 @@ void WavFileSink::close(const AudioFormat& format) {
     m_writer->close();
 }
 
+void WavFileSink::discard() {
+    if (m_writer)
+        m_writer->discard();
+    m_writer.reset();
+}
+
 std::optional<WavInfo> parseWavHeader(std::string_view bytes) {
     if (bytes.size() < kWavHeaderBytes)
         return std::nullopt;

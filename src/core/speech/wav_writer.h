@@ -56,6 +56,8 @@ public:
     bool realTime() const override { return false; }
     // Writes the file (an empty one when nothing was spoken). Throws UserError.
     void close(const AudioFormat& format = {});
+    // Leaves no file (the speech failed); the file of that name is left as it was.
+    void discard();
     double seconds() const { return m_writer ? m_writer->seconds() : 0.0; }
     const std::string& path() const { return m_path; }
 

@@ -79,6 +79,10 @@ void ReadingStrip::buildVoice(QWidget* parent, QHBoxLayout* row) {
     ReinitTTSSpeedButton->setIcon(parent->style()->standardIcon(QStyle::SP_BrowserReload));
     ReinitTTSSpeedButton->setToolTip(QStringLiteral("Перезагрузка TTS"));
     row->addWidget(ReinitTTSSpeedButton);
+    CommandVoicesButton = named(new QToolButton(parent), "CommandVoicesButton");
+    CommandVoicesButton->setText(QStringLiteral("…"));
+    CommandVoicesButton->setToolTip(QStringLiteral("Голоса-программы"));
+    row->addWidget(CommandVoicesButton);
 
     auto* rateBox = new QVBoxLayout;
     rateBox->setSpacing(0);

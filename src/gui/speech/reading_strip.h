@@ -37,6 +37,7 @@ public:
     QLabel* TTSLabel = nullptr;
     QComboBox* TTSVoiceComboBox = nullptr;
     QToolButton* ReinitTTSSpeedButton = nullptr;
+    QToolButton* CommandVoicesButton = nullptr; // "Голоса-программы"
     QSlider* VoiceRateTrackBar = nullptr;
     QLabel* SpeedLabel = nullptr;
     QToolBar* ToolBar2 = nullptr;

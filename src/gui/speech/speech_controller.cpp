@@ -2,6 +2,7 @@
 
 #include "app/window_services.h"
 #include "common/qt_text.h"
+#include "core/settings/command_voices.h"
 #include "core/settings/settings_keys.h"
 #include "core/speech/reading.h"
 #include "core/speech/voice_choice.h"
@@ -9,6 +10,7 @@
 #include "document/document_view.h"
 #include "homographs/homographs_controller.h"
 #include "settings/form_settings.h"
+#include "speech/command_voices_dialog.h"
 #include "speech/reading_strip.h"
 
 #include <QAction>
@@ -85,6 +87,7 @@ void SpeechController::connectStrip() {
     connect(s.ToolButtonStop, &QToolButton::clicked, this, [this] { ToolButtonStopClick(); });
     connect(s.ToolButtonOnTop, &QToolButton::clicked, this, [this] { ToolButtonOnTopClick(); });
     connect(s.ReadWordButton, &QPushButton::clicked, this, [this] { ReadWordsActionExecute(); });
+    connect(s.CommandVoicesButton, &QToolButton::clicked, this, [this] { CommandVoicesButtonClick(); });
 }
 
 bool SpeechController::reading() const {
@@ -94,25 +97,99 @@ bool SpeechController::reading() const {
 // ---- the engine and its voices ----
 
 void SpeechController::TTSInit() {
-    SpeechVoice = std::make_unique<speech::EspeakEngine>();
-    const auto voices = SpeechVoice->GetVoices();
+    m_voices = speech::availableVoices(engineOptions());
+    // A new engine: the re-initialisation asks for one.
+    SpeechVoice.reset();
+    m_engineName.clear();
+    m_engineDefinition.clear();
+    useEngineOf(SavedVoiceIndex);
     QComboBox* list = m_strip->TTSVoiceComboBox;
-    const bool any = !voices.empty();
+    const bool any = !m_voices.empty();
     list->setEnabled(any);
     m_strip->ReadWordButton->setEnabled(any);
     m_services.actions().get("ReadWordsAction")->setEnabled(any);
     if (!any) {
-        m_services.setStatusText(QStringLiteral("Найдено Sapi Voices - %1").arg(voices.size()));
+        m_services.setStatusText(QStringLiteral("Найдено Sapi Voices - %1").arg(m_voices.size()));
         m_services.pumpEvents();
         return;
     }
-    {
-        const QSignalBlocker block(list);
-        for (const auto& v : voices)
-            list->addItem(qs(v.description), qs(v.id));
-        list->setCurrentIndex(SavedVoiceIndex < list->count() ? SavedVoiceIndex : -1);
-    }
+    fillVoiceList(SavedVoiceIndex < int(m_voices.size()) ? SavedVoiceIndex : -1);
     TTSVoiceComboBoxChange();
+}
+
+speech::EngineOptions SpeechController::engineOptions() const {
+    speech::EngineOptions options;
+    if (const SettingsFile* file = m_services.settings().file())
+        options.commandVoices = readCommandVoices(file->store());
+    return options;
+}
+
+void SpeechController::CommandVoicesButtonClick() {
+    SettingsFile* file = m_services.settings().file();
+    CommandVoicesDialog dialog(file ? readCommandVoices(file->store()) : std::vector<speech::CommandVoice>{},
+                               m_services.window());
+    if (dialog.exec() != QDialog::Accepted || !file)
+        return;
+    writeCommandVoices(file->store(), dialog.voices());
+    if (RecordingActive)
+        return; // the list follows at the next activation
+    stopReading();
+    refreshVoices();
+}
+
+std::vector<speech::VoiceInfo> SpeechController::voiceInfos() const {
+    std::vector<speech::VoiceInfo> out;
+    for (const auto& v : m_voices)
+        out.push_back(v.voice);
+    return out;
+}
+
+void SpeechController::fillVoiceList(int index) {
+    QComboBox* list = m_strip->TTSVoiceComboBox;
+    const QSignalBlocker block(list);
+    list->clear();
+    for (const auto& v : m_voices)
+        list->addItem(qs(v.voice.description), qs(v.voice.id));
+    list->setCurrentIndex(index < list->count() ? index : -1);
+}
+
+void SpeechController::useEngineOf(int index) {
+    const bool listed = index >= 0 && index < int(m_voices.size());
+    const std::string name =
+        listed ? m_voices[std::size_t(index)].engine : std::string(speech::kEspeakEngineName);
+    // A command voice whose command was edited needs a new engine too.
+    const std::string definition = listed ? m_voices[std::size_t(index)].definition : std::string();
+    if (SpeechVoice && name == m_engineName && definition == m_engineDefinition)
+        return;
+    std::string error;
+    auto engine = speech::makeEngine(name, engineOptions(), &error);
+    if (!engine) {
+        m_services.setStatusText(qs(error));
+        if (SpeechVoice)
+            return;
+        engine = speech::makeEngine(speech::kEspeakEngineName, engineOptions());
+    }
+    if (SpeechVoice)
+        SpeechVoice->Speak("", speech::SpeakFlags::PurgeBeforeSpeak);
+    SpeechVoice = std::move(engine);
+    m_engineName = name;
+    m_engineDefinition = definition;
+    SpeechVoice->setRate(m_strip->VoiceRateTrackBar->value());
+}
+
+// The voices are read again; a list that stayed the same changes nothing, and the engine
+// is made again only when the chosen voice now belongs to another one.
+void SpeechController::refreshVoices() {
+    auto voices = speech::availableVoices(engineOptions());
+    if (voices == m_voices)
+        return;
+    const std::string chosen = m_voiceId;
+    m_voices = std::move(voices);
+    fillVoiceList(voiceIndexOf(chosen));
+    if (m_strip->TTSVoiceComboBox->currentIndex() < 0 && !m_voices.empty())
+        m_strip->TTSVoiceComboBox->setCurrentIndex(0); // the chosen voice has gone
+    else
+        TTSVoiceComboBoxChange();
 }
 
 // The voice is kept by its name; the list position is written too, for older versions.
@@ -132,9 +209,8 @@ void SpeechController::registerVoiceSettings(FormSettings& settings) {
 }
 
 int SpeechController::voiceIndexOf(const std::string& id) const {
-    const auto voices = SpeechVoice ? SpeechVoice->GetVoices() : std::vector<speech::VoiceInfo>{};
-    for (std::size_t i = 0; i < voices.size(); ++i)
-        if (voices[i].id == id)
+    for (std::size_t i = 0; i < m_voices.size(); ++i)
+        if (m_voices[i].voice.id == id)
             return int(i);
     return -1;
 }
@@ -142,8 +218,7 @@ int SpeechController::voiceIndexOf(const std::string& id) const {
 void SpeechController::restoreVoice(const std::optional<std::string>& id) {
     if (!SpeechVoice)
         return;
-    const speech::StoredVoice choice =
-        speech::chooseStoredVoice(SpeechVoice->GetVoices(), id, m_storedVoiceIndex);
+    const speech::StoredVoice choice = speech::chooseStoredVoice(voiceInfos(), id, m_storedVoiceIndex);
     m_strip->TTSVoiceComboBox->setCurrentIndex(choice.index);
     if (!choice.notice.empty())
         m_services.setStatusText(qs(choice.notice));
@@ -159,6 +234,7 @@ void SpeechController::TTSVoiceComboBoxChange() {
     if (list->currentIndex() < 0 || !SpeechVoice)
         return;
     m_voiceId = utf8(list->currentData().toString());
+    useEngineOf(list->currentIndex());
     SpeechVoice->setVoice(m_voiceId);
     if (m_quietVoiceChange)
         return;
@@ -203,7 +279,7 @@ void SpeechController::windowActivated() {
     // what it told stays (search results, a recording's end, also of one that ran while
     // the refresh let events through).
     m_quietVoiceChange = true;
-    ReinitTTSSpeedButtonClick();
+    refreshVoices();
     m_quietVoiceChange = false;
     m_reinitRunning = true;
     speech::ReadText(*SpeechVoice, " ", false);

@@ -3,12 +3,14 @@
 // and F5, the 100 ms poll that follows the engine through the text, and the
 // recording state the Stop button ends (the recording itself is RecordingController's).
 #include "app/controller.h"
-#include "core/speech/espeak_engine.h"
+#include "core/speech/engine.h"
+#include "core/speech/engine_factory.h"
 #include "core/text/lines.h"
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QHBoxLayout;
 class QTimer;
@@ -54,7 +56,10 @@ public:
     void TTSStop();
     void TTSPause();
     void TTSResume();
-    // Every activation of the window refreshes the engine (skipped while it works).
+    // "Голоса-программы": the command voices, edited and stored in the settings file.
+    void CommandVoicesButtonClick();
+    // Every activation of the window refreshes the voice list (skipped while the engine
+    // works); the engine is rebuilt only when the chosen engine or voice changed.
     void windowActivated();
     // Reading ends without moving the cursor (the homograph page shows, a recording
     // starts).
@@ -69,6 +74,13 @@ public:
 
 private:
     void registerVoiceSettings(FormSettings& settings);
+    speech::EngineOptions engineOptions() const;
+    std::vector<speech::VoiceInfo> voiceInfos() const;
+    // The engine that speaks the voice of the list's entry `index` (espeak-ng for none),
+    // made only when it is not the one there.
+    void useEngineOf(int index);
+    void fillVoiceList(int index);
+    void refreshVoices();
     int voiceIndexOf(const std::string& id) const;
     void restoreVoice(const std::optional<std::string>& id);
     void createActions();
@@ -79,12 +91,17 @@ private:
     void setPauseImage(bool pressed);
     void placeCursor(qsizetype charPos);
     void showDeviceNotice();
+    // A fault of the synthesiser (a command voice's program): reading stops, the user is told.
+    bool showEngineError();
     qsizetype chunkPosition(std::size_t offset) const;
 
     DocumentView& m_view;
     HomographsController& m_homographs;
     ReadingStrip* m_strip = nullptr;
-    std::unique_ptr<speech::EspeakEngine> SpeechVoice;
+    std::unique_ptr<speech::Engine> SpeechVoice;
+    std::string m_engineName;                  // the factory's name of SpeechVoice
+    std::string m_engineDefinition;            // what SpeechVoice was made from (a command voice's settings)
+    std::vector<speech::EngineVoice> m_voices; // the voice list's entries
     QTimer* IdleTimer1 = nullptr;
     akc::Lines m_readingLines;
     qsizetype m_chunkChars = 0; // characters of the chunk being read

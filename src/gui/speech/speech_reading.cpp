@@ -128,8 +128,23 @@ qsizetype SpeechController::chunkPosition(std::size_t offset) const {
     return ReadOffset + std::min<qsizetype>(qsizetype(offset), m_chunkChars);
 }
 
+bool SpeechController::showEngineError() {
+    const std::string error = SpeechVoice->takeError();
+    if (error.empty())
+        return false;
+    IdleTimer1->stop();
+    releasePause();
+    ContinueReading = false;
+    setPauseStopEnabled(false);
+    m_services.setStatusText(qs(error));
+    QMessageBox::warning(m_services.window(), QStringLiteral("Акцентум"), qs(error), QMessageBox::Ok);
+    return true;
+}
+
 void SpeechController::IdleTimer1Timer() {
     IdleTimer1->stop();
+    if (showEngineError())
+        return;
     // Why a word is read from its spelling, told once.
     if (const std::string notice = SpeechVoice->takeNotice(); !notice.empty())
         m_services.setStatusText(qs(notice));

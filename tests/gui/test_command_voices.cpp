@@ -1,0 +1,127 @@
+// A command voice in the window: it stands in the voice list beside espeak-ng's, reads
+// the text through its program (a fake made here that writes down what it gets), keeps
+// its engine over activations, and a program that fails stops the reading with a
+// message naming the voice.
+#include "gui_test_support.h"
+
+#include "app/program_folder.h"
+#include "core/settings/command_voices.h"
+#include "core/settings/settings_store.h"
+#include "settings/form_settings.h"
+#include "speech/command_voices_dialog.h"
+#include "speech/speech_controller.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using akc::test::answerMessageBox;
+using akc::test::ui;
+using akc::test::WindowFixture;
+
+namespace {
+
+QByteArray replyWav() {
+    QByteArray pcm(3200, '\0');
+    auto le = [](quint32 v, int n) {
+        QByteArray s;
+        for (int i = 0; i < n; ++i)
+            s += char((v >> (8 * i)) & 0xFF);
+        return s;
+    };
+    return "RIFF" + le(36 + 3200, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(16000, 4) +
+           le(32000, 4) + le(2, 2) + le(16, 2) + "data" + le(3200, 4) + pcm;
+}
+
+void makeScript(const WindowFixture& fx, const QString& name, const QByteArray& body) {
+    const QString p = fx.write(name, "#!/bin/sh\nD='" + fx.path(QString()).toUtf8() + "'\n" + body + "\n");
+    QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+bool idle(TForm1* w) {
+    return !ui<QToolButton>(w, "ToolButtonStop")->isEnabled() &&
+           !ui<QToolButton>(w, "ToolButtonPause")->isEnabled();
+}
+
+} // namespace
+
+class TestCommandVoices : public QObject {
+    Q_OBJECT
+private slots:
+    void aCommandVoiceReadsAndItsFaultIsShown();
+    void theDialogAddsAVoiceFromATemplate();
+};
+
+void TestCommandVoices::aCommandVoiceReadsAndItsFaultIsShown() {
+    WindowFixture fx;
+    fx.write(QStringLiteral("reply.wav"), replyWav());
+    makeScript(fx, QStringLiteral("tts"), "cat \"$1\" >> \"$D/log\"; cp \"$D/reply.wav\" \"$2\"");
+    akc::speech::CommandVoice v;
+    v.name = "Фальшивый";
+    v.command = fx.path(QStringLiteral("tts")).toStdString() + " {text} {wav}";
+    v.stress = akc::speech::StressStyle::Plus;
+    v.sampleRate = 16000; // stated: no first run to find it
+    v.timeoutSeconds = 5;
+    akc::SettingsStore store;
+    akc::writeCommandVoices(store, {v});
+    store.saveToFile(akc::gui::settingsFilePath().toStdString());
+
+    TForm1* w = fx.start();
+    auto* voices = ui<QComboBox>(w, "TTSVoiceComboBox");
+    const int index = voices->findData(QStringLiteral("Фальшивый"));
+    QVERIFY(index >= 0);
+    voices->setCurrentIndex(index);
+    QCOMPARE(w->speech()->engine().voice(), std::string("Фальшивый"));
+    const akc::speech::Engine* engine = &w->speech()->engine();
+    w->speech()->windowActivated();
+    QCOMPARE(&w->speech()->engine(), engine);
+
+    w->document()->view().model().setViewText(QStringLiteral("Старый за\u0301мок.\nВторая строка."));
+    QTest::mouseClick(ui<QToolButton>(w, "ToolButtonOnTop"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(idle(w), 20000);
+    QCOMPARE(QString::fromUtf8(fx.read(QStringLiteral("log"))),
+             QStringLiteral("Старый з+амок.\nВторая строка.\n"));
+
+    makeScript(fx, QStringLiteral("tts"), "echo 'модель не найдена' >&2; exit 3");
+    QString text;
+    answerMessageBox(QMessageBox::Ok, nullptr, &text);
+    QTest::mouseClick(ui<QToolButton>(w, "ToolButtonOnTop"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(idle(w), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(text,
+                              QStringLiteral("Голос «Фальшивый»: программа завершилась с кодом 3: "
+                                             "«модель не найдена»."),
+                              5000);
+    fx.finish();
+}
+
+// "Голоса-программы": a voice added from a template joins the voice list and the
+// settings; a voice without a command is refused with the reason.
+void TestCommandVoices::theDialogAddsAVoiceFromATemplate() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    QString refusal;
+    akc::test::onNextModal<akc::gui::CommandVoicesDialog>([&](akc::gui::CommandVoicesDialog* d) {
+        QTest::mouseClick(ui<QPushButton>(d, "AddVoiceButton"), Qt::LeftButton);
+        answerMessageBox(QMessageBox::Ok, nullptr, &refusal);
+        d->accept(); // no command yet: refused, the dialog stays
+        QVERIFY(d->isVisible());
+        emit d->ExampleComboBox->activated(1); // espeak-ng's program, per piece
+        QCOMPARE(d->CommandEdit->text(), QStringLiteral("espeak-ng -v ru -s {wpm} -z -w {wav} -f {text}"));
+        d->accept();
+    });
+    QTest::mouseClick(ui<QToolButton>(w, "CommandVoicesButton"), Qt::LeftButton);
+    QCOMPARE(refusal, QStringLiteral("Голос «Голос 1»: не задана команда."));
+    auto* voices = ui<QComboBox>(w, "TTSVoiceComboBox");
+    QVERIFY(voices->findData(QStringLiteral("espeak-ng (программа)")) >= 0);
+    const auto stored = akc::readCommandVoices(akc::gui::SettingsFile::current()->store());
+    QCOMPARE(stored.size(), std::size_t(1));
+    QCOMPARE(stored[0].stress, akc::speech::StressStyle::Espeak);
+    fx.finish();
+}
+
+QTEST_MAIN(TestCommandVoices)
+#include "test_command_voices.moc"
