@@ -227,7 +227,7 @@ void TestRecording::stopAsksAndEndsTheRecording() {
         QVERIFY(!ui<QToolButton>(w, "ToolButtonPlay")->isEnabled());
         answerMessageBox(QMessageBox::No);
         stop->click();
-        QVERIFY(w->speech()->RecordingActive);
+        QVERIFY(w->speech()->recordingActive());
         answerMessageBox(QMessageBox::Yes, nullptr, &stopQuestion);
         stop->click();
     });
@@ -238,7 +238,7 @@ void TestRecording::stopAsksAndEndsTheRecording() {
     // A single recording stopped leaves no file.
     QVERIFY(!QFileInfo::exists(fx.path(QStringLiteral("long.wav"))));
     QVERIFY(ui<QToolButton>(w, "ToolButtonPlay")->isEnabled());
-    QVERIFY(!w->speech()->RecordingActive);
+    QVERIFY(!w->speech()->recordingActive());
     fx.finish();
 }
 
@@ -364,7 +364,7 @@ void TestRecording::stopEndsTheBatch() {
         qPrintable(w->statusText()));
     QVERIFY(QFileInfo::exists(books + QStringLiteral("/a_001.wav")));
     QVERIFY(!QFileInfo::exists(books + QStringLiteral("/c_001.wav")));
-    QVERIFY(!w->speech()->RecordingActive);
+    QVERIFY(!w->speech()->recordingActive());
     QVERIFY(ui<QToolButton>(w, "ToolButtonPlay")->isEnabled());
     fx.finish();
 }
@@ -395,7 +395,7 @@ void TestRecording::failedAndEmptyRecordingsSaySo() {
                                         QStringLiteral("... не удалась. Время обработки: ")),
              qPrintable(w->statusText()));
     QVERIFY(ui<QPushButton>(w, "SaveAudioButton")->isEnabled());
-    QVERIFY(!w->speech()->RecordingActive);
+    QVERIFY(!w->speech()->recordingActive());
 
     // Blank lines only: a message instead of the question (which "No" would end), no file.
     w->document()->view().model().setViewText(QStringLiteral("  \n\n"));
@@ -599,7 +599,7 @@ void TestRecording::stopDuringTheM4bNamesTheFileNotWritten() {
     QVERIFY(!QFileInfo::exists(m4b));
     QVERIFY(!QFileInfo::exists(m4b + QStringLiteral(".part")));
     QVERIFY(ui<QPushButton>(w, "SaveAudioButton")->isEnabled());
-    QVERIFY(!w->speech()->RecordingActive);
+    QVERIFY(!w->speech()->recordingActive());
     fx.finish();
 }
 

@@ -172,7 +172,7 @@ void TestSpeech::aLineLongerThanTheBufferIsReadInPieces() {
     t.start();
     while (!idle(w) && t.elapsed() < 60000) {
         QTest::qWait(50);
-        const int p = w->speech()->ReadOffset;
+        const int p = w->speech()->readOffset();
         if (p != last) {
             QVERIFY(p > last);
             last = p;

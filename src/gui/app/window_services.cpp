@@ -2,7 +2,6 @@
 
 #include "app/background_work.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -28,13 +27,6 @@ QString WindowServices::statusText() const {
 
 void WindowServices::showUserError(const QString& message) {
     QMessageBox::information(m_parts.window, QStringLiteral("Акцентум"), message);
-}
-
-void WindowServices::pumpEvents() {
-    if (m_pumpTimer.isValid() && m_pumpTimer.elapsed() < 16)
-        return;
-    QCoreApplication::processEvents();
-    m_pumpTimer.restart();
 }
 
 void WindowServices::addPage(QWidget* page, const QString& title) {

@@ -1,11 +1,10 @@
 #pragma once
 // What the main window offers every controller: the status bar, the progress bar
-// and a stop button for long work, event pumping, error boxes, the pages, the
+// and a stop button for long work, error boxes, the pages, the
 // command registry, the window's stored settings and the settings dialogs' values.
 #include "app/action_registry.h"
 #include "app/program_options.h"
 
-#include <QElapsedTimer>
 #include <QString>
 
 class QLabel;
@@ -43,8 +42,6 @@ public:
     void showStatusNow(const QString& text);
     // Shows an error from the core in a plain message box.
     void showUserError(const QString& message);
-    // Lets pending window events run at most every ~16 ms.
-    void pumpEvents();
 
     // The window's one long command at a time, on a worker (background_work.h).
     BackgroundWork& work() { return *m_work; }
@@ -72,7 +69,6 @@ private:
     ActionRegistry m_actions;
     ProgramOptions m_options;
     BackgroundWork* m_work; // owned by the window
-    QElapsedTimer m_pumpTimer;
 };
 
 } // namespace akc::gui

@@ -88,7 +88,7 @@ void TForm1::closeEvent(QCloseEvent* e) {
     }
     // A recording runs below this event: it is stopped (if the user agrees) and
     // ends first; the window closes at the next request.
-    if (m_speech->RecordingActive) {
+    if (m_speech->recordingActive()) {
         e->ignore();
         m_speech->ToolButtonStopClick();
         return;

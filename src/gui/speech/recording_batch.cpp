@@ -57,7 +57,7 @@ speech::RecordingResult recordTextFile(speech::Recorder& recorder, const std::st
 } // namespace
 
 void RecordingController::AudioMenuItemClick() {
-    if (m_services.work().busy() || m_speech.RecordingActive)
+    if (m_services.work().busy() || m_speech.recordingActive())
         return;
     showAudioChoice();
     if (AudioForm->exec() != QDialog::Accepted)

@@ -151,7 +151,7 @@ void RecordingController::setRecordingControls(bool recording) {
     s.AudioSplitComboBox->setEnabled(!recording);
     if (recording)
         m_speech.beginRecording();
-    else if (m_speech.RecordingActive || !s.ToolButtonPlay->isEnabled())
+    else if (m_speech.recordingActive())
         m_speech.endRecording();
 }
 
@@ -235,7 +235,7 @@ QString RecordingController::askAudioName(akc::AudioFileFormat format) {
 }
 
 void RecordingController::SaveAudioButtonClick() {
-    if (m_services.work().busy() || m_speech.RecordingActive)
+    if (m_services.work().busy() || m_speech.recordingActive())
         return;
     m_speech.stopReading();
     const akc::RecordingSettings settings = m_services.options().values().recording;

@@ -110,7 +110,6 @@ void SpeechController::TTSInit() {
     m_services.actions().get("ReadWordsAction")->setEnabled(any);
     if (!any) {
         m_services.setStatusText(QStringLiteral("Найдено Sapi Voices - %1").arg(m_voices.size()));
-        m_services.pumpEvents();
         return;
     }
     fillVoiceList(SavedVoiceIndex < int(m_voices.size()) ? SavedVoiceIndex : -1);
@@ -239,7 +238,6 @@ void SpeechController::TTSVoiceComboBoxChange() {
     if (m_quietVoiceChange)
         return;
     m_services.setStatusText(list->currentText());
-    m_services.pumpEvents();
 }
 
 // A new engine: what it was saying ends, so reading stops first; a recording holds
@@ -254,9 +252,7 @@ void SpeechController::ReinitTTSSpeedButtonClick() {
     QComboBox* list = m_strip->TTSVoiceComboBox;
     SavedVoiceIndex = list->currentIndex();
     TTSDone();
-    m_services.pumpEvents();
     TTSInit();
-    m_services.pumpEvents();
     if (list->currentIndex() != SavedVoiceIndex && SavedVoiceIndex < list->count())
         list->setCurrentIndex(SavedVoiceIndex);
     SpeechVoice->setRate(m_strip->VoiceRateTrackBar->value());
@@ -281,13 +277,9 @@ void SpeechController::windowActivated() {
     m_quietVoiceChange = true;
     refreshVoices();
     m_quietVoiceChange = false;
-    m_reinitRunning = true;
+    // A blank wakes the device; nothing waits for it, so the window never hangs on the
+    // device, and the next text spoken purges it.
     speech::ReadText(*SpeechVoice, " ", false);
-    // Bounded waits with events between them: the window never hangs on the device.
-    do
-        m_services.pumpEvents();
-    while (!SpeechVoice->WaitUntilDone(50));
-    m_reinitRunning = false;
     VoiceRateTrackBarChange();
 }
 

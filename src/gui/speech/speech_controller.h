@@ -37,7 +37,8 @@ public:
     bool reading() const;
 
     // ---- the recording state the Stop button ends ----
-    bool RecordingActive = false;
+    // A recording holds the engine (the reading buttons wait for it).
+    bool recordingActive() const { return RecordingActive; }
     void beginRecording();
     void endRecording();
 
@@ -68,11 +69,14 @@ public:
     void firstActivation() override;
     void releaseRun() override;
 
+    // The character position in the document where the chunk being read begins.
+    int readOffset() const { return ReadOffset; }
+
+private:
+    bool RecordingActive = false;
     int SavedVoiceIndex = 0;
     int ReadOffset = 0; // character position in the document where the chunk begins
     bool ContinueReading = false;
-
-private:
     void registerVoiceSettings(FormSettings& settings);
     speech::EngineOptions engineOptions() const;
     std::vector<speech::VoiceInfo> voiceInfos() const;
