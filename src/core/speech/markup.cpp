@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <unicode/uchar.h>
 
 namespace akc::speech {
 
@@ -54,15 +53,16 @@ bool isControl(char32_t c) {
     return (c < 0x20 && c != U'\t' && c != U'\r' && c != U'\n') || c == 0x7F;
 }
 
-// A character of another alphabet that is neither a letter nor a digit (a tonos, a
-// sign, a code not assigned yet): espeak-ng switches its translator to that alphabet's
-// language for it and then reads freed memory (Greek U+0384 and U+03A2, Devanagari
-// U+0970 and more). It says nothing of its own, so it goes as a blank.
-bool switchesTheSynthesiserForNothing(char32_t c) {
-    const bool otherAlphabet = (c >= 0x0370 && c <= 0x03FF) || (c >= 0x0530 && c <= 0x1FFF) ||
-                               (c >= 0x2C00 && c <= 0x2FFF) || (c >= 0x3000 && c <= 0xD7FF) ||
-                               (c >= 0xF900 && c <= 0xFFEF && c != 0xFEFF);
-    return otherAlphabet && !u_hasBinaryProperty(UChar32(c), UCHAR_ALPHABETIC) && !u_isdigit(UChar32(c));
+// A character of an alphabet other than Latin and Cyrillic (Greek, Armenian, Hebrew,
+// Arabic, the Indic scripts, Georgian, CJK...). espeak-ng switches its translator to that
+// alphabet's language for it and then, depending on what follows, reads freed memory
+// (a Greek tonos, an unassigned Greek code, Devanagari signs, a Greek letter among
+// replacement characters: all found by fuzzing). A Russian voice has nothing to say for
+// such a character that a listener could follow, so it goes as a blank.
+bool switchesTheSynthesiser(char32_t c) {
+    return (c >= 0x0370 && c <= 0x03FF) || (c >= 0x0530 && c <= 0x1CFF) || (c >= 0x1F00 && c <= 0x1FFF) ||
+           (c >= 0x2C00 && c <= 0x2C5F) || (c >= 0x2C80 && c <= 0x2DFF) || (c >= 0x2E80 && c <= 0xD7FF) ||
+           (c >= 0xF900 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFE) || (c >= 0xFF61 && c <= 0xFFDC);
 }
 
 // What the notice shows of a word: its first characters.
@@ -104,7 +104,7 @@ public:
                 replaced(i, 1, "[ "); // "[[" would open phoneme input
             else if (c == kStressMark)
                 replaced(i, 1, ""); // a mark away from a vowel
-            else if (isControl(c) || switchesTheSynthesiserForNothing(c))
+            else if (isControl(c) || switchesTheSynthesiser(c))
                 replaced(i, 1, " ");
             else
                 copy(i, 1);

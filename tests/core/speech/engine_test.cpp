@@ -3,6 +3,7 @@
 #include "core/speech/espeak_engine.h"
 #include "core/speech/espeak_library.h"
 #include "core/speech/wav_writer.h"
+#include "core/text/fileio.h"
 
 #include "temp_dir.h"
 
@@ -174,11 +175,13 @@ TEST(EspeakEngine, QueuedTextsFollowEachOtherAndPurgeDropsThem) {
 TEST(EspeakEngine, BadMarkupNeverBreaksSpeech) {
     test::TempDir dir;
     EspeakEngine engine(silent());
-    for (const char* text :
-         {"<silence msec=\"200\"/>", "Начало <silence msec=\"30", "<phoneme ph=\"a\"b'\"/>слово",
-          "<phoneme ph=\"ʘʘ\"/>", "[[z|'A]] ]]", "\xEF\xBB\xBF",
-          // Signs of other alphabets made the synthesiser read freed memory.
-          "ди\u0381 и", "\u0384", "д\u03A2 д", "д\u0385 д", "д\u03F6 д", "д\u0970 д"}) {
+    for (const std::string& text : std::vector<std::string>{
+             "<silence msec=\"200\"/>", "Начало <silence msec=\"30", "<phoneme ph=\"a\"b'\"/>слово",
+             "<phoneme ph=\"ʘʘ\"/>", "[[z|'A]] ]]", "\xEF\xBB\xBF",
+             // Characters of other alphabets made the synthesiser read freed memory.
+             "ди\u0381 и", "\u0384", "д\u03A2 д", "д\u0385 д", "д\u03F6 д", "д\u0970 д",
+             // Found by fuzzing: a Greek letter among replacement characters and IPA letters.
+             readWholeFile(AKC_TEST_DATA_DIR "/speech/greek_letter_after_replacement_chars.txt")}) {
         SCOPED_TRACE(text);
         const std::string wav = speakToWav(engine, text, dir.path("m.wav"), SpeakFlags::IsXML);
         EXPECT_GE(wav.size(), kWavHeaderBytes);

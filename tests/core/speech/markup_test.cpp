@@ -156,8 +156,10 @@ TEST(Markup, ControlCharactersAndManyPauses) {
     const Translated nul = translateForSynthesis(std::string("Раз.\0 Два\x01три", 22), true, r);
     EXPECT_EQ(nul.text, "Раз.  Два три");
     EXPECT_EQ(nul.userCharCount, 13u);
-    // Signs of other alphabets go as blanks; their letters and digits stay.
-    EXPECT_EQ(translateForSynthesis("ди\u0381 \u0384α\u0970१ и", true, r).text, "ди   α १ и");
+    // Characters of other alphabets than Latin and Cyrillic go as blanks, one each.
+    const Translated other = translateForSynthesis("ди\u0381 \u0384α\u0970१ и ϐ שלום ä", true, r);
+    EXPECT_EQ(other.text, "ди" + std::string(7, ' ') + "и" + std::string(6, ' ') + "ä");
+    EXPECT_EQ(other.map.userStart(9), 9u);
     std::string pauses;
     for (int i = 0; i < 3000; ++i)
         pauses += "<silence msec=\"999999\"/>";
