@@ -195,13 +195,15 @@ private slots:
         fx.finish(); // not ready: no index file
         QVERIFY(!QFileInfo::exists(indexFile));
 
-        w = fx.start(); // builds silently
+        w = fx.start();            // builds silently
+        akc::test::waitForWork(w); // the index is loaded or built on the worker
         QVERIFY(w->lexicons()->indexReady());
         QCOMPARE(w->lexicons()->index().size(), std::size_t(3));
         fx.finish();
         QVERIFY(QFileInfo::exists(indexFile));
 
-        w = fx.start(); // loads
+        w = fx.start();            // loads
+        akc::test::waitForWork(w); // the index is loaded or built on the worker
         LexiconsController& lex = *w->lexicons();
         QVERIFY(lex.indexReady());
         QCOMPARE(lex.index().size(), std::size_t(3));
@@ -254,6 +256,7 @@ private slots:
         // The silent rebuild at start-up reads nothing either: no index is built.
         answerMessageBox(QMessageBox::Ok);
         w = fx.start();
+        akc::test::waitForWork(w); // the index is loaded or built on the worker
         LexiconsController& lex = *w->lexicons();
         QVERIFY(!lex.indexReady());
 

@@ -220,24 +220,20 @@ void TestSpeech::f5WithoutSelectionWarnsAndOnTheHomographPageSpeaksThePhrase() {
     fx.finish();
 }
 
-// The refresh of the engine on each activation lets events through; a command they ran
-// (a recording started then) ends with its own status, which the refresh must not
-// replace by the one it found (a stale "Файл … сохранен.").
+// The refresh of the engine on each activation lets no event run inside it and leaves
+// the status bar alone: what a command wrote last (a recording's end) stays, never a
+// stale message the refresh found.
 void TestSpeech::theRefreshKeepsWhatACommandWroteMeanwhile() {
     WindowFixture fx;
     TForm1* w = fx.start();
     if (!hasVoices(w))
         QSKIP("espeak-ng has no voices here");
-    w->services().setStatusText(QStringLiteral("Файл wp-undo.txt сохранен."));
     const QString ending = QStringLiteral("Запись файла a_001.wav... завершена. Время обработки: 00:00:01");
-    QTest::qWait(30); // the refresh lets events through at its first chance
+    w->services().setStatusText(ending);
     bool ran = false;
-    QTimer::singleShot(0, w, [&] {
-        ran = true;
-        w->services().setStatusText(ending);
-    });
+    QTimer::singleShot(0, w, [&] { ran = true; });
     w->speech()->windowActivated();
-    QVERIFY(ran);
+    QVERIFY(!ran);
     QCOMPARE(w->statusText(), ending);
     fx.finish();
 }

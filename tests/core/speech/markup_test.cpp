@@ -158,7 +158,7 @@ TEST(Markup, ControlCharactersAndManyPauses) {
     EXPECT_EQ(nul.userCharCount, 13u);
     // Characters of other alphabets than Latin and Cyrillic go as blanks, one each.
     const Translated other = translateForSynthesis("ди\u0381 \u0384α\u0970१ и ϐ שלום ä", true, r);
-    EXPECT_EQ(other.text, "ди" + std::string(7, ' ') + "и" + std::string(6, ' ') + "ä");
+    EXPECT_EQ(other.text, "ди" + std::string(7, ' ') + "и" + std::string(8, ' ') + "ä");
     EXPECT_EQ(other.map.userStart(9), 9u);
     std::string pauses;
     for (int i = 0; i < 3000; ++i)
