@@ -1,6 +1,7 @@
 #include "core/speech/queued_engine.h"
 
 #include "core/speech/markup.h"
+#include "core/text/encoding.h"
 #include "core/text/error.h"
 
 #include <algorithm>
@@ -20,6 +21,7 @@ struct QueuedEngine::Job {
 struct QueuedEngine::Text {
     std::uint64_t generation = 0;
     std::vector<CharRange> sentences;
+    std::size_t userChars = 0;         // characters of the caller's text
     std::shared_ptr<AudioSink> stream; // keeps a stream alive while the text plays
     AudioSink* sink = nullptr;
     AudioFormat format;
@@ -64,6 +66,10 @@ public:
         return push(std::move(p), count);
     }
     void word(std::uint64_t sample, std::size_t charPos, std::size_t charLen) override {
+        // A synthesiser may place a word it added (an abbreviation or a number read out)
+        // past the end of the text; the caller's text holds every word it is told of.
+        charPos = std::min(charPos, m_text->userChars);
+        charLen = std::min(charLen, m_text->userChars - charPos);
         m_words.push_back({sample, charPos, charLen});
     }
     std::uint64_t position() const override { return m_position; }
@@ -455,6 +461,7 @@ void QueuedEngine::synthesiseJob(Job job) {
     auto text = std::make_shared<Text>();
     text->generation = job.generation;
     text->sentences = sentenceRanges(job.text);
+    text->userChars = codePointCount(job.text);
     text->format = audioFormat();
     SynthesisJob sj;
     sj.format = text->format;

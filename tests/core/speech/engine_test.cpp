@@ -3,6 +3,7 @@
 #include "core/speech/espeak_engine.h"
 #include "core/speech/espeak_library.h"
 #include "core/speech/wav_writer.h"
+#include "core/text/encoding.h"
 #include "core/text/fileio.h"
 
 #include "temp_dir.h"
@@ -186,6 +187,16 @@ TEST(EspeakEngine, BadMarkupNeverBreaksSpeech) {
         const std::string wav = speakToWav(engine, text, dir.path("m.wav"), SpeakFlags::IsXML);
         EXPECT_GE(wav.size(), kWavHeaderBytes);
     }
+}
+
+// The word the engine reports lies inside the text it was given, also where the
+// synthesiser reads out more than is written ("т.е. 1998" at the end; found by fuzzing).
+TEST(EspeakEngine, ReportedWordsLieInsideTheText) {
+    EspeakEngine engine(silent());
+    const std::string text = "Старый за́мок стЁтои\uFFFDт на горе́. Замо́кѰ?» т.е. 199«Цитата?» т.е. 1998";
+    EXPECT_GT(speakToMemory(engine, text), 0u);
+    const SpeechStatus s = engine.Status();
+    EXPECT_LE(s.inputWordCharPos + s.inputWordCharLen, codePointCount(text));
 }
 
 // A word of 355 phonemes and more crashed the synthesiser, and so did a run of about

@@ -117,8 +117,10 @@ TEST(QueuedEngine, ASynthesiserGetsItsSamplesPlayedInOrder) {
     EXPECT_EQ(sink->begins, 2);
     EXPECT_EQ(sink->drains, 2);
     EXPECT_EQ(sink->flushes, 0);
-    // The last mark of the last text: its piece 7 (samples 2800...).
-    EXPECT_EQ(engine.Status().inputWordCharPos, 7u);
+    // The last mark of the last text, its piece 7 (samples 2800...), lies past the
+    // text's four characters: it is placed at the text's end.
+    EXPECT_EQ(engine.Status().inputWordCharPos, 4u);
+    EXPECT_EQ(engine.Status().inputWordCharLen, 0u);
     EXPECT_EQ(engine.Status().runningState, RunningState::Done);
 }
 
