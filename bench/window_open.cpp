@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -37,6 +38,13 @@ int main(int argc, char** argv) {
     akc::gui::ApplicationForms forms;
     forms.create();
     g_window = forms.Form1;
+    // The notices a first start shows (no sound device here) are closed as they come.
+    QTimer notices;
+    QObject::connect(&notices, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    notices.start(50);
     g_window->show();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
