@@ -106,9 +106,6 @@ std::string rateFactorText(int rate, bool inverse) {
 
 namespace {
 
-bool isLetter(char32_t c) {
-    return (c >= 0x0400 && c <= 0x04FF) || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
-}
 bool isDigit(char32_t c) {
     return c >= U'0' && c <= U'9';
 }
@@ -135,7 +132,7 @@ public:
         std::size_t i = 0;
         while (i < m_in.size()) {
             const char32_t c = m_in[i];
-            if (isLetter(c)) {
+            if (isWordLetter(c)) {
                 i = word(i);
             } else if (m_xml && c == U'<' && tag(i)) {
                 continue;
@@ -183,7 +180,7 @@ private:
     void flush() {
         const std::vector<char32_t> cps = decodeCodePoints(m_text);
         const bool speaks =
-            std::any_of(cps.begin(), cps.end(), [](char32_t c) { return isLetter(c) || isDigit(c); });
+            std::any_of(cps.begin(), cps.end(), [](char32_t c) { return isWordLetter(c) || isDigit(c); });
         if (speaks) {
             std::string t = m_text;
             for (char& ch : t)
@@ -199,21 +196,8 @@ private:
         m_wordLen = 0;
     }
 
-    std::size_t wordEnd(std::size_t i) const {
-        std::size_t e = i;
-        while (e < m_in.size()) {
-            if (isLetter(m_in[e]) || m_in[e] == kStressMark)
-                ++e;
-            else if (m_in[e] == U'-' && e + 1 < m_in.size() && isLetter(m_in[e + 1]) && e > i)
-                ++e;
-            else
-                break;
-        }
-        return e;
-    }
-
     std::size_t word(std::size_t i) {
-        const std::size_t e = wordEnd(i);
+        const std::size_t e = markedWordEnd(m_in, i);
         const std::string w = utf8Of(m_in, i, e);
         std::string notice;
         const std::string styled =
@@ -267,7 +251,7 @@ private:
             ++close;
         if (close >= m_in.size() || m_in[close] != U'>' || close == i + 1)
             return false;
-        if (!(isLetter(m_in[i + 1]) || m_in[i + 1] == U'/' || m_in[i + 1] == U'?' || m_in[i + 1] == U'!'))
+        if (!(isWordLetter(m_in[i + 1]) || m_in[i + 1] == U'/' || m_in[i + 1] == U'?' || m_in[i + 1] == U'!'))
             return false;
         const std::string body = utf8Of(m_in, i + 1, close);
         std::string name;
@@ -303,7 +287,8 @@ private:
     // <phoneme ph="P"/> before a word: espeak's phonemes for the Espeak style, else the
     // word as written.
     std::size_t phoneme(std::size_t i, std::size_t end, const std::string& body) {
-        const std::size_t wordTo = end < m_in.size() && isLetter(m_in[end]) ? wordEnd(end) : end;
+        const std::size_t wordTo =
+            end < m_in.size() && isWordLetter(m_in[end]) ? markedWordEnd(m_in, end) : end;
         if (m_style != StressStyle::Espeak)
             return end;
         const auto at = body.find("ph=");

@@ -39,10 +39,6 @@ std::size_t PositionMap::userEnd(std::size_t outCharEnd) const {
 
 namespace {
 
-bool isLetter(char32_t c) {
-    return (c >= U'а' && c <= U'я') || (c >= U'А' && c <= U'Я') || c == U'ё' || c == U'Ё' ||
-           (c >= 0x0400 && c <= 0x04FF) || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
-}
 bool isBlank(char32_t c) {
     return c == U' ' || c == U'\t' || c == U'\r' || c == U'\n' || c == 0xA0 || c == 0xFEFF;
 }
@@ -88,7 +84,7 @@ public:
             replaced(i, 1, "");
         while (i < m_in.size()) {
             const char32_t c = m_in[i];
-            if (isLetter(c))
+            if (isWordLetter(c))
                 i = word(i);
             else if (m_xml && c == U'<' && tag(i, i))
                 continue;
@@ -171,22 +167,9 @@ private:
         return out;
     }
 
-    std::size_t wordEnd(std::size_t i) const {
-        std::size_t e = i;
-        while (e < m_in.size()) {
-            if (isLetter(m_in[e]) || m_in[e] == kStressMark)
-                ++e;
-            else if (m_in[e] == U'-' && e + 1 < m_in.size() && isLetter(m_in[e + 1]) && e > i)
-                ++e;
-            else
-                break;
-        }
-        return e;
-    }
-
     // A word; one with a stress mark is rewritten.
     std::size_t word(std::size_t i) {
-        const std::size_t e = wordEnd(i);
+        const std::size_t e = markedWordEnd(m_in, i);
         if (std::find(m_in.begin() + static_cast<long>(i), m_in.begin() + static_cast<long>(e),
                       kStressMark) == m_in.begin() + static_cast<long>(e)) {
             copy(i, e - i);
@@ -230,7 +213,7 @@ private:
     std::size_t entityLength(std::size_t i) const {
         std::size_t e = i + 1;
         while (e < m_in.size() && e - i < 12 &&
-               (isLetter(m_in[e]) || (m_in[e] >= U'0' && m_in[e] <= U'9') || m_in[e] == U'#'))
+               (isWordLetter(m_in[e]) || (m_in[e] >= U'0' && m_in[e] <= U'9') || m_in[e] == U'#'))
             ++e;
         return e < m_in.size() && m_in[e] == U';' && e > i + 1 ? e + 1 - i : 0;
     }
@@ -245,7 +228,7 @@ private:
         if (close >= m_in.size() || m_in[close] != U'>' || close == i + 1)
             return false;
         std::string body = utf8(i + 1, close);
-        if (!(isLetter(m_in[i + 1]) || m_in[i + 1] == U'/' || m_in[i + 1] == U'?' || m_in[i + 1] == U'!'))
+        if (!(isWordLetter(m_in[i + 1]) || m_in[i + 1] == U'/' || m_in[i + 1] == U'?' || m_in[i + 1] == U'!'))
             return false;
         std::size_t end = close + 1;
         std::string name;
@@ -294,7 +277,8 @@ private:
             else
                 value = body.substr(at + 3);
         }
-        const std::size_t wordTo = end < m_in.size() && isLetter(m_in[end]) ? wordEnd(end) : end;
+        const std::size_t wordTo =
+            end < m_in.size() && isWordLetter(m_in[end]) ? markedWordEnd(m_in, end) : end;
         auto ph = lexiconToEspeak(value);
         if (ph && !fits(*ph, wordTo > end ? utf8(end, wordTo) : value))
             ph.reset();

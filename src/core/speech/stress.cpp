@@ -260,4 +260,21 @@ StressedWord StressRewriter::rewrite(std::string_view markedWord) {
     return {false, bare};
 }
 
+bool isWordLetter(char32_t c) {
+    return (c >= 0x0400 && c <= 0x04FF) || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+}
+
+std::size_t markedWordEnd(const std::vector<char32_t>& text, std::size_t i) {
+    std::size_t e = i;
+    while (e < text.size()) {
+        if (isWordLetter(text[e]) || text[e] == kStressMark)
+            ++e;
+        else if (text[e] == U'-' && e + 1 < text.size() && isWordLetter(text[e + 1]) && e > i)
+            ++e;
+        else
+            break;
+    }
+    return e;
+}
+
 } // namespace akc::speech

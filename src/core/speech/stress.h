@@ -3,6 +3,7 @@
 // mark (and the mark even spoils its dictionary lookup), so a marked word is looked up
 // bare, its phonemes get the stress moved to the marked vowel with the vowels around
 // re-derived, and the result goes to the synthesiser as phoneme input.
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,6 +14,11 @@
 namespace akc::speech {
 
 constexpr char32_t kStressMark = 0x0301;
+// A letter of a word a voice reads: Cyrillic or Latin.
+bool isWordLetter(char32_t c);
+// Where the word starting at text[i] ends: letters and stress marks, and a hyphen
+// between two letters.
+std::size_t markedWordEnd(const std::vector<char32_t>& text, std::size_t i);
 
 bool isRussianVowel(char32_t lowerCp);
 
