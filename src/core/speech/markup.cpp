@@ -293,12 +293,19 @@ private:
             i = word(i);
             return;
         }
+        // What the text itself could not hand over (markup, another alphabet, a stray
+        // mark) cannot come in through the value either.
         std::string spelled;
-        for (char c : value)
-            spelled += std::string_view("_\"'<>&[]").find(c) != std::string_view::npos ||
-                               isControl(static_cast<unsigned char>(c))
-                           ? ' '
-                           : c;
+        for (const char32_t c : decodeCodePoints(value)) {
+            if (c == kStressMark)
+                continue;
+            if ((c < 0x80 &&
+                 std::string_view("_\"'<>&[]").find(static_cast<char>(c)) != std::string_view::npos) ||
+                isControl(c) || switchesTheSynthesiser(c))
+                spelled += ' ';
+            else
+                appendUtf8(spelled, c);
+        }
         replaced(i, end - i, spelled, true);
     }
 

@@ -182,7 +182,9 @@ TEST(EspeakEngine, BadMarkupNeverBreaksSpeech) {
              // Characters of other alphabets made the synthesiser read freed memory.
              "ди\u0381 и", "\u0384", "д\u03A2 д", "д\u0385 д", "д\u03F6 д", "д\u0970 д",
              // Found by fuzzing: a Greek letter among replacement characters and IPA letters.
-             readWholeFile(AKC_TEST_DATA_DIR "/speech/greek_letter_after_replacement_chars.txt")}) {
+             readWholeFile(AKC_TEST_DATA_DIR "/speech/greek_letter_after_replacement_chars.txt"),
+             // Found by fuzzing: a Greek letter in a pronunciation read from its spelling.
+             "<phoneme ph=\u03D0\u0250>"}) {
         SCOPED_TRACE(text);
         const std::string wav = speakToWav(engine, text, dir.path("m.wav"), SpeakFlags::IsXML);
         EXPECT_GE(wav.size(), kWavHeaderBytes);

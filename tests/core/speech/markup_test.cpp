@@ -41,6 +41,8 @@ TEST(Markup, TranslationTable) {
              Case{"<phoneme ph=\"z a W\"/>, да", true, "z a W, да"},        // never silence
              Case{"<phoneme ph=\"\"z a m o k\"/>", true, "[[z|'a|m|o|k]]"}, // a quote inside: X-SAMPA stress
              Case{"<phoneme ph=\"a\"b\"/>", true, "[[a|b]]"},
+             // A value read from its spelling goes as text does: no other alphabet, no stray mark.
+             Case{"<phoneme ph=\u03D0\u0250\u0301>", true, " \u0250"},
              Case{"Начало <silence msec=\"30", true, "Начало &lt;silence msec=\"30"}, // unterminated
              Case{"<emph>Да</emph>", true, "Да"},
              Case{"<silence msec=\"x\"/>", true, ""},
