@@ -1,9 +1,9 @@
 // Recording a chapter of the corpus book to WAV through espeak-ng three ways: our engine
 // over libespeak-ng, espeak-ng's own program as a long-running command voice, and the
 // same program started once per piece. The shipped templates are used as they are.
+#include "core/speech/command_voice.h"
 #include "core/document/document.h"
 #include "core/speech/command_engine.h"
-#include "core/speech/command_voice.h"
 #include "core/speech/espeak_engine.h"
 #include "core/speech/recording.h"
 #include "core/speech/recording_parts.h"
@@ -46,7 +46,8 @@ Lines chapter() {
 std::size_t pieceCount(const Lines& lines) {
     std::size_t n = 0;
     for (const auto& l : lines)
-        n += prepareCommandText(recordingLineText(l, kPauseMs), true, StressStyle::None, nullptr).pieces.size();
+        n += prepareCommandText(recordingLineText(l, kPauseMs), true, StressStyle::None, nullptr)
+                 .pieces.size();
     return n;
 }
 
