@@ -21,6 +21,12 @@ namespace akc::speech {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// A long-running program's output: how long it is gathered after something came, and
+// how long it may pause before we look whether the program waits for its next line.
+constexpr std::chrono::microseconds kGather = 1ms;
+constexpr std::chrono::microseconds kFirstWait = 250us;
 
 std::uint32_t le32(const std::string& b, std::size_t at) {
     return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) |
@@ -260,7 +266,7 @@ bool CommandEngine::runOnce(const std::string& text, int rate, const std::functi
     std::optional<int> status;
     while (!status) {
         if (!wavFile)
-            p->readOutput(out, 20);
+            p->readOutput(out, 20ms);
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (stopped()) {
@@ -272,7 +278,7 @@ bool CommandEngine::runOnce(const std::string& text, int rate, const std::functi
             timeout();
     }
     if (!wavFile)
-        while (p->readOutput(out, 0) == ChildProcess::Read::Data) {
+        while (p->readOutput(out, 0us) == ChildProcess::Read::Data) {
         }
     if (!exitedCleanly(*status))
         fail("программа " + ChildProcess::describeStatus(*status), p->lastErrorLine());
@@ -395,11 +401,14 @@ bool CommandEngine::speakPieceStream(const CommandPiece& piece, int rate, Synthe
         }
         died("посреди чтения");
     }
+    // The piece has ended when the program is seen waiting for its next line with its
+    // output read; a program whose waiting /proc cannot tell is given the quiet window.
     bool got = false;
     auto last = Clock::now();
+    auto wait = kFirstWait;
     for (;;) {
         std::string bytes;
-        const ChildProcess::Read r = m_process->readOutput(bytes, 20);
+        const ChildProcess::Read r = m_process->readOutput(bytes, wait);
         if (out.stopped()) {
             endProcess();
             return false;
@@ -411,21 +420,40 @@ bool CommandEngine::speakPieceStream(const CommandPiece& piece, int rate, Synthe
                 endProcess();
                 return false;
             }
+            // While it writes, its output is gathered a while: a read per block it
+            // writes would cost more than its synthesis.
+            std::this_thread::sleep_for(kGather);
+            wait = 0us;
         }
         if (r == ChildProcess::Read::Eof)
             died("посреди чтения");
-        if (r == ChildProcess::Read::Quiet) {
-            const auto now = Clock::now();
-            if (got && now - last >= std::chrono::milliseconds(m_voice.quietMs))
+        if (r != ChildProcess::Read::Quiet)
+            continue;
+        const auto now = Clock::now();
+        if (got) {
+            const ChildProcess::Activity a = m_process->activity();
+            if (a == ChildProcess::Activity::Waiting) {
+                // What it wrote before it began to wait is in the pipe.
+                while (m_process->readOutput(bytes, 0us) == ChildProcess::Read::Data) {
+                }
+                if (!takeStreamBytes(bytes, out)) {
+                    endProcess();
+                    return false;
+                }
                 return true;
-            if (!got && now >= deadline) {
-                const std::string errLine = m_process->lastErrorLine();
-                endProcess();
-                fail("программа не ответила за " + std::to_string(limit) + " с", errLine);
             }
-            if (m_process->poll())
-                died("посреди чтения");
+            if (a == ChildProcess::Activity::Unknown &&
+                now - last >= std::chrono::milliseconds(m_voice.quietMs))
+                return true;
         }
+        if (now >= deadline) {
+            const std::string errLine = m_process->lastErrorLine();
+            endProcess();
+            fail("программа не ответила за " + std::to_string(limit) + " с", errLine);
+        }
+        if (m_process->poll())
+            died("посреди чтения");
+        wait = std::clamp(wait * 2, kFirstWait, std::chrono::microseconds(20ms));
     }
 }
 
