@@ -227,6 +227,40 @@ TEST(CommandVoice, ALongRunningProgramGetsALinePerPiece) {
     EXPECT_EQ(f.log(), "Раз за\xCC\x81мок.\nДва.\nТри.\n"); // the same process went on
 }
 
+// A piece of a long-running program ends where the program waits for its next line: not
+// in a pause of its output while it computes or sleeps, not a quiet window after it.
+TEST(CommandVoice, ALongRunningPieceEndsWhenTheProgramWaitsForItsNextLine) {
+    Fakes f;
+    const std::string halves = "head -c 1600 \"$D/reply.pcm\"; %GAP%; tail -c 1600 \"$D/reply.pcm\"";
+    const struct {
+        const char* what;
+        std::string gap;
+        int quietMs;
+    } cases[] = {
+        {"computes longer than the quiet window", "i=0; while [ $i -lt 200000 ]; do i=$((i+1)); done", 50},
+        {"sleeps", "sleep 0.3", 3000},
+        {"answers at once", ":", 20000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string body = halves;
+        body.replace(body.find("%GAP%"), 5, c.gap);
+        CommandVoice v = voice(f.script("tts", "while IFS= read -r line; do " + body + "; done"));
+        v.pcmRate = kRate;
+        v.quietMs = c.quietMs;
+        CommandEngine engine(v, {false});
+        const auto start = std::chrono::steady_clock::now();
+        const auto s = speak(engine, "Раз.\r\n<silence msec=\"500\"/>Два.\r\nТри.");
+        // Each reply whole, our pause after the first one, the last one's tail there.
+        ASSERT_EQ(s.size(), 3 * kReply + kRate / 2);
+        for (const std::size_t at : {std::size_t(0), kReply + kRate / 2, 2 * kReply + kRate / 2})
+            for (const std::size_t k : {std::size_t(0), kReply / 2 - 1, kReply / 2, kReply - 1})
+                EXPECT_EQ(s[at + k], static_cast<std::int16_t>(1000 + k)) << at << "+" << k;
+        EXPECT_EQ(zeros(s), std::size_t(kRate / 2));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(c.quietMs / 2 + 3000));
+    }
+}
+
 TEST(CommandVoice, FaultsStopSpeechWithTheVoiceAndTheProgramsLastWords) {
     Fakes f;
     const struct {
@@ -373,4 +407,33 @@ TEST(CommandVoice, EspeaksOwnProgramRecordsAsLongAsTheLibrary) {
     CommandEngine stream(v, {false});
     const double streamed = recordedSeconds(stream, text, dir.path("stream.wav"));
     EXPECT_NEAR(streamed, library, library * 0.05) << streamed << " s against " << library << " s";
+}
+
+TEST(ChildProcess, IsSeenWaitingOnlyWhenAllOfItSleepsReadingItsInputAndAllOfItWasRead) {
+    using A = ChildProcess::Activity;
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::string input;
+        A expected;
+    } cases[] = {
+        {"reads its input", {"cat"}, "строка\n", A::Waiting},
+        {"a program it started reads", {"sh", "-c", "cat; :"}, "строка\n", A::Waiting},
+        {"has not read its line", {"sleep", "30"}, "строка\n", A::Working},
+        {"computes", {"sh", "-c", "while :; do :; done"}, "", A::Working},
+        {"a program it started computes", {"sh", "-c", "(while :; do :; done) & cat"}, "", A::Working},
+        {"sleeps on a timer", {"sh", "-c", "read l; sleep 30"}, "строка\n", A::Unknown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChildProcess p(c.args, {true, true});
+        ASSERT_TRUE(p.writeInput(c.input, std::chrono::steady_clock::now() + 5s, {}));
+        std::this_thread::sleep_for(300ms); // started and settled
+        std::string out;
+        for (int look = 0; look < 10; ++look) {
+            EXPECT_EQ(p.activity(), c.expected) << look;
+            p.readOutput(out, 10ms);
+        }
+        p.kill();
+    }
 }
