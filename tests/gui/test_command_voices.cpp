@@ -12,12 +12,15 @@
 #include "speech/speech_controller.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+
+#include <csignal>
 
 using akc::test::answerMessageBox;
 using akc::test::ui;
@@ -54,6 +57,7 @@ class TestCommandVoices : public QObject {
 private slots:
     void aCommandVoiceReadsAndItsFaultIsShown();
     void theDialogAddsAVoiceFromATemplate();
+    void aVoiceLearningItsRateNeverHoldsTheWindow();
 };
 
 void TestCommandVoices::aCommandVoiceReadsAndItsFaultIsShown() {
@@ -120,6 +124,39 @@ void TestCommandVoices::theDialogAddsAVoiceFromATemplate() {
     const auto stored = akc::readCommandVoices(akc::gui::SettingsFile::current()->store());
     QCOMPARE(stored.size(), std::size_t(1));
     QCOMPARE(stored[0].stress, akc::speech::StressStyle::Espeak);
+    fx.finish();
+}
+
+// A voice of WAV files without a stated rate learns it from a first run of its program;
+// a program that hangs there holds the engine's thread, not the window: reading starts,
+// Stop answers, and the program goes with the engine.
+void TestCommandVoices::aVoiceLearningItsRateNeverHoldsTheWindow() {
+    WindowFixture fx;
+    makeScript(fx, QStringLiteral("tts"), "echo $$ >> \"$D/pids\"; exec sleep 60");
+    akc::speech::CommandVoice v;
+    v.name = "Зависший";
+    v.command = fx.path(QStringLiteral("tts")).toStdString() + " {wav}";
+    v.timeoutSeconds = 60;
+    akc::SettingsStore store;
+    akc::writeCommandVoices(store, {v});
+    store.saveToFile(akc::gui::settingsFilePath().toStdString());
+
+    TForm1* w = fx.start();
+    auto* voices = ui<QComboBox>(w, "TTSVoiceComboBox");
+    QElapsedTimer clock;
+    clock.start();
+    voices->setCurrentIndex(voices->findData(QStringLiteral("Зависший")));
+    w->speech()->windowActivated();
+    w->document()->view().model().setViewText(QStringLiteral("Первая строка.\nВторая строка."));
+    QTest::mouseClick(ui<QToolButton>(w, "ToolButtonOnTop"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(fx.path(QStringLiteral("pids"))), 5000);
+    QVERIFY(!idle(w));
+    QTest::mouseClick(ui<QToolButton>(w, "ToolButtonStop"), Qt::LeftButton);
+    QVERIFY(idle(w));
+    QVERIFY2(clock.elapsed() < 20000, "the window waited for the program");
+    const QByteArray pid = fx.read(QStringLiteral("pids")).split('\n').first();
+    voices->setCurrentIndex(0); // espeak-ng's: the command voice's engine goes
+    QTRY_VERIFY_WITH_TIMEOUT(::kill(pid.toInt(), 0) != 0, 10000);
     fx.finish();
 }
 

@@ -161,6 +161,7 @@ CommandEngine::CommandEngine(CommandVoice voice, Options options)
 }
 
 CommandEngine::~CommandEngine() {
+    m_closing = true; // a first run learning the rate ends too
     shutdown();
     endProcess();
     if (!m_workDir.empty()) {
@@ -178,21 +179,36 @@ AudioFormat CommandEngine::audioFormat() const {
         return {m_voice.pcmRate, 1, 16};
     if (m_voice.sampleRate > 0)
         return {m_voice.sampleRate, 1, 16};
+    learnRate([] { return false; });
+    const int rate = m_rate;
+    return {rate > 0 ? rate : 22050, 1, 16};
+}
+
+bool CommandEngine::audioFormatKnown() const {
+    return m_voice.longRunning() || m_voice.sampleRate > 0 || m_rate != 0;
+}
+
+void CommandEngine::learnAudioFormat(const std::function<bool()>& stopped) {
+    learnRate(stopped);
+}
+
+void CommandEngine::learnRate(const std::function<bool()>& stopped) const {
     std::lock_guard lock(m_formatMu);
-    if (m_rate == 0) {
-        m_rate = 22050;
-        if (m_initError.empty()) {
-            try {
-                std::vector<std::int16_t> samples;
-                AudioFormat found;
-                if (runOnce(
-                        "а", 0, [] { return false; }, samples, &found, "probe"))
-                    m_rate = found.sampleRate;
-            } catch (const std::exception&) {
-            }
+    if (m_rate != 0)
+        return;
+    int rate = 22050;
+    if (m_initError.empty()) {
+        try {
+            std::vector<std::int16_t> samples;
+            AudioFormat found;
+            if (!runOnce(
+                    "а", 0, [&] { return m_closing.load() || stopped(); }, samples, &found, "probe"))
+                return; // stopped: learned another time
+            rate = found.sampleRate;
+        } catch (const std::exception&) {
         }
     }
-    return {m_rate, 1, 16};
+    m_rate = rate;
 }
 
 std::vector<std::string> CommandEngine::arguments(int rate, const std::string& textPath,

@@ -201,13 +201,44 @@ TEST(CommandVoice, PiecesPlayInOrderWithOurPausesBetweenThem) {
     EXPECT_EQ(engine.Status().inputWordCharPos, 33u);
 }
 
+// The first run is made by the engine's thread, or a recording's: the device's notice
+// (the window asks for it) waits for it and never runs the program itself.
 TEST(CommandVoice, TheRateOfAFileIsTakenFromItsFirstRunAndOtherFilesFollowIt) {
     Fakes f;
-    CommandVoice v = voice(f.script("tts", "cp \"$D/reply.wav\" \"$1\"") + " {wav}");
+    CommandVoice v = voice(f.script("tts", "echo run >> \"$D/log\"; cp \"$D/reply.wav\" \"$1\"") + " {wav}");
     v.sampleRate = 0;
-    CommandEngine engine(v, {false});
-    EXPECT_EQ(engine.audioFormat().sampleRate, kRate);
-    EXPECT_EQ(speak(engine, "Раз.").size(), kReply);
+    {
+        CommandEngine engine(v, {false});
+        EXPECT_EQ(engine.soundDeviceNotice(), std::nullopt);
+        EXPECT_EQ(f.log(), "");
+        EXPECT_EQ(engine.audioFormat().sampleRate, kRate);
+        EXPECT_EQ(speak(engine, "Раз.").size(), kReply);
+        EXPECT_EQ(f.log(), "run\nrun\n");
+    }
+    {
+        CommandEngine engine(v, {false});
+        speak(engine, " ");
+        EXPECT_NE(engine.soundDeviceNotice().value_or(""), ""); // the device was switched off
+    }
+    // A program that hangs in its first run holds no caller; Stop ends it, and so does
+    // the engine's end.
+    v.command = f.script("hangs", "echo $$ > \"$D/pid\"; exec sleep 60") + " {wav}";
+    v.timeoutSeconds = 60;
+    const auto start = std::chrono::steady_clock::now();
+    int pid = 0;
+    {
+        CommandEngine engine(v, {false});
+        engine.Speak("Раз.", SpeakFlags::Async);
+        pid = pidIn(f.path("pid"));
+        EXPECT_EQ(engine.soundDeviceNotice(), std::nullopt);
+        engine.Speak("", SpeakFlags::PurgeBeforeSpeak);
+        EXPECT_TRUE(processGone(pid));
+        fs::remove(f.path("pid"));
+        engine.Speak("Два.", SpeakFlags::Async);
+        pid = pidIn(f.path("pid"));
+    }
+    EXPECT_TRUE(processGone(pid));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
 }
 
 TEST(CommandVoice, ALongRunningProgramGetsALinePerPiece) {
