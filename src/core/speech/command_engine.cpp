@@ -436,20 +436,20 @@ bool CommandEngine::speakPieceStream(const CommandPiece& piece, int rate, Synthe
                 endProcess();
                 return false;
             }
-            // While it writes, its output is gathered a while: a read per block it
-            // writes would cost more than its synthesis.
-            std::this_thread::sleep_for(kGather);
-            wait = 0us;
         }
         if (r == ChildProcess::Read::Eof)
             died("посреди чтения");
-        if (r != ChildProcess::Read::Quiet)
-            continue;
         const auto now = Clock::now();
+        if (now >= deadline) {
+            const std::string errLine = m_process->lastErrorLine();
+            endProcess();
+            fail("программа не ответила за " + std::to_string(limit) + " с", errLine);
+        }
         if (got) {
             const ChildProcess::Activity a = m_process->activity();
             if (a == ChildProcess::Activity::Waiting) {
                 // What it wrote before it began to wait is in the pipe.
+                bytes.clear();
                 while (m_process->readOutput(bytes, 0us) == ChildProcess::Read::Data) {
                 }
                 if (!takeStreamBytes(bytes, out)) {
@@ -458,14 +458,16 @@ bool CommandEngine::speakPieceStream(const CommandPiece& piece, int rate, Synthe
                 }
                 return true;
             }
-            if (a == ChildProcess::Activity::Unknown &&
+            if (r == ChildProcess::Read::Quiet && a == ChildProcess::Activity::Unknown &&
                 now - last >= std::chrono::milliseconds(m_voice.quietMs))
                 return true;
         }
-        if (now >= deadline) {
-            const std::string errLine = m_process->lastErrorLine();
-            endProcess();
-            fail("программа не ответила за " + std::to_string(limit) + " с", errLine);
+        if (r == ChildProcess::Read::Data) {
+            // It is still writing: its output is gathered a while, since a read per block
+            // it writes would cost more than its synthesis.
+            std::this_thread::sleep_for(kGather);
+            wait = 0us;
+            continue;
         }
         if (m_process->poll())
             died("посреди чтения");
