@@ -96,25 +96,16 @@ void BM_Library(benchmark::State& state) {
 }
 BENCHMARK(BM_Library)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_ProgramLongRunning(benchmark::State& state) {
+void BM_Program(benchmark::State& state, bool longRunning) {
     if (!haveProgram()) {
         state.SkipWithError("the espeak-ng program is not installed");
         return;
     }
-    CommandEngine engine(example(true), {false});
+    CommandEngine engine(example(longRunning), {false});
     record(state, engine);
 }
-BENCHMARK(BM_ProgramLongRunning)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_ProgramPerPiece(benchmark::State& state) {
-    if (!haveProgram()) {
-        state.SkipWithError("the espeak-ng program is not installed");
-        return;
-    }
-    CommandEngine engine(example(false), {false});
-    record(state, engine);
-}
-BENCHMARK(BM_ProgramPerPiece)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_Program, LongRunning, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Program, PerPiece, false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 

@@ -48,6 +48,14 @@ void makeScript(const WindowFixture& fx, const QString& name, const QByteArray& 
     QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+// The window, with the voice in the settings it starts from.
+TForm1* startWithVoice(WindowFixture& fx, const akc::speech::CommandVoice& v) {
+    akc::SettingsStore store;
+    akc::writeCommandVoices(store, {v});
+    store.saveToFile(akc::gui::settingsFilePath().toStdString());
+    return fx.start();
+}
+
 // Our running children of that name (/proc's list of each thread's children).
 int childrenNamed(const QByteArray& name) {
     int n = 0;
@@ -92,11 +100,7 @@ void TestCommandVoices::aCommandVoiceReadsAndItsFaultIsShown() {
     v.stress = akc::speech::StressStyle::Plus;
     v.sampleRate = 16000; // stated: no first run to find it
     v.timeoutSeconds = 5;
-    akc::SettingsStore store;
-    akc::writeCommandVoices(store, {v});
-    store.saveToFile(akc::gui::settingsFilePath().toStdString());
-
-    TForm1* w = fx.start();
+    TForm1* w = startWithVoice(fx, v);
     auto* voices = ui<QComboBox>(w, "TTSVoiceComboBox");
     const int index = voices->findData(QStringLiteral("Фальшивый"));
     QVERIFY(index >= 0);
@@ -159,11 +163,7 @@ void TestCommandVoices::aVoiceLearningItsRateNeverHoldsTheWindow() {
     v.name = "Зависший";
     v.command = fx.path(QStringLiteral("tts")).toStdString() + " {wav}";
     v.timeoutSeconds = 60;
-    akc::SettingsStore store;
-    akc::writeCommandVoices(store, {v});
-    store.saveToFile(akc::gui::settingsFilePath().toStdString());
-
-    TForm1* w = fx.start();
+    TForm1* w = startWithVoice(fx, v);
     auto* voices = ui<QComboBox>(w, "TTSVoiceComboBox");
     QElapsedTimer clock;
     clock.start();
