@@ -167,21 +167,31 @@ TEST(CommandVoice, AMarkedWordIsWrittenInTheVoicesStyle) {
     EXPECT_TRUE(prepareCommandText("— … !", true, StressStyle::Acute, nullptr).pieces.empty());
 }
 
+// Both words of the pair, to a program per piece and to a long-running one. espeak-ng
+// itself stresses замо́к as marked: that word goes bare.
 TEST(CommandVoice, EachStyleReachesTheProgram) {
     Fakes f;
-    const std::string prog = f.script("tts", "cat \"$1\" >> \"$D/log\"; cp \"$D/reply.wav\" \"$2\"");
-    const std::pair<StressStyle, std::string> cases[] = {{StressStyle::Plus, "з+амок"},
-                                                         {StressStyle::Acute, "за\xCC\x81мок"},
-                                                         {StressStyle::None, "замок"},
-                                                         {StressStyle::Espeak, "[[z|'A|m|V|k]]"}};
-    for (const auto& [style, expected] : cases) {
-        SCOPED_TRACE(stressStyleName(style));
-        fs::remove(f.path("log"));
-        CommandEngine engine(voice(prog + " {text} {wav}", style), {false});
-        const auto s = speak(engine, "за\xCC\x81мок");
-        EXPECT_EQ(f.log(), expected + "\n");
-        EXPECT_EQ(s.size(), kReply);
-    }
+    const std::string perPiece =
+        f.script("tts", "cat \"$1\" >> \"$D/log\"; cp \"$D/reply.wav\" \"$2\"") + " {text} {wav}";
+    const std::string stream = f.script("stream", "while IFS= read -r line; do printf '%s\\n' \"$line\" >> "
+                                                  "\"$D/log\"; cat \"$D/reply.pcm\"; done");
+    const std::pair<StressStyle, std::string> cases[] = {
+        {StressStyle::Plus, "з+амок и зам+ок"},
+        {StressStyle::Acute, "за\xCC\x81мок и замо\xCC\x81к"},
+        {StressStyle::None, "замок и замок"},
+        {StressStyle::Espeak, "[[z|'A|m|V|k]] и замок"}};
+    for (const auto& [style, expected] : cases)
+        for (const bool longRunning : {false, true}) {
+            SCOPED_TRACE(std::string(stressStyleName(style)) +
+                         (longRunning ? ", long-running" : ", per piece"));
+            fs::remove(f.path("log"));
+            CommandVoice v = voice(longRunning ? stream : perPiece, style);
+            v.pcmRate = longRunning ? kRate : 0;
+            CommandEngine engine(v, {false});
+            const auto s = speak(engine, "за\xCC\x81мок и замо\xCC\x81к");
+            EXPECT_EQ(f.log(), expected + "\n");
+            EXPECT_EQ(s.size(), kReply);
+        }
 }
 
 TEST(CommandVoice, PiecesPlayInOrderWithOurPausesBetweenThem) {
