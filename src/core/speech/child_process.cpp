@@ -2,12 +2,17 @@
 
 #include "core/text/error.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <system_error>
 #include <thread>
@@ -59,6 +64,107 @@ void dropPendingSigpipe() {
     }
 }
 
+// A small /proc file; empty when it cannot be read.
+std::string procFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    char buf[4096];
+    std::string out;
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
+        out.append(buf, static_cast<std::size_t>(n));
+    ::close(fd);
+    return out;
+}
+
+bool readsStandardInput(long call, unsigned long long firstArgument) {
+    if (firstArgument != 0)
+        return false;
+    return call == SYS_read || call == SYS_readv || call == SYS_pread64;
+}
+
+bool sleepsOnATimer(long call) {
+#ifdef SYS_nanosleep
+    if (call == SYS_nanosleep)
+        return true;
+#endif
+    return call == SYS_clock_nanosleep;
+}
+
+// One thread as /proc shows it.
+struct ThreadLook {
+    std::string id; // "pid/tid"
+    char state = '?';
+    unsigned long long ran = 0; // CPU time so far (ns, or clock ticks without schedstat)
+    bool known = true;          // its system call could be read
+    bool readsInput = false;
+    bool timer = false;
+    bool operator==(const ThreadLook&) const = default;
+};
+
+// The threads of pid and of every process it started, appended; false when /proc does
+// not show them.
+bool lookAtTree(int pid, std::vector<ThreadLook>& out, int depth = 0) {
+    const std::string taskDir = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = ::opendir(taskDir.c_str());
+    if (!dir)
+        return false;
+    std::vector<std::string> tids;
+    while (const dirent* e = ::readdir(dir))
+        if (e->d_name[0] >= '0' && e->d_name[0] <= '9')
+            tids.emplace_back(e->d_name);
+    ::closedir(dir);
+    std::sort(tids.begin(), tids.end());
+    for (const std::string& tid : tids) {
+        const std::string base = taskDir + "/" + tid + "/";
+        const std::string stat = procFile(base + "stat");
+        const std::size_t close = stat.rfind(')');
+        if (close == std::string::npos || close + 2 >= stat.size())
+            continue; // the thread has just ended
+        ThreadLook t;
+        t.id = std::to_string(pid) + "/" + tid;
+        t.state = stat[close + 2];
+        if (t.state == 'Z' || t.state == 'X')
+            continue;
+        const std::string sched = procFile(base + "schedstat");
+        if (!sched.empty()) {
+            t.ran = std::strtoull(sched.c_str(), nullptr, 10);
+        } else {
+            // utime and stime: the 12th and 13th fields after the state
+            const char* p = stat.c_str() + close + 2;
+            for (int field = 0; field < 11 && p; ++field)
+                p = std::strchr(p + 1, ' ');
+            char* end = nullptr;
+            if (p)
+                t.ran = std::strtoull(p, &end, 10) + std::strtoull(end, nullptr, 10);
+        }
+        const std::string call = procFile(base + "syscall");
+        if (call.empty() || call[0] < '0' || call[0] > '9') {
+            t.known = call.starts_with("running");
+        } else {
+            char* end = nullptr;
+            const long nr = std::strtol(call.c_str(), &end, 10);
+            const unsigned long long arg = std::strtoull(end, nullptr, 16);
+            t.readsInput = readsStandardInput(nr, arg);
+            t.timer = sleepsOnATimer(nr);
+        }
+        out.push_back(t);
+        if (depth < 8) {
+            const std::string children = procFile(base + "children");
+            for (const char* p = children.c_str(); *p;) {
+                char* end = nullptr;
+                const long child = std::strtol(p, &end, 10);
+                if (end == p)
+                    break;
+                if (!lookAtTree(static_cast<int>(child), out, depth + 1))
+                    return false;
+                p = end;
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 ChildProcess::ChildProcess(const std::vector<std::string>& args, Streams streams) {
@@ -106,6 +212,10 @@ ChildProcess::ChildProcess(const std::vector<std::string>& args, Streams streams
     if (streams.pipeStdout)
         std::swap(m_out, out.fd[0]);
     std::swap(m_err, err.fd[0]);
+    // Room for a second or more of audio: a fast synthesiser goes on writing while we
+    // take what it wrote in a few large reads rather than many small ones.
+    if (m_out >= 0)
+        ::fcntl(m_out, F_SETPIPE_SZ, 1 << 20);
     for (int fd : {m_in, m_out, m_err})
         if (fd >= 0)
             ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
@@ -203,17 +313,22 @@ void ChildProcess::drainOutput() {
             m_outBuffer.append(buf, static_cast<std::size_t>(n));
         else if (n == 0)
             closeFd(m_out);
-        else
-            break; // EAGAIN
+        if (n < static_cast<ssize_t>(sizeof buf))
+            break; // the pipe is empty (EAGAIN), or was emptied by a short read
     }
 }
 
-ChildProcess::Read ChildProcess::readOutput(std::string& out, int timeoutMs) {
+ChildProcess::Read ChildProcess::readOutput(std::string& out, std::chrono::microseconds timeout) {
+    bool errorReady = true;
     if (m_outBuffer.empty() && m_out >= 0) {
         pollfd fds[2] = {{m_out, POLLIN, 0}, {m_err, POLLIN, 0}};
-        ::poll(fds, 2, timeoutMs);
+        const auto us = std::max<std::chrono::microseconds::rep>(timeout.count(), 0);
+        const timespec wait{static_cast<time_t>(us / 1000000), static_cast<long>(us % 1000000 * 1000)};
+        ::ppoll(fds, 2, &wait, nullptr);
+        errorReady = fds[1].revents != 0;
     }
-    readError();
+    if (errorReady)
+        readError();
     drainOutput();
     if (!m_outBuffer.empty()) {
         out += m_outBuffer;
@@ -221,6 +336,29 @@ ChildProcess::Read ChildProcess::readOutput(std::string& out, int timeoutMs) {
         return Read::Data;
     }
     return m_out < 0 ? Read::Eof : Read::Quiet;
+}
+
+ChildProcess::Activity ChildProcess::activity() {
+    if (m_pid <= 0 || m_status)
+        return Activity::Unknown;
+    int unread = 0;
+    if (m_in >= 0 && ::ioctl(m_in, FIONREAD, &unread) == 0 && unread > 0)
+        return Activity::Working;
+    // Two looks: a thread woken meanwhile shows running, or more CPU time in the second.
+    std::vector<ThreadLook> first, second;
+    if (!lookAtTree(m_pid, first) || !lookAtTree(m_pid, second) || second.empty())
+        return Activity::Unknown;
+    if (first != second)
+        return Activity::Working;
+    bool reads = false;
+    for (const ThreadLook& t : second) {
+        if (t.state != 'S')
+            return Activity::Working; // running, or in the disk's uninterruptible wait
+        if (!t.known || t.timer)
+            return Activity::Unknown;
+        reads = reads || t.readsInput;
+    }
+    return reads ? Activity::Waiting : Activity::Unknown;
 }
 
 std::optional<int> ChildProcess::poll() {

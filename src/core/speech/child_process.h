@@ -34,10 +34,20 @@ public:
     void closeInput();
 
     enum class Read { Data, Quiet, Eof };
-    // Waits up to timeoutMs for the standard output; appends what came to `out`. Data:
+    // Waits up to `timeout` for the standard output; appends what came to `out`. Data:
     // something came; Quiet: nothing within the time; Eof: the output was closed.
     // The standard error is read meanwhile.
-    Read readOutput(std::string& out, int timeoutMs);
+    Read readOutput(std::string& out, std::chrono::microseconds timeout);
+
+    // What the program is doing with the input it was given, as Linux's /proc shows it.
+    enum class Activity {
+        Working, // something of it runs, or it has not read all of its input yet
+        Waiting, // all of it (what it started too) sleeps, a thread reads its standard
+                 // input, all of it was read, and nothing ran between two looks: it is
+                 // done with everything it was given
+        Unknown, // it sleeps otherwise (a timer, a server's answer), or /proc does not tell
+    };
+    Activity activity();
 
     // The exit status when the program has ended (waitpid's status), without waiting.
     std::optional<int> poll();

@@ -21,6 +21,12 @@ namespace akc::speech {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// A long-running program's output: how long it is gathered after something came, and
+// how long it may pause before we look whether the program waits for its next line.
+constexpr std::chrono::microseconds kGather = 1ms;
+constexpr std::chrono::microseconds kFirstWait = 250us;
 
 std::uint32_t le32(const std::string& b, std::size_t at) {
     return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) |
@@ -155,6 +161,7 @@ CommandEngine::CommandEngine(CommandVoice voice, Options options)
 }
 
 CommandEngine::~CommandEngine() {
+    m_closing = true; // a first run learning the rate ends too
     shutdown();
     endProcess();
     if (!m_workDir.empty()) {
@@ -172,21 +179,36 @@ AudioFormat CommandEngine::audioFormat() const {
         return {m_voice.pcmRate, 1, 16};
     if (m_voice.sampleRate > 0)
         return {m_voice.sampleRate, 1, 16};
+    learnRate([] { return false; });
+    const int rate = m_rate;
+    return {rate > 0 ? rate : 22050, 1, 16};
+}
+
+bool CommandEngine::audioFormatKnown() const {
+    return m_voice.longRunning() || m_voice.sampleRate > 0 || m_rate != 0;
+}
+
+void CommandEngine::learnAudioFormat(const std::function<bool()>& stopped) {
+    learnRate(stopped);
+}
+
+void CommandEngine::learnRate(const std::function<bool()>& stopped) const {
     std::lock_guard lock(m_formatMu);
-    if (m_rate == 0) {
-        m_rate = 22050;
-        if (m_initError.empty()) {
-            try {
-                std::vector<std::int16_t> samples;
-                AudioFormat found;
-                if (runOnce(
-                        "а", 0, [] { return false; }, samples, &found, "probe"))
-                    m_rate = found.sampleRate;
-            } catch (const std::exception&) {
-            }
+    if (m_rate != 0)
+        return;
+    int rate = 22050;
+    if (m_initError.empty()) {
+        try {
+            std::vector<std::int16_t> samples;
+            AudioFormat found;
+            if (!runOnce(
+                    "а", 0, [&] { return m_closing.load() || stopped(); }, samples, &found, "probe"))
+                return; // stopped: learned another time
+            rate = found.sampleRate;
+        } catch (const std::exception&) {
         }
     }
-    return {m_rate, 1, 16};
+    m_rate = rate;
 }
 
 std::vector<std::string> CommandEngine::arguments(int rate, const std::string& textPath,
@@ -260,7 +282,7 @@ bool CommandEngine::runOnce(const std::string& text, int rate, const std::functi
     std::optional<int> status;
     while (!status) {
         if (!wavFile)
-            p->readOutput(out, 20);
+            p->readOutput(out, 20ms);
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (stopped()) {
@@ -272,7 +294,7 @@ bool CommandEngine::runOnce(const std::string& text, int rate, const std::functi
             timeout();
     }
     if (!wavFile)
-        while (p->readOutput(out, 0) == ChildProcess::Read::Data) {
+        while (p->readOutput(out, 0us) == ChildProcess::Read::Data) {
         }
     if (!exitedCleanly(*status))
         fail("программа " + ChildProcess::describeStatus(*status), p->lastErrorLine());
@@ -395,11 +417,14 @@ bool CommandEngine::speakPieceStream(const CommandPiece& piece, int rate, Synthe
         }
         died("посреди чтения");
     }
+    // The piece has ended when the program is seen waiting for its next line with its
+    // output read; a program whose waiting /proc cannot tell is given the quiet window.
     bool got = false;
     auto last = Clock::now();
+    auto wait = kFirstWait;
     for (;;) {
         std::string bytes;
-        const ChildProcess::Read r = m_process->readOutput(bytes, 20);
+        const ChildProcess::Read r = m_process->readOutput(bytes, wait);
         if (out.stopped()) {
             endProcess();
             return false;
@@ -414,18 +439,39 @@ bool CommandEngine::speakPieceStream(const CommandPiece& piece, int rate, Synthe
         }
         if (r == ChildProcess::Read::Eof)
             died("посреди чтения");
-        if (r == ChildProcess::Read::Quiet) {
-            const auto now = Clock::now();
-            if (got && now - last >= std::chrono::milliseconds(m_voice.quietMs))
-                return true;
-            if (!got && now >= deadline) {
-                const std::string errLine = m_process->lastErrorLine();
-                endProcess();
-                fail("программа не ответила за " + std::to_string(limit) + " с", errLine);
-            }
-            if (m_process->poll())
-                died("посреди чтения");
+        const auto now = Clock::now();
+        if (now >= deadline) {
+            const std::string errLine = m_process->lastErrorLine();
+            endProcess();
+            fail("программа не ответила за " + std::to_string(limit) + " с", errLine);
         }
+        if (got) {
+            const ChildProcess::Activity a = m_process->activity();
+            if (a == ChildProcess::Activity::Waiting) {
+                // What it wrote before it began to wait is in the pipe.
+                bytes.clear();
+                while (m_process->readOutput(bytes, 0us) == ChildProcess::Read::Data) {
+                }
+                if (!takeStreamBytes(bytes, out)) {
+                    endProcess();
+                    return false;
+                }
+                return true;
+            }
+            if (r == ChildProcess::Read::Quiet && a == ChildProcess::Activity::Unknown &&
+                now - last >= std::chrono::milliseconds(m_voice.quietMs))
+                return true;
+        }
+        if (r == ChildProcess::Read::Data) {
+            // It is still writing: its output is gathered a while, since a read per block
+            // it writes would cost more than its synthesis.
+            std::this_thread::sleep_for(kGather);
+            wait = 0us;
+            continue;
+        }
+        if (m_process->poll())
+            died("посреди чтения");
+        wait = std::clamp(wait * 2, kFirstWait, std::chrono::microseconds(20ms));
     }
 }
 

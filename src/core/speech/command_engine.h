@@ -9,6 +9,7 @@
 #include "core/speech/command_voice.h"
 #include "core/speech/queued_engine.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -27,6 +28,8 @@ public:
     std::vector<VoiceInfo> GetVoices() const override;
     // The stated rate; for a program writing WAV files without one, the rate of the file
     // a first short run gives (22050 when that run fails: the fault shows on speaking).
+    // That run is made by the synthesising thread before the first text (Stop ends it),
+    // or by a recording before it opens its files; soundDeviceNotice() never makes it.
     AudioFormat audioFormat() const override;
     std::string initError() const override { return m_initError; }
     const CommandVoice& definition() const { return m_voice; }
@@ -34,6 +37,8 @@ public:
 protected:
     bool synthesise(const SynthesisJob& job, SynthesisOutput& out) override;
     bool ready() const override { return m_initError.empty(); }
+    bool audioFormatKnown() const override;
+    void learnAudioFormat(const std::function<bool()>& stopped) override;
     void synthesisThreadEnding() override;
     void purged() override; // Stop ends the long-running process
 
@@ -44,6 +49,7 @@ private:
     // One process for the piece; the WAV's samples in the engine's format. False when stopped.
     bool runOnce(const std::string& text, int rate, const std::function<bool()>& stopped,
                  std::vector<std::int16_t>& samples, AudioFormat* format, const std::string& stem) const;
+    void learnRate(const std::function<bool()>& stopped) const; // unless known
     bool speakPieceOnce(const CommandPiece& piece, int rate, SynthesisOutput& out);
     bool speakPieceStream(const CommandPiece& piece, int rate, SynthesisOutput& out);
     bool takeStreamBytes(std::string& bytes, SynthesisOutput& out);
@@ -58,10 +64,11 @@ private:
     // The long-running process, on the synthesising thread only.
     std::unique_ptr<ChildProcess> m_process;
     std::vector<std::string> m_processArgs;
-    bool m_streamStart = true; // a WAV header may come first
-    std::string m_pending;     // bytes not yet a whole sample (or a header in part)
-    mutable std::mutex m_formatMu;
-    mutable int m_rate = 0;
+    bool m_streamStart = true;           // a WAV header may come first
+    std::string m_pending;               // bytes not yet a whole sample (or a header in part)
+    mutable std::mutex m_formatMu;       // held through the first run
+    mutable std::atomic<int> m_rate = 0; // learned from the first run
+    std::atomic<bool> m_closing = false;
 };
 
 // Reads a 16-bit PCM WAV (any channels and rate; a data size left open, as programs

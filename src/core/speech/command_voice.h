@@ -43,7 +43,10 @@ struct CommandVoice {
     int sampleRate = 0;
     StressStyle stress = StressStyle::Acute;
     int timeoutSeconds = 60; // the limit for a short piece; it grows with the piece
-    int quietMs = 500;       // long-running: a piece has ended when the output is quiet this long
+    // Long-running: a piece has ended when the program is seen waiting for its next line;
+    // where that cannot be seen (it waits for a server, sleeps on a timer, /proc is closed
+    // to us), when its output has been quiet this long.
+    int quietMs = 500;
 
     bool longRunning() const { return pcmRate > 0; }
     bool operator==(const CommandVoice&) const = default;

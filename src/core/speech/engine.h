@@ -5,6 +5,7 @@
 // (the sound device, or a stream such as a WAV file).
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,8 +87,10 @@ public:
     virtual AudioFormat audioFormat() const = 0;
 
     // Opens the sound device if not yet tried; a one-line notice when there is none
-    // (speech then keeps its pace in silence), empty otherwise.
-    virtual std::string soundDeviceNotice() { return {}; }
+    // (speech then keeps its pace in silence), empty otherwise. Nothing yet while the
+    // engine still has to learn its audio format (a speech program's first run, made on
+    // the engine's own thread at its first text): the caller asks again later.
+    virtual std::optional<std::string> soundDeviceNotice() { return std::string(); }
     // Why the synthesiser could not start; empty when it did.
     virtual std::string initError() const { return {}; }
 };

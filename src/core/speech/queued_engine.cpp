@@ -394,8 +394,12 @@ std::shared_ptr<AudioSink> QueuedEngine::audioOutputStream() const {
     return m_stream;
 }
 
-std::string QueuedEngine::soundDeviceNotice() {
-    const AudioFormat format = audioFormat(); // an engine may take a while to know it
+std::optional<std::string> QueuedEngine::soundDeviceNotice() {
+    // The device opens at the format; learning it may run a program, which is left to
+    // the synthesising thread's first text, so that no caller (the window) waits here.
+    if (!audioFormatKnown())
+        return std::nullopt;
+    const AudioFormat format = audioFormat();
     std::lock_guard lock(m_mu);
     deviceSinkLocked(format);
     return m_deviceNotice;
@@ -458,6 +462,22 @@ void QueuedEngine::synthesisLoop() {
 }
 
 void QueuedEngine::synthesiseJob(Job job) {
+    // A format still to learn is learned here, where Stop ends it.
+    if (!audioFormatKnown()) {
+        const auto stale = [&] {
+            std::lock_guard lock(m_mu);
+            return m_quit || m_generation != job.generation;
+        };
+        learnAudioFormat(stale);
+        if (stale()) {
+            {
+                std::lock_guard lock(m_mu);
+                m_synthesising = false;
+            }
+            m_changed.notify_all();
+            return;
+        }
+    }
     auto text = std::make_shared<Text>();
     text->generation = job.generation;
     text->sentences = sentenceRanges(job.text);

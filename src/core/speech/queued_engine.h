@@ -16,8 +16,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,7 +81,7 @@ public:
     std::string takeError() override;
     void setAudioOutputStream(std::shared_ptr<AudioSink> sink) override;
     std::shared_ptr<AudioSink> audioOutputStream() const override;
-    std::string soundDeviceNotice() override;
+    std::optional<std::string> soundDeviceNotice() override;
 
     // Seconds of samples synthesised ahead of playback before waitForRoom() waits.
     static constexpr int kLookAheadSeconds = 30;
@@ -93,6 +95,10 @@ protected:
     virtual bool synthesise(const SynthesisJob& job, SynthesisOutput& out) = 0;
     // False: Speak queues nothing (the synthesiser could not start).
     virtual bool ready() const { return true; }
+    // False while audioFormat() would have to run something to learn it; the
+    // synthesising thread then learns it before a text, ending when `stopped` says so.
+    virtual bool audioFormatKnown() const { return true; }
+    virtual void learnAudioFormat(const std::function<bool()>& /*stopped*/) {}
     // Called on the synthesising thread when it ends (the engine is destroyed).
     virtual void synthesisThreadEnding() {}
     // Called on the synthesising thread, between texts, after a purge stopped speech

@@ -287,14 +287,18 @@ void SpeechController::firstActivation() {
     showDeviceNotice();
 }
 
-// Without a sound device speech keeps its pace in silence; the user is told once.
+// Without a sound device speech keeps its pace in silence; the user is told once. A
+// voice still learning its rate has not opened the device yet: the reading's poll asks
+// again.
 void SpeechController::showDeviceNotice() {
     if (m_noticeShown || !SpeechVoice)
         return;
+    const std::optional<std::string> notice = SpeechVoice->soundDeviceNotice();
+    if (!notice)
+        return;
     m_noticeShown = true;
-    const std::string notice = SpeechVoice->soundDeviceNotice();
-    if (!notice.empty())
-        m_services.setStatusText(qs(notice));
+    if (!notice->empty())
+        m_services.setStatusText(qs(*notice));
 }
 
 void SpeechController::releaseRun() {

@@ -145,6 +145,7 @@ void SpeechController::IdleTimer1Timer() {
     IdleTimer1->stop();
     if (showEngineError())
         return;
+    showDeviceNotice();
     // Why a word is read from its spelling, told once.
     if (const std::string notice = SpeechVoice->takeNotice(); !notice.empty())
         m_services.setStatusText(qs(notice));

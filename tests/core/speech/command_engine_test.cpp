@@ -167,21 +167,31 @@ TEST(CommandVoice, AMarkedWordIsWrittenInTheVoicesStyle) {
     EXPECT_TRUE(prepareCommandText("— … !", true, StressStyle::Acute, nullptr).pieces.empty());
 }
 
+// Both words of the pair, to a program per piece and to a long-running one. espeak-ng
+// itself stresses замо́к as marked: that word goes bare.
 TEST(CommandVoice, EachStyleReachesTheProgram) {
     Fakes f;
-    const std::string prog = f.script("tts", "cat \"$1\" >> \"$D/log\"; cp \"$D/reply.wav\" \"$2\"");
-    const std::pair<StressStyle, std::string> cases[] = {{StressStyle::Plus, "з+амок"},
-                                                         {StressStyle::Acute, "за\xCC\x81мок"},
-                                                         {StressStyle::None, "замок"},
-                                                         {StressStyle::Espeak, "[[z|'A|m|V|k]]"}};
-    for (const auto& [style, expected] : cases) {
-        SCOPED_TRACE(stressStyleName(style));
-        fs::remove(f.path("log"));
-        CommandEngine engine(voice(prog + " {text} {wav}", style), {false});
-        const auto s = speak(engine, "за\xCC\x81мок");
-        EXPECT_EQ(f.log(), expected + "\n");
-        EXPECT_EQ(s.size(), kReply);
-    }
+    const std::string perPiece =
+        f.script("tts", "cat \"$1\" >> \"$D/log\"; cp \"$D/reply.wav\" \"$2\"") + " {text} {wav}";
+    const std::string stream = f.script("stream", "while IFS= read -r line; do printf '%s\\n' \"$line\" >> "
+                                                  "\"$D/log\"; cat \"$D/reply.pcm\"; done");
+    const std::pair<StressStyle, std::string> cases[] = {
+        {StressStyle::Plus, "з+амок и зам+ок"},
+        {StressStyle::Acute, "за\xCC\x81мок и замо\xCC\x81к"},
+        {StressStyle::None, "замок и замок"},
+        {StressStyle::Espeak, "[[z|'A|m|V|k]] и замок"}};
+    for (const auto& [style, expected] : cases)
+        for (const bool longRunning : {false, true}) {
+            SCOPED_TRACE(std::string(stressStyleName(style)) +
+                         (longRunning ? ", long-running" : ", per piece"));
+            fs::remove(f.path("log"));
+            CommandVoice v = voice(longRunning ? stream : perPiece, style);
+            v.pcmRate = longRunning ? kRate : 0;
+            CommandEngine engine(v, {false});
+            const auto s = speak(engine, "за\xCC\x81мок и замо\xCC\x81к");
+            EXPECT_EQ(f.log(), expected + "\n");
+            EXPECT_EQ(s.size(), kReply);
+        }
 }
 
 TEST(CommandVoice, PiecesPlayInOrderWithOurPausesBetweenThem) {
@@ -201,13 +211,44 @@ TEST(CommandVoice, PiecesPlayInOrderWithOurPausesBetweenThem) {
     EXPECT_EQ(engine.Status().inputWordCharPos, 33u);
 }
 
+// The first run is made by the engine's thread, or a recording's: the device's notice
+// (the window asks for it) waits for it and never runs the program itself.
 TEST(CommandVoice, TheRateOfAFileIsTakenFromItsFirstRunAndOtherFilesFollowIt) {
     Fakes f;
-    CommandVoice v = voice(f.script("tts", "cp \"$D/reply.wav\" \"$1\"") + " {wav}");
+    CommandVoice v = voice(f.script("tts", "echo run >> \"$D/log\"; cp \"$D/reply.wav\" \"$1\"") + " {wav}");
     v.sampleRate = 0;
-    CommandEngine engine(v, {false});
-    EXPECT_EQ(engine.audioFormat().sampleRate, kRate);
-    EXPECT_EQ(speak(engine, "Раз.").size(), kReply);
+    {
+        CommandEngine engine(v, {false});
+        EXPECT_EQ(engine.soundDeviceNotice(), std::nullopt);
+        EXPECT_EQ(f.log(), "");
+        EXPECT_EQ(engine.audioFormat().sampleRate, kRate);
+        EXPECT_EQ(speak(engine, "Раз.").size(), kReply);
+        EXPECT_EQ(f.log(), "run\nrun\n");
+    }
+    {
+        CommandEngine engine(v, {false});
+        speak(engine, " ");
+        EXPECT_NE(engine.soundDeviceNotice().value_or(""), ""); // the device was switched off
+    }
+    // A program that hangs in its first run holds no caller; Stop ends it, and so does
+    // the engine's end.
+    v.command = f.script("hangs", "echo $$ > \"$D/pid\"; exec sleep 60") + " {wav}";
+    v.timeoutSeconds = 60;
+    const auto start = std::chrono::steady_clock::now();
+    int pid = 0;
+    {
+        CommandEngine engine(v, {false});
+        engine.Speak("Раз.", SpeakFlags::Async);
+        pid = pidIn(f.path("pid"));
+        EXPECT_EQ(engine.soundDeviceNotice(), std::nullopt);
+        engine.Speak("", SpeakFlags::PurgeBeforeSpeak);
+        EXPECT_TRUE(processGone(pid));
+        fs::remove(f.path("pid"));
+        engine.Speak("Два.", SpeakFlags::Async);
+        pid = pidIn(f.path("pid"));
+    }
+    EXPECT_TRUE(processGone(pid));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
 }
 
 TEST(CommandVoice, ALongRunningProgramGetsALinePerPiece) {
@@ -225,6 +266,40 @@ TEST(CommandVoice, ALongRunningProgramGetsALinePerPiece) {
     EXPECT_EQ(s[kReply], 1000);
     speak(engine, "Три.");
     EXPECT_EQ(f.log(), "Раз за\xCC\x81мок.\nДва.\nТри.\n"); // the same process went on
+}
+
+// A piece of a long-running program ends where the program waits for its next line: not
+// in a pause of its output while it computes or sleeps, not a quiet window after it.
+TEST(CommandVoice, ALongRunningPieceEndsWhenTheProgramWaitsForItsNextLine) {
+    Fakes f;
+    const std::string halves = "head -c 1600 \"$D/reply.pcm\"; %GAP%; tail -c 1600 \"$D/reply.pcm\"";
+    const struct {
+        const char* what;
+        std::string gap;
+        int quietMs;
+    } cases[] = {
+        {"computes longer than the quiet window", "i=0; while [ $i -lt 200000 ]; do i=$((i+1)); done", 50},
+        {"sleeps", "sleep 0.3", 3000},
+        {"answers at once", ":", 20000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string body = halves;
+        body.replace(body.find("%GAP%"), 5, c.gap);
+        CommandVoice v = voice(f.script("tts", "while IFS= read -r line; do " + body + "; done"));
+        v.pcmRate = kRate;
+        v.quietMs = c.quietMs;
+        CommandEngine engine(v, {false});
+        const auto start = std::chrono::steady_clock::now();
+        const auto s = speak(engine, "Раз.\r\n<silence msec=\"500\"/>Два.\r\nТри.");
+        // Each reply whole, our pause after the first one, the last one's tail there.
+        ASSERT_EQ(s.size(), 3 * kReply + kRate / 2);
+        for (const std::size_t at : {std::size_t(0), kReply + kRate / 2, 2 * kReply + kRate / 2})
+            for (const std::size_t k : {std::size_t(0), kReply / 2 - 1, kReply / 2, kReply - 1})
+                EXPECT_EQ(s[at + k], static_cast<std::int16_t>(1000 + k)) << at << "+" << k;
+        EXPECT_EQ(zeros(s), std::size_t(kRate / 2));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(c.quietMs / 2 + 3000));
+    }
 }
 
 TEST(CommandVoice, FaultsStopSpeechWithTheVoiceAndTheProgramsLastWords) {
@@ -373,4 +448,33 @@ TEST(CommandVoice, EspeaksOwnProgramRecordsAsLongAsTheLibrary) {
     CommandEngine stream(v, {false});
     const double streamed = recordedSeconds(stream, text, dir.path("stream.wav"));
     EXPECT_NEAR(streamed, library, library * 0.05) << streamed << " s against " << library << " s";
+}
+
+TEST(ChildProcess, IsSeenWaitingOnlyWhenAllOfItSleepsReadingItsInputAndAllOfItWasRead) {
+    using A = ChildProcess::Activity;
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::string input;
+        A expected;
+    } cases[] = {
+        {"reads its input", {"cat"}, "строка\n", A::Waiting},
+        {"a program it started reads", {"sh", "-c", "cat; :"}, "строка\n", A::Waiting},
+        {"has not read its line", {"sleep", "30"}, "строка\n", A::Working},
+        {"computes", {"sh", "-c", "while :; do :; done"}, "", A::Working},
+        {"a program it started computes", {"sh", "-c", "(while :; do :; done) & cat"}, "", A::Working},
+        {"sleeps on a timer", {"sh", "-c", "read l; sleep 30"}, "строка\n", A::Unknown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChildProcess p(c.args, {true, true});
+        ASSERT_TRUE(p.writeInput(c.input, std::chrono::steady_clock::now() + 5s, {}));
+        std::this_thread::sleep_for(300ms); // started and settled
+        std::string out;
+        for (int look = 0; look < 10; ++look) {
+            EXPECT_EQ(p.activity(), c.expected) << look;
+            p.readOutput(out, 10ms);
+        }
+        p.kill();
+    }
 }

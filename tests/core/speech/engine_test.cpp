@@ -50,7 +50,7 @@ TEST(EspeakEngine, VoicesHoldRussian) {
     EXPECT_TRUE(engine.setVoice("ru+Alex"));
     EXPECT_FALSE(engine.setVoice("xx"));
     EXPECT_EQ(engine.voice(), "ru+Alex");
-    EXPECT_FALSE(engine.soundDeviceNotice().empty()); // the device was switched off
+    EXPECT_FALSE(engine.soundDeviceNotice().value_or("").empty()); // the device was switched off
 }
 
 TEST(EspeakEngine, WavFileHasAValidHeaderAndGrowsWithTheText) {
