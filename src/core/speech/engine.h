@@ -4,6 +4,7 @@
 // running state with the sentence and word being spoken, and the audio output
 // (the sound device, or a stream such as a WAV file).
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -85,6 +86,10 @@ public:
     virtual void setAudioOutputStream(std::shared_ptr<AudioSink> sink) = 0;
     virtual std::shared_ptr<AudioSink> audioOutputStream() const = 0;
     virtual AudioFormat audioFormat() const = 0;
+    // Learns the audio format where that means running the voice (a speech program's
+    // first run), ended early when `stopped` says so; false when it was. A recording asks
+    // first, so that its Stop is answered during that run too.
+    virtual bool prepareAudioFormat(const std::function<bool()>& /*stopped*/) { return true; }
 
     // Opens the sound device if not yet tried; a one-line notice when there is none
     // (speech then keeps its pace in silence), empty otherwise. Nothing yet while the

@@ -394,6 +394,12 @@ std::shared_ptr<AudioSink> QueuedEngine::audioOutputStream() const {
     return m_stream;
 }
 
+bool QueuedEngine::prepareAudioFormat(const std::function<bool()>& stopped) {
+    if (!audioFormatKnown())
+        learnAudioFormat(stopped);
+    return audioFormatKnown();
+}
+
 std::optional<std::string> QueuedEngine::soundDeviceNotice() {
     // The device opens at the format; learning it may run a program, which is left to
     // the synthesising thread's first text, so that no caller (the window) waits here.

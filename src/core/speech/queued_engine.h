@@ -82,6 +82,7 @@ public:
     void setAudioOutputStream(std::shared_ptr<AudioSink> sink) override;
     std::shared_ptr<AudioSink> audioOutputStream() const override;
     std::optional<std::string> soundDeviceNotice() override;
+    bool prepareAudioFormat(const std::function<bool()>& stopped) override;
 
     // Seconds of samples synthesised ahead of playback before waitForRoom() waits.
     static constexpr int kLookAheadSeconds = 30;

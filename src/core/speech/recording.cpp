@@ -101,6 +101,10 @@ void Recorder::SaveTextToWav(const Lines& partLines, const std::string& wav, int
     encoder->finish();
 }
 
+bool Recorder::formatLearned() {
+    return m_engine.prepareAudioFormat([this] { return m_progress.cancelled(); });
+}
+
 void Recorder::takeNotice() {
     if (!m_notice.empty())
         return;
@@ -138,6 +142,8 @@ AudioMetadata Recorder::bookMetadata(const RecordingOptions& options, RecordingR
 
 bool Recorder::recordPart(const Part& part, const RecordingOptions& options, RecordingResult& result,
                           std::string* conversionError) {
+    if (!formatLearned())
+        return false; // stopped before anything was written
     const AudioFormat format = m_engine.audioFormat();
     const std::string wavName = part.base + ".wav";
     std::unique_ptr<AudioEncoder> mp3, wav;
@@ -285,6 +291,11 @@ RecordingResult Recorder::recordAudiobook(const Lines& lines, const std::string&
     for (const Chapter& c : options.book.chapters)
         marks.emplace(marks.empty() ? 0 : c.line, c.title);
     m_progress.status("Запись в файл " + m4b + "...");
+    if (!formatLearned()) {
+        result.stopped = true;
+        result.notWritten.push_back(m4b);
+        return result;
+    }
     auto encoder = makeM4bEncoder(options.m4bKbps);
     try {
         encoder->setOutputOpener(options.openOutput);

@@ -125,6 +125,9 @@ private:
         std::string m_last;
     };
 
+    // The voice's audio format, learned first where that runs the voice; false when the
+    // user stopped meanwhile.
+    bool formatLearned();
     void takeNotice();
     void startRecording();
 

@@ -251,6 +251,33 @@ TEST(CommandVoice, TheRateOfAFileIsTakenFromItsFirstRunAndOtherFilesFollowIt) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
 }
 
+// A recording's Stop is answered while the voice's first run learns its rate, too:
+// nothing is written and no program is left.
+TEST(CommandVoice, ARecordingStopsDuringTheVoicesFirstRun) {
+    Fakes f;
+    CommandVoice v = voice(f.script("hangs", "echo $$ > \"$D/pid\"; exec sleep 60") + " {wav}");
+    v.sampleRate = 0;
+    v.timeoutSeconds = 60;
+    CommandEngine engine(v, {false});
+    struct StopOnceItRuns : Progress {
+        std::string pidFile;
+        bool cancelled() const override { return fs::exists(pidFile); }
+    } progress;
+    progress.pidFile = f.path("pid");
+    Recorder rec(engine, nullptr, progress);
+    const auto start = std::chrono::steady_clock::now();
+    const RecordingResult whole = rec.recordWhole("Раз.", f.path("book.wav"), RecordingOptions{});
+    EXPECT_TRUE(whole.stopped);
+    EXPECT_TRUE(whole.files.empty());
+    EXPECT_TRUE(processGone(pidIn(f.path("pid"))));
+    const RecordingResult book = rec.recordAudiobook({"Раз."}, f.path("book.m4b"), RecordingOptions{});
+    EXPECT_TRUE(book.stopped);
+    EXPECT_EQ(book.notWritten, std::vector<std::string>{f.path("book.m4b")});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+    for (const char* name : {"book.wav", "book.wav.part", "book.m4b", "book.m4b.part"})
+        EXPECT_FALSE(fs::exists(f.path(name))) << name;
+}
+
 TEST(CommandVoice, ALongRunningProgramGetsALinePerPiece) {
     Fakes f;
     const std::string prog =
