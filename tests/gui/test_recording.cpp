@@ -5,6 +5,10 @@
 // the format and split kept in the settings.
 #include "gui_test_support.h"
 
+#include "app/program_folder.h"
+#include "core/settings/command_voices.h"
+#include "core/settings/settings_store.h"
+#include "core/speech/command_voice.h"
 #include "core/speech/encoder_config.h"
 #include "dialogs/book_tags_dialog.h"
 #include "dialogs/taudio_form.h"
@@ -23,6 +27,8 @@
 #include <QStandardItemModel>
 #include <QTest>
 #include <QToolButton>
+
+#include <cstdlib>
 
 using akc::gui::TForm2;
 using akc::test::action;
@@ -131,6 +137,7 @@ private slots:
     void failedAndEmptyRecordingsSaySo();
     void stopDuringTheMp3RecordingSaysSo();
     void theProposedNameIsTheOpenDocuments();
+    void fb2ByChaptersToMp3_data();
     void fb2ByChaptersToMp3();
     void fb2ToOneM4b();
     void formatAndSplitSurviveARestart();
@@ -478,11 +485,36 @@ void TestRecording::theProposedNameIsTheOpenDocuments() {
 
 // An FB2 book of two sections, by chapters, to MP3: one file per chapter named after it,
 // the tags' fields filled from the book, the status naming both files.
+void TestRecording::fb2ByChaptersToMp3_data() {
+    QTest::addColumn<QString>("voice");
+    QTest::newRow("espeak-ng") << QString();
+    // espeak-ng's own program as a long-running voice, its example as the user adds it.
+    QTest::newRow("command voice") << QStringLiteral("espeak-ng (поток)");
+}
+
 void TestRecording::fb2ByChaptersToMp3() {
+    QFETCH(QString, voice);
     WindowFixture fx;
+    if (!voice.isEmpty()) {
+        if (std::system("command -v espeak-ng > /dev/null 2>&1") != 0)
+            QSKIP("the espeak-ng program is not installed (scripts/setup installs it)");
+        std::vector<akc::speech::CommandVoice> chosen;
+        for (const akc::speech::CommandVoice& v : akc::speech::commandVoiceExamples())
+            if (v.name == voice.toStdString())
+                chosen.push_back(v);
+        QCOMPARE(chosen.size(), std::size_t{1});
+        akc::SettingsStore store;
+        akc::writeCommandVoices(store, chosen);
+        store.saveToFile(akc::gui::settingsFilePath().toStdString());
+    }
     TForm1* w = fx.start();
     if (!hasVoices(w))
         QSKIP("espeak-ng has no voices here");
+    if (!voice.isEmpty()) {
+        auto* voices = ui<QComboBox>(w, "TTSVoiceComboBox");
+        voices->setCurrentIndex(voices->findData(voice));
+        QCOMPARE(w->speech()->engine().voice(), voice.toStdString());
+    }
     if (!w->recording()->lame().loaded())
         QSKIP("libmp3lame.so.0 is not installed here");
     QVERIFY(w->document()->FilePrepare(fx.write(QStringLiteral("dve.fb2"), twoChapterBook())));
