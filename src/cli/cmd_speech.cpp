@@ -165,17 +165,19 @@ void printNotice(const std::string& notice) {
         std::cerr << notice << "\n";
 }
 
+// The output, the voice and its rate, as say and record take them; then `more`.
+std::vector<OptionSpec> speechOptions(std::vector<OptionSpec> more) {
+    std::vector<OptionSpec> options{{"-o", "имя файла"},      {"--voice", "голос"},
+                                    {"--rate", "число"},      {"--settings", "имя файла"},
+                                    {"--command", "команда"}, {"--stdin-pcm", "частота"},
+                                    {"--stress", "вид"},      {"--timeout", "секунды"}};
+    options.insert(options.end(), more.begin(), more.end());
+    return options;
+}
+
 int runSay(const Args& args) {
     const std::string cmd = "say";
-    auto parsed = parseArgs(cmd, args,
-                            {{"-o", "имя файла"},
-                             {"--voice", "голос"},
-                             {"--rate", "число"},
-                             {"--settings", "имя файла"},
-                             {"--command", "команда"},
-                             {"--stdin-pcm", "частота"},
-                             {"--stress", "вид"},
-                             {"--timeout", "секунды"}});
+    auto parsed = parseArgs(cmd, args, speechOptions({}));
     if (!parsed)
         return kUsage;
     const std::string out = parsed->value("-o");
@@ -286,21 +288,13 @@ RecordingResult recordAs(Recorder& recorder, OutputFormat format, const Lines& l
 int runRecord(const Args& args) {
     const std::string cmd = "record";
     auto parsed = parseArgs(cmd, args,
-                            {{"-o", "имя файла"},
-                             {"--voice", "голос"},
-                             {"--rate", "число"},
-                             {"--settings", "имя файла"},
-                             {"--command", "команда"},
-                             {"--stdin-pcm", "частота"},
-                             {"--stress", "вид"},
-                             {"--timeout", "секунды"},
-                             {"--split", "минуты"},
-                             {"--chapters", ""},
-                             {"--title", "название"},
-                             {"--author", "автор"},
-                             {"--kbps", "кбит/с"},
-                             {"--mp3", ""},
-                             {"--mp3-settings", "имя файла"}});
+                            speechOptions({{"--split", "минуты"},
+                                           {"--chapters", ""},
+                                           {"--title", "название"},
+                                           {"--author", "автор"},
+                                           {"--kbps", "кбит/с"},
+                                           {"--mp3", ""},
+                                           {"--mp3-settings", "имя файла"}}));
     if (!parsed)
         return kUsage;
     const std::string out = parsed->value("-o");
