@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -18,12 +20,17 @@ namespace {
 const QString kBook = QStringLiteral(AKC_SHARED_DIR "/corpus/txt/tolstoy-war-and-peace-vol1-2.utf8bom.txt");
 
 akc::gui::TForm1* g_window = nullptr;
+int g_boxesClosed = 0;
 
 void BM_OpenInWindow(benchmark::State& state) {
+    g_boxesClosed = 0;
     for (auto _ : state) {
         g_window->FilePrepare(kBook);
         QApplication::processEvents(); // the view lays the text out
     }
+    // A box would be measured as the time it stays open, not the opening.
+    if (g_boxesClosed > 0)
+        state.SkipWithError("a message box came up while the book opened");
 }
 BENCHMARK(BM_OpenInWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -34,18 +41,25 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     qputenv("AKCENTUM_PROGRAM_DIR", dir.path().toUtf8());
     QDir::setCurrent(dir.path());
+    QFile::copy(QStringLiteral(AKC_DICTIONARY), dir.filePath(QStringLiteral("all_omographs.hmg")));
     QApplication app(argc, argv);
     akc::gui::ApplicationForms forms;
     forms.create();
     g_window = forms.Form1;
-    // The notices a first start shows (no sound device here) are closed as they come.
+    // The notices a first start shows (no sound device here) are closed as they come;
+    // one while measuring fails the run.
     QTimer notices;
     QObject::connect(&notices, &QTimer::timeout, [] {
-        if (QWidget* modal = QApplication::activeModalWidget())
+        if (QWidget* modal = QApplication::activeModalWidget()) {
             modal->close();
+            ++g_boxesClosed;
+        }
     });
     notices.start(50);
     g_window->show();
+    QEventLoop settle; // what the first start shows comes and goes before the measuring
+    QTimer::singleShot(500, &settle, &QEventLoop::quit);
+    settle.exec();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
