@@ -245,62 +245,28 @@ private:
 
     // A tag at i: taken and i moved past it; false when "<" opens none.
     bool tag(std::size_t& i) {
-        std::size_t close = i + 1;
-        while (close < m_in.size() && close - i < 4096 && m_in[close] != U'>' && m_in[close] != U'<' &&
-               m_in[close] != U'\n' && m_in[close] != U'\r')
-            ++close;
-        if (close >= m_in.size() || m_in[close] != U'>' || close == i + 1)
+        const std::optional<MarkupTag> t = readMarkupTag(m_in, i);
+        if (!t)
             return false;
-        if (!(isWordLetter(m_in[i + 1]) || m_in[i + 1] == U'/' || m_in[i + 1] == U'?' || m_in[i + 1] == U'!'))
-            return false;
-        const std::string body = utf8Of(m_in, i + 1, close);
-        std::string name;
-        for (char c : body) {
-            if (!std::isalpha(static_cast<unsigned char>(c)))
-                break;
-            name += c;
-        }
-        const std::size_t end = close + 1;
-        if (name == "silence") {
-            const auto at = body.find("msec=");
-            std::string digits;
-            if (at != std::string::npos)
-                for (std::size_t k = at + 5; k < body.size(); ++k) {
-                    if (body[k] >= '0' && body[k] <= '9')
-                        digits += body[k];
-                    else if (body[k] != '"' && body[k] != '\'')
-                        break;
-                }
-            if (!digits.empty() && digits.size() <= 6) {
-                flush();
-                m_silence += std::stoi(digits);
-            }
-            i = end;
-        } else if (name == "phoneme") {
-            i = phoneme(i, end, body);
+        if (t->name == "silence" && t->silenceMs) {
+            flush();
+            m_silence += *t->silenceMs;
+            i = t->end;
+        } else if (t->name == "phoneme") {
+            i = phoneme(i, t->end, t->phonemes);
         } else {
-            i = end; // markup a program has no use for
+            i = t->end; // markup a program has no use for
         }
         return true;
     }
 
     // <phoneme ph="P"/> before a word: espeak's phonemes for the Espeak style, else the
     // word as written.
-    std::size_t phoneme(std::size_t i, std::size_t end, const std::string& body) {
+    std::size_t phoneme(std::size_t i, std::size_t end, const std::string& value) {
         const std::size_t wordTo =
             end < m_in.size() && isWordLetter(m_in[end]) ? markedWordEnd(m_in, end) : end;
         if (m_style != StressStyle::Espeak)
             return end;
-        const auto at = body.find("ph=");
-        std::string value;
-        if (at != std::string::npos && at + 3 < body.size()) {
-            const char q = body[at + 3];
-            const std::size_t to = body.rfind(q);
-            if ((q == '"' || q == '\'') && to != std::string::npos && to >= at + 4)
-                value = body.substr(at + 4, to - at - 4);
-            else
-                value = body.substr(at + 3);
-        }
         const auto ph = lexiconToEspeak(value);
         if (!ph || !phonemeInputFits(*ph))
             return end; // the word is read from its spelling

@@ -221,62 +221,22 @@ private:
     // A tag at i: translated or dropped, `next` set past it; false when "<" does not
     // open a well-formed tag (it is then read as a character).
     bool tag(std::size_t i, std::size_t& next) {
-        std::size_t close = i + 1;
-        while (close < m_in.size() && close - i < 4096 && m_in[close] != U'>' && m_in[close] != U'<' &&
-               m_in[close] != U'\n' && m_in[close] != U'\r')
-            ++close;
-        if (close >= m_in.size() || m_in[close] != U'>' || close == i + 1)
+        const std::optional<MarkupTag> t = readMarkupTag(m_in, i);
+        if (!t)
             return false;
-        std::string body = utf8(i + 1, close);
-        if (!(isWordLetter(m_in[i + 1]) || m_in[i + 1] == U'/' || m_in[i + 1] == U'?' || m_in[i + 1] == U'!'))
-            return false;
-        std::size_t end = close + 1;
-        std::string name;
-        for (char c : body) {
-            if (!std::isalpha(static_cast<unsigned char>(c)))
-                break;
-            name += c;
-        }
-        if (name == "silence")
-            silence(i, end, body);
-        else if (name == "phoneme")
-            phoneme(i, end, body);
+        if (t->name == "silence" && t->silenceMs)
+            replaced(i, t->end - i, "<break time=\"" + std::to_string(*t->silenceMs) + "ms\"/>");
+        else if (t->name == "phoneme")
+            phoneme(i, t->end, t->phonemes);
         else
-            replaced(i, end - i, ""); // markup the synthesiser has no use for
+            replaced(i, t->end - i, ""); // markup the synthesiser has no use for
         next = i;
         return true;
     }
 
-    void silence(std::size_t& i, std::size_t end, const std::string& body) {
-        auto at = body.find("msec=");
-        std::string digits;
-        if (at != std::string::npos)
-            for (std::size_t k = at + 5; k < body.size(); ++k) {
-                if (body[k] >= '0' && body[k] <= '9')
-                    digits += body[k];
-                else if (body[k] != '"' && body[k] != '\'')
-                    break;
-            }
-        if (digits.empty() || digits.size() > 6)
-            replaced(i, end - i, "");
-        else
-            replaced(i, end - i, "<break time=\"" + std::to_string(std::stoi(digits)) + "ms\"/>");
-    }
-
     // <phoneme ph="P"/> speaks P in place of the word it precedes (written right after
     // it), or on its own where it replaced the word.
-    void phoneme(std::size_t& i, std::size_t end, const std::string& body) {
-        auto at = body.find("ph=");
-        std::string value;
-        if (at != std::string::npos && at + 3 < body.size()) {
-            const char q = body[at + 3];
-            std::size_t from = at + 4;
-            std::size_t to = body.rfind(q);
-            if ((q == '"' || q == '\'') && to != std::string::npos && to >= from)
-                value = body.substr(from, to - from); // quotes inside the value stay in it
-            else
-                value = body.substr(at + 3);
-        }
+    void phoneme(std::size_t& i, std::size_t end, const std::string& value) {
         const std::size_t wordTo =
             end < m_in.size() && isWordLetter(m_in[end]) ? markedWordEnd(m_in, end) : end;
         auto ph = lexiconToEspeak(value);
@@ -325,6 +285,50 @@ bool isCloser(char32_t c) {
 }
 
 } // namespace
+
+std::optional<MarkupTag> readMarkupTag(const std::vector<char32_t>& text, std::size_t at) {
+    std::size_t close = at + 1;
+    while (close < text.size() && close - at < 4096 && text[close] != U'>' && text[close] != U'<' &&
+           text[close] != U'\n' && text[close] != U'\r')
+        ++close;
+    if (close >= text.size() || text[close] != U'>' || close == at + 1)
+        return std::nullopt;
+    const char32_t first = text[at + 1];
+    if (!(isWordLetter(first) || first == U'/' || first == U'?' || first == U'!'))
+        return std::nullopt;
+    std::string body;
+    for (std::size_t k = at + 1; k < close; ++k)
+        appendUtf8(body, text[k]);
+    MarkupTag tag;
+    tag.end = close + 1;
+    for (char c : body) {
+        if (!std::isalpha(static_cast<unsigned char>(c)))
+            break;
+        tag.name += c;
+    }
+    if (tag.name == "silence") {
+        std::string digits;
+        if (const auto ms = body.find("msec="); ms != std::string::npos)
+            for (std::size_t k = ms + 5; k < body.size(); ++k) {
+                if (body[k] >= '0' && body[k] <= '9')
+                    digits += body[k];
+                else if (body[k] != '"' && body[k] != '\'')
+                    break;
+            }
+        if (!digits.empty() && digits.size() <= 6)
+            tag.silenceMs = std::stoi(digits);
+    } else if (tag.name == "phoneme") {
+        if (const auto ph = body.find("ph="); ph != std::string::npos && ph + 3 < body.size()) {
+            const char q = body[ph + 3];
+            const std::size_t to = body.rfind(q);
+            if ((q == '"' || q == '\'') && to != std::string::npos && to >= ph + 4)
+                tag.phonemes = body.substr(ph + 4, to - ph - 4); // quotes inside the value stay in it
+            else
+                tag.phonemes = body.substr(ph + 3);
+        }
+    }
+    return tag;
+}
 
 bool phonemeInputFits(std::string_view phonemes) {
     std::size_t symbols = 0;

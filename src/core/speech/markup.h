@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,18 @@ constexpr std::size_t kMaxPhonemeWordSymbols = 100;
 
 // Every word (between blanks) of a phoneme string stays within kMaxPhonemeWordSymbols.
 bool phonemeInputFits(std::string_view phonemes);
+
+// A tag of the caller's markup, as every voice reads it: <silence msec="N"/> is a pause,
+// <phoneme ph="P"/> a pronunciation, any other tag is dropped.
+struct MarkupTag {
+    std::size_t end = 0;          // the position past its ">"
+    std::string name;             // the letters its body starts with: "silence", "phoneme"
+    std::optional<int> silenceMs; // silence: the pause, when msec holds 1 to 6 digits
+    std::string phonemes;         // phoneme: the value of ph (quotes inside it kept)
+};
+// The tag "<" at `at` opens (within 4096 characters, on its line); nullopt when it opens
+// none, and the "<" is then read as a character.
+std::optional<MarkupTag> readMarkupTag(const std::vector<char32_t>& text, std::size_t at);
 
 // The longest run of text without a blank handed over (phoneme input and markup whole
 // excepted): espeak-ng overflows a buffer of 160 bytes from about 165 bytes of a run,
