@@ -67,8 +67,9 @@ int runReplace(const Args& args) {
         }
         const auto r =
             ReplaceCommand(text, table, pattern, variants, ReplaceMode::All, n, false, nullProgress());
-        if (!r.phrasesNotFound.empty())
-            std::cerr << phrasesNotFoundStatus(r.phrasesNotFound) << "\n";
+        text = applyTextChanges(text, r.edits);
+        if (!r.phrasesNotFound.empty() || r.alreadyStressed)
+            std::cerr << homograph << ": " << replaceStatus(r) << "\n";
     }
 
     writeDocument(out, text, chooseSaveEncoding(3, doc.encodingLabel));

@@ -93,6 +93,20 @@ TEST(CliHomographs, ReplaceWritesTheChosenVariants) {
     EXPECT_NE(none.err.find("дом"), std::string::npos);
 }
 
+TEST(CliHomographs, ReplaceMarksEveryFoundWordAndNoOther) {
+    // The shipped dictionary: дома=до́ма,дома́; лица=ли́ца,лица́; двери=двери́,две́ри.
+    CliTempDir dir;
+    const std::string doors = "Он подошёл к двери. Тишина. Слуга закрыл двери, и все ушли спать.";
+    writeFileBytes(dir.path("book.txt"),
+                   "Он был дома, в домашнем халате.\r\nЛица и лицами.\r\n" + doors + "\r\n" + doors);
+    CliResult r = runCli(
+        {"replace", dir.path("book.txt"), "--choose", "дома=1", "--choose", "лица=1", "--choose", "двери=2"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string marked = "Он подошёл к две́ри. Тишина. Слуга закрыл две́ри, и все ушли спать.";
+    EXPECT_EQ(r.out, "Он был до́ма, в домашнем халате.\r\nЛи́ца и лицами.\r\n" + marked + "\r\n" + marked);
+    EXPECT_EQ(r.err, "");
+}
+
 TEST(CliHomographs, ErrorsAndUsage) {
     CliResult noDict = runCli({"homographs", kBook, "--dict", kData + "нет.hmg"});
     EXPECT_EQ(noDict.exitCode, 1);

@@ -20,6 +20,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 
 using akc::test::action;
 using akc::test::answerFileDialog;
@@ -115,6 +116,7 @@ private slots:
     void brokenOmoFileLeavesAnEmptyTable();
     void missingDictionaryIsReportedAndKeepsReplaceDisabled();
     void replacementIsAnUnsavedChange();
+    void aBulkModeWithoutTheFilterSaysWhy();
     void aPhraseGoneFromTheTextIsReported();
 };
 
@@ -147,7 +149,7 @@ void TestHomographs::searchFilterChooseReplaceSaveAndReopen() {
     pressInGrid(w, Qt::Key_F3);
 
     // The sentence starts with a capital, and so does the chosen variant written there.
-    // The first phrase held both occurrences; the second record found nothing left.
+    // The first phrase holds both occurrences: each record wrote its own word.
     QCOMPARE(gridColumn(w, 3).value(0), QStringLiteral("Мука́ была в мешке, и мука́ эта "));
     ui<QTabWidget>(w, "PageControl1")->setCurrentWidget(ui<QWidget>(w, "FileTabSheet"));
     QVERIFY(ui<QPlainTextEdit>(w, "ViewText")
@@ -398,6 +400,22 @@ void TestHomographs::replacementIsAnUnsavedChange() {
     QVERIFY(w->document()->view().model().text().find("за́мок") != std::string::npos);
 }
 
+// Mode "все" with the one-homograph filter off replaces the current record only, and
+// the status line says why.
+void TestHomographs::aBulkModeWithoutTheFilterSaysWhy() {
+    WindowFixture fx;
+    TForm1* w = searchedBook(fx);
+    typeInSearchBox(w, QStringLiteral("замок"));
+    QTest::mouseClick(ui<QCheckBox>(w, "FilterCheckBox"), Qt::LeftButton);
+    QVERIFY(!ui<QCheckBox>(w, "FilterCheckBox")->isChecked());
+    QTest::mouseClick(ui<QButtonGroup>(w, "ReplaceRadioButtons")->button(3), Qt::LeftButton);
+    pressInGrid(w, Qt::Key_F3);
+    const std::string& text = w->document()->view().model().text();
+    QCOMPARE(std::count(text.begin(), text.end(), '\xCC'), 1);
+    QVERIFY2(w->statusText().startsWith(QStringLiteral("Заменено: 1 из 1.")), qPrintable(w->statusText()));
+    QVERIFY(w->statusText().contains(QStringLiteral("заменена только текущая запись")));
+}
+
 // F3 on a record whose phrase the text no longer holds changes nothing and says so.
 void TestHomographs::aPhraseGoneFromTheTextIsReported() {
     WindowFixture fx;
@@ -407,7 +425,8 @@ void TestHomographs::aPhraseGoneFromTheTextIsReported() {
     const std::string before = w->document()->view().model().text();
     pressInGrid(w, Qt::Key_F3);
     QCOMPARE(w->document()->view().model().text(), before);
-    QCOMPARE(w->statusText(), QStringLiteral("Фраза не найдена в тексте: ") + QString::fromStdString(phrase));
+    QCOMPARE(w->statusText(), QStringLiteral("Заменено: 0 из 1. Не найдено в тексте: 1 (первая: ") +
+                                  QString::fromStdString(phrase) + QStringLiteral(")."));
 }
 
 QTEST_MAIN(TestHomographs)

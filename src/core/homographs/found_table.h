@@ -23,6 +23,9 @@ struct FoundRecord {
     std::string Index = "0";           // number of the variant written, "0" before
     std::string phrase;                // the phrase around the occurrence
     std::optional<std::int32_t> count; // records of this homograph after the last search
+    // Where the record's word begins in the text (code points before it, CR LF = 2),
+    // kept up to date by the replacement; none for records read from a file.
+    std::optional<std::size_t> wordCharPos;
 
     bool operator==(const FoundRecord&) const = default;
 };

@@ -1,280 +1,230 @@
 #include "core/homographs/replace.h"
 
 #include "core/homographs/found_table.h"
+#include "core/homographs/word_locate.h"
 #include "core/text/encoding.h"
 #include "core/text/progress.h"
 
 #include <algorithm>
-#include <cstring>
+#include <optional>
+#include <unordered_set>
 
 namespace akc {
 
 namespace {
 
-// Characters are counted as lead bytes (every byte but 10xxxxxx), the same rule in
-// both directions, so positions stay consistent; on valid UTF-8 it is the code point count.
-inline bool isLead(char c) {
-    return !isUtf8Continuation(c);
-}
-
-std::size_t charCount(std::string_view s) {
-    std::size_t n = 0;
-    for (char c : s)
-        n += isLead(c);
-    return n;
-}
-
-// Byte offset after walking nChars characters of s from byte from (clamped to the end).
-std::size_t walkChars(std::string_view s, std::size_t from, std::size_t nChars) {
-    std::size_t i = from;
-    const std::size_t size = s.size();
-    for (std::size_t k = 0; k < nChars && i < size; ++k) {
-        ++i;
-        while (i < size && !isLead(s[i]))
-            ++i;
-    }
-    return i;
-}
-
-// U+0301, the stress mark the variants carry and users type.
-constexpr std::string_view kStressMark = "\xCC\x81";
-
-bool stressMarkAt(std::string_view s, std::size_t i) {
-    return i + 1 < s.size() && s[i] == kStressMark[0] && s[i + 1] == kStressMark[1];
-}
-
-std::string withoutStressMarks(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (stressMarkAt(s, i))
-            ++i;
-        else
-            out.push_back(s[i]);
-    }
-    return out;
-}
-
-// The first occurrence of needle (which holds no stress mark) in hay at or after byte
-// from, stress marks in hay passed over, its marks at the end included; its length in
-// hay goes to len. A mark is two bytes of which the first is a lead byte, so it is
-// only ever met where a character of the needle starts.
-std::size_t findIgnoringStress(std::string_view hay, std::string_view needle, std::size_t from,
-                               std::size_t& len) {
-    const std::size_t size = hay.size();
-    // No mark stands inside a character: the needle's first one is compared whole.
-    const std::size_t first = std::min(needle.size(), utf8SeqLen(static_cast<unsigned char>(needle[0])));
-    for (std::size_t i = from; i + needle.size() <= size; ++i) {
-        const void* hit = std::memchr(hay.data() + i, needle[0], size - needle.size() + 1 - i);
-        if (!hit)
-            return std::string_view::npos;
-        i = static_cast<std::size_t>(static_cast<const char*>(hit) - hay.data());
-        if (std::memcmp(hay.data() + i, needle.data(), first) != 0)
-            continue;
-        std::size_t k = i + first, j = first;
-        while (j < needle.size()) {
-            if (stressMarkAt(hay, k))
-                k += 2;
-            else if (k < size && hay[k] == needle[j])
-                ++k, ++j;
-            else
-                break;
-        }
-        if (j == needle.size()) {
-            while (stressMarkAt(hay, k))
-                k += 2;
-            len = k - i;
-            return i;
-        }
-    }
-    return std::string_view::npos;
-}
-
-// A text with a gap: edits at or after the gap, and searches from it, cost only the
-// distance from the gap, so a pass of replacements from the start to the end of the
-// text is linear. Positions are logical byte offsets of the whole text.
-class GapText {
-public:
-    explicit GapText(std::string s) : m_tail(std::move(s)) {}
-
-    std::size_t size() const { return m_head.size() + m_tail.size() - m_tailPos; }
-
-    void moveGapTo(std::size_t pos) {
-        if (pos >= m_head.size()) {
-            // The head grows to the whole text in a forward pass: one allocation.
-            if (m_head.capacity() < size())
-                m_head.reserve(size() + size() / 8 + 64);
-            std::size_t k = std::min(pos - m_head.size(), m_tail.size() - m_tailPos);
-            std::string_view piece = std::string_view(m_tail).substr(m_tailPos, k);
-            m_head.append(piece);
-            m_headChars += charCount(piece);
-            m_tailPos += k;
-        } else {
-            std::string rest = m_head.substr(pos);
-            m_headChars -= charCount(rest);
-            rest.append(std::string_view(m_tail).substr(m_tailPos));
-            m_head.resize(pos);
-            m_tail = std::move(rest);
-            m_tailPos = 0;
-        }
-    }
-
-    std::size_t byteOfChar(std::size_t charIdx) {
-        if (charIdx < m_headChars)
-            moveGapTo(walkChars(m_head, 0, charIdx));
-        std::string_view tail = std::string_view(m_tail).substr(m_tailPos);
-        return m_head.size() + walkChars(tail, 0, charIdx - m_headChars);
-    }
-
-    std::size_t charOfByte(std::size_t pos) {
-        if (pos < m_head.size())
-            moveGapTo(pos);
-        std::string_view tail = std::string_view(m_tail).substr(m_tailPos);
-        return m_headChars + charCount(tail.substr(0, pos - m_head.size()));
-    }
-
-    // Characters in len bytes from byte pos.
-    std::size_t charsAt(std::size_t pos, std::size_t len) {
-        moveGapTo(pos);
-        return charCount(std::string_view(m_tail).substr(m_tailPos, len));
-    }
-
-    // findIgnoringStress over the whole text.
-    std::size_t findIgnoringStress(std::string_view needle, std::size_t from, std::size_t& len) {
-        if (from < m_head.size())
-            moveGapTo(from);
-        std::string_view tail = std::string_view(m_tail).substr(m_tailPos);
-        std::size_t at = akc::findIgnoringStress(tail, needle, from - m_head.size(), len);
-        return at == std::string_view::npos ? at : at + m_head.size();
-    }
-
-    // nChars characters from byte pos.
-    std::string slice(std::size_t pos, std::size_t nChars) {
-        moveGapTo(pos);
-        std::string_view tail = std::string_view(m_tail).substr(m_tailPos);
-        return std::string(tail.substr(0, walkChars(tail, 0, nChars)));
-    }
-
-    void replace(std::size_t pos, std::size_t nChars, std::string_view q) {
-        moveGapTo(pos);
-        std::string_view tail = std::string_view(m_tail).substr(m_tailPos);
-        m_tailPos += walkChars(tail, 0, nChars);
-        m_head.append(q);
-        m_headChars += charCount(q);
-    }
-
-    std::string str() const { return m_head + m_tail.substr(m_tailPos); }
-    std::string take() {
-        m_head.append(std::string_view(m_tail).substr(m_tailPos));
-        m_tail.clear();
-        m_tailPos = 0;
-        m_headChars = 0;
-        return std::move(m_head);
-    }
-
-private:
-    std::string m_head;
-    std::size_t m_headChars = 0;
-    std::string m_tail;
-    std::size_t m_tailPos = 0;
-};
-
 bool isCasedLetter(char32_t cp) {
     return toLowerCp(cp) != cp || toUpperCp(cp) != cp;
 }
 
-// The word going on at byte i of s carries a stress mark before it ends.
-bool restOfWordStressed(std::string_view s, std::size_t i) {
-    while (i < s.size()) {
-        if (stressMarkAt(s, i))
-            return true;
-        if (!isCasedLetter(decodeUtf8(s, i)))
-            return false;
+// One record the mode takes, with the variant it gets.
+struct Job {
+    std::size_t record; // index into the table's records
+    int v;
+};
+
+// Where a record's word was found.
+struct Found {
+    std::size_t wordByte = 0, endByte = 0;
+    bool stressed = false;
+};
+
+// A phrase needs at most this many bytes of the text (its 200 bytes, marks besides).
+constexpr std::size_t kPhraseReach = 600;
+// How far from where a record's word should stand it is looked for by its phrase,
+// when the text was edited since the search.
+constexpr std::size_t kDriftReach = 1 << 16;
+
+// Finds the words of the records of one command in the text it was given. Records
+// come in their rows' order, which is the text's order for one homograph.
+class WordFinder {
+public:
+    WordFinder(std::string_view text, std::u32string foldedKey, bool oneRecord)
+        : m_text(text), m_key(std::move(foldedKey)), m_index(text), m_oneRecord(oneRecord) {}
+
+    const CharIndex& index() const { return m_index; }
+
+    // A word already taken by an earlier record of the command is not taken again.
+    std::optional<Found> find(const FoundRecord& r) {
+        std::optional<Found> f;
+        if (r.wordCharPos)
+            f = nearHint(r);
+        else
+            f = inTextOrder(r);
+        if (f) {
+            m_taken.insert(f->wordByte);
+            m_seqFrom = f->wordByte > kPhraseReach ? f->wordByte - kPhraseReach : 0;
+        }
+        return f;
     }
-    return false;
+
+private:
+    // At the record's place (moved by the edits met so far), else by its phrase near it.
+    std::optional<Found> nearHint(const FoundRecord& r) {
+        const long long expected = static_cast<long long>(*r.wordCharPos) + m_driftChars;
+        if (expected >= 0) {
+            const std::size_t b = m_index.byteOf(static_cast<std::size_t>(expected));
+            if (auto f = takeWord(b))
+                return f;
+        }
+        const std::size_t at = static_cast<std::size_t>(std::max(0LL, expected));
+        const std::size_t from = m_index.byteOf(at > kDriftReach ? at - kDriftReach : 0);
+        const std::size_t last = m_index.byteOf(at + kDriftReach);
+        const std::size_t expectedByte = m_index.byteOf(at);
+        auto f = byPhrase(r.phrase, from, last, expectedByte);
+        if (f)
+            m_driftChars =
+                static_cast<long long>(m_index.charOf(f->wordByte)) - static_cast<long long>(*r.wordCharPos);
+        return f;
+    }
+
+    // A record read from a file: its phrase, from where the record before it stood.
+    std::optional<Found> inTextOrder(const FoundRecord& r) {
+        return byPhrase(r.phrase, m_seqFrom, m_text.size(), std::string_view::npos);
+    }
+
+    std::optional<Found> takeWord(std::size_t wordByte) const {
+        if (m_taken.count(wordByte))
+            return std::nullopt;
+        const WordMatch m = wordAt(m_text, wordByte, m_key);
+        if (!m.matches)
+            return std::nullopt;
+        return Found{wordByte, m.endByte, m.stressed};
+    }
+
+    // A word still to take in an occurrence of the phrase in [from, last]. Near a
+    // place (nearByte given): the word nearest it of all occurrences. Else the first
+    // occurrence's word, an unstressed one first; a record alone passes over
+    // occurrences already stressed to one still to do.
+    std::optional<Found> byPhrase(std::string_view phrase, std::size_t from, std::size_t last,
+                                  std::size_t nearByte) {
+        const std::u32string folded = foldForMatch(phrase);
+        const bool near = nearByte != std::string_view::npos;
+        auto distance = [&](const Found& f) {
+            return f.wordByte > nearByte ? f.wordByte - nearByte : nearByte - f.wordByte;
+        };
+        std::optional<Found> best;
+        std::size_t end = 0;
+        for (std::size_t at = findFolded(m_text, from, last, folded, end); at != std::string_view::npos;
+             at = findFolded(m_text, at + 1, last, folded, end)) {
+            for (std::size_t b = at; b < end; ++b) {
+                auto f = takeWord(b);
+                if (!f)
+                    continue;
+                const bool better =
+                    !best || (near ? distance(*f) < distance(*best) : best->stressed && !f->stressed);
+                if (better)
+                    best = f;
+            }
+            if (!near && best && (!best->stressed || !m_oneRecord))
+                return best;
+        }
+        return best;
+    }
+
+    std::string_view m_text;
+    std::u32string m_key;
+    CharIndex m_index;
+    std::unordered_set<std::size_t> m_taken;
+    bool m_oneRecord;
+    long long m_driftChars = 0; // how far the text moved the words since they were found
+    std::size_t m_seqFrom = 0;
+};
+
+// A word that gets its variant.
+struct Write {
+    std::size_t record;
+    int v;
+    Found at;
+    std::string written; // the variant in the word's letter case
+};
+
+// The text from fromByte to toByte with the writes inside it made (writes in text order).
+std::string sliceWritten(std::string_view text, std::size_t fromByte, std::size_t toByte,
+                         const std::vector<Write>& writes) {
+    std::string out;
+    auto it = std::lower_bound(writes.begin(), writes.end(), fromByte,
+                               [](const Write& w, std::size_t b) { return w.at.wordByte < b; });
+    std::size_t pos = fromByte;
+    for (; it != writes.end() && it->at.endByte <= toByte; ++it) {
+        out.append(text.substr(pos, it->at.wordByte - pos));
+        out.append(it->written);
+        pos = it->at.endByte;
+    }
+    out.append(text.substr(pos, toByte - pos));
+    return out;
 }
 
-bool isKeptDelimiter(char c) {
-    // The pattern's white-space class; tab, form feed and line breaks are kept too,
-    // so a match never eats a character of the text.
-    switch (c) {
-    case ' ':
-    case '"':
-    case '(':
-    case ')':
-    case '-':
-    case '\t':
-    case '\f':
-    case '\r':
-    case '\n':
-        return true;
-    default:
-        return false;
+// The record's phrase once the command is done: the phrase as the text then has it
+// around the word, else the record's phrase with its first unstressed such word
+// replaced.
+std::string newPhrase(std::string_view text, const Write& w, const std::vector<Write>& writes,
+                      const FoundRecord& r, std::u32string_view foldedKey) {
+    const std::u32string folded = foldForMatch(r.phrase);
+    std::size_t end = 0;
+    const std::size_t reach = r.phrase.size() * 2 + 8;
+    const std::size_t from = w.at.wordByte > reach ? w.at.wordByte - reach : 0;
+    for (std::size_t at = findFolded(text, from, w.at.wordByte, folded, end); at != std::string_view::npos;
+         at = findFolded(text, at + 1, w.at.wordByte, folded, end)) {
+        if (end >= w.at.endByte)
+            return sliceWritten(text, at, end, writes);
+    }
+    for (std::size_t b = 0; b < r.phrase.size(); ++b) {
+        const WordMatch m = wordAt(r.phrase, b, foldedKey);
+        if (m.matches && !m.stressed)
+            return r.phrase.substr(0, b) + matchLetterCase(r.phrase.substr(b, m.endByte - b), w.written) +
+                   r.phrase.substr(m.endByte);
+    }
+    return r.phrase;
+}
+
+// The records a mode takes, in row order.
+std::vector<Job> jobsOf(const FoundTable& table, ReplaceMode mode, int s, std::size_t variants) {
+    std::vector<Job> jobs;
+    const int t = s < 2 ? s + 1 : s - 1;
+    auto add = [&](std::size_t row, int v) {
+        if (v >= 0 && static_cast<std::size_t>(v) < variants)
+            jobs.push_back({table.recordIndexOfRow(row), v});
+    };
+    if (mode == ReplaceMode::UnderCursor) {
+        if (table.hasCurrent())
+            add(static_cast<std::size_t>(table.currentRow()), s);
+        return jobs;
+    }
+    if (!table.filtered())
+        return jobs;
+    for (std::size_t row = 0; row < table.recordCount(); ++row) {
+        const bool marked = table.row(row).check.value_or(false);
+        if (mode == ReplaceMode::Smart)
+            add(row, marked ? s : t);
+        else if (mode == ReplaceMode::All || marked)
+            add(row, s);
+    }
+    return jobs;
+}
+
+// Every record's word position once the edits are made: an edit before a word moves
+// it by the edit's change of length; a word's own edit does not move its start.
+void moveWordPositions(std::vector<FoundRecord>& records, const std::vector<TextChange>& edits) {
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (records[i].wordCharPos)
+            order.push_back(i);
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return *records[a].wordCharPos < *records[b].wordCharPos;
+    });
+    long long delta = 0;
+    std::size_t e = 0;
+    for (std::size_t i : order) {
+        const std::size_t pos = *records[i].wordCharPos;
+        for (; e < edits.size() && edits[e].charPos < pos; ++e)
+            delta += static_cast<long long>(codePointCount(edits[e].text)) -
+                     static_cast<long long>(edits[e].charLength);
+        records[i].wordCharPos = static_cast<std::size_t>(static_cast<long long>(pos) + delta);
     }
 }
 
 } // namespace
-
-struct ReplaceSession::Impl {
-    GapText doc;
-    GapText lower;
-    std::size_t lastReplaced = 1;
-    std::vector<std::string> notFound;
-    Impl(std::string text, std::string lowerText) : doc(std::move(text)), lower(std::move(lowerText)) {}
-};
-
-ReplaceSession::ReplaceSession(std::string DocumentText) {
-    std::string low = toLowerUtf8(DocumentText);
-    m_impl = std::make_unique<Impl>(std::move(DocumentText), std::move(low));
-}
-ReplaceSession::~ReplaceSession() = default;
-
-std::string ReplaceSession::DocumentText() const {
-    return m_impl->doc.str();
-}
-std::string ReplaceSession::takeDocumentText() {
-    return m_impl->doc.take();
-}
-
-std::size_t ReplaceSession::findLower(std::string_view lowerNeedle, std::size_t charStart,
-                                      std::size_t& nChars) {
-    std::size_t from = m_impl->lower.byteOfChar(charStart > 0 ? charStart - 1 : 0);
-    std::size_t len = 0;
-    std::size_t at = m_impl->lower.findIgnoringStress(lowerNeedle, from, len);
-    if (at == std::string::npos)
-        return 0;
-    const std::size_t charPos = m_impl->lower.charOfByte(at) + 1;
-    nChars = m_impl->lower.charsAt(at, len);
-    return charPos;
-}
-
-std::string ReplaceSession::documentSlice(std::size_t charPos, std::size_t nChars) {
-    std::size_t b = m_impl->doc.byteOfChar(charPos - 1);
-    return m_impl->doc.slice(b, nChars);
-}
-
-std::string ReplaceSession::lowerSlice(std::size_t charPos, std::size_t nChars) {
-    std::size_t b = m_impl->lower.byteOfChar(charPos - 1);
-    return m_impl->lower.slice(b, nChars);
-}
-
-void ReplaceSession::replace(std::size_t charPos, std::size_t nChars, std::string_view q) {
-    m_impl->doc.replace(m_impl->doc.byteOfChar(charPos - 1), nChars, q);
-    m_impl->lower.replace(m_impl->lower.byteOfChar(charPos - 1), nChars, toLowerUtf8(q));
-    m_impl->lastReplaced = charPos;
-}
-
-std::size_t ReplaceSession::lastReplacedAt() const {
-    return m_impl->lastReplaced;
-}
-
-void ReplaceSession::notePhraseNotFound(std::string phrase) {
-    m_impl->notFound.push_back(std::move(phrase));
-}
-
-const std::vector<std::string>& ReplaceSession::phrasesNotFound() const {
-    return m_impl->notFound;
-}
 
 std::string matchLetterCase(std::string_view original, std::string_view variant) {
     std::size_t letters = 0, capitals = 0;
@@ -308,194 +258,110 @@ std::string matchLetterCase(std::string_view original, std::string_view variant)
     return out;
 }
 
-std::string buildReplacedPhrase(const HomographRegExpr& re, std::string_view sourcePhrase,
-                                std::string_view lowerPhrase, std::string_view variant, bool* replaced) {
-    // M: ё read as е (both two bytes, so M keeps the byte layout of the lower phrase).
-    std::string M(lowerPhrase);
-    for (std::size_t i = 0; i + 1 < M.size(); ++i)
-        if (M[i] == '\xD1' && M[i + 1] == '\x91') {
-            M[i] = '\xD0';
-            M[i + 1] = '\xB5';
-        }
-    // Character index of each byte of M, and byte of each character of S.
-    std::vector<std::size_t> charOfM(M.size() + 1, 0);
-    {
-        std::size_t i = 0, c = 0;
-        while (i < M.size()) {
-            std::size_t j = i;
-            decodeUtf8(M, j);
-            for (std::size_t k = i; k < j; ++k)
-                charOfM[k] = c;
-            i = j;
-            ++c;
-        }
-        charOfM[M.size()] = c;
-    }
-    std::vector<std::size_t> byteOfS;
-    for (std::size_t i = 0; i < sourcePhrase.size();) {
-        byteOfS.push_back(i);
-        decodeUtf8(sourcePhrase, i);
-    }
-    byteOfS.push_back(sourcePhrase.size());
-    auto sByte = [&](std::size_t mByte) {
-        std::size_t c = charOfM[mByte];
-        return c < byteOfS.size() ? byteOfS[c] : sourcePhrase.size();
-    };
-
-    std::string Q;
-    std::size_t prev = 0; // byte in S
-    bool any = false;
-    for (auto [mb, me] : re.matches(M)) {
-        if (restOfWordStressed(M, me))
-            continue; // the text stresses this word already: its mark stays
-        any = true;
-        std::size_t sb = std::max(sByte(mb), prev), se = std::max(sByte(me), sb);
-        Q.append(sourcePhrase.substr(prev, sb - prev));
-        if (me > mb && isKeptDelimiter(M[mb]))
-            Q.push_back(M[mb]);
-        Q.append(matchLetterCase(sourcePhrase.substr(sb, se - sb), variant));
-        prev = se;
-    }
-    Q.append(sourcePhrase.substr(prev));
-    if (replaced)
-        *replaced = any;
-    return Q;
-}
-
-namespace {
-
-struct PhraseAt {
-    std::size_t charPos = 0; // 0: not in the text
-    std::size_t nChars = 0;
-    std::string Q; // the new phrase
-};
-
-// Of the occurrences of needle from charStart, the first in which the pattern still
-// finds a homograph to replace; else the first, whose new phrase is the phrase as it
-// stands. Stress marks never hide an occurrence, so an occurrence that is all done
-// already gives way to a later one still to do.
-PhraseAt locatePhrase(ReplaceSession& session, const HomographRegExpr& re, std::string_view needle,
-                      std::size_t charStart, std::string_view variant) {
-    PhraseAt first;
-    for (std::size_t from = charStart;;) {
-        PhraseAt at;
-        at.charPos = session.findLower(needle, from, at.nChars);
-        if (at.charPos == 0)
-            return first;
-        bool replaced = false;
-        at.Q = buildReplacedPhrase(re, session.documentSlice(at.charPos, at.nChars),
-                                   session.lowerSlice(at.charPos, at.nChars), variant, &replaced);
-        if (replaced)
-            return at;
-        from = at.charPos + 1;
-        if (first.charPos == 0)
-            first = std::move(at);
-    }
-}
-
-// A phrase not found from charStart may still stand before it: the phrase the record
-// before replaced too (looked at first: it is near), or a record out of the text's order.
-bool standsBefore(ReplaceSession& session, std::string_view needle, std::size_t charStart) {
-    std::size_t n = 0;
-    const std::size_t near = std::min(session.lastReplacedAt(), charStart);
-    return charStart > 1 &&
-           (session.findLower(needle, near, n) != 0 || (near > 1 && session.findLower(needle, 1, n) != 0));
-}
-
-} // namespace
-
-std::size_t CurrentOmographRecord(ReplaceSession& session, FoundTable& table, const HomographRegExpr& re,
-                                  const std::vector<std::string>& variantList, int v, std::size_t charStart) {
-    if (!table.hasCurrent() || v < 0 || static_cast<std::size_t>(v) >= variantList.size())
-        return charStart;
-    FoundRecord rec = table.current();
-    const std::string L = withoutStressMarks(toLowerUtf8(rec.phrase));
-    if (L.empty())
-        return charStart; // an empty phrase stands nowhere in the text
-    PhraseAt at = locatePhrase(session, re, L, charStart, variantList[static_cast<std::size_t>(v)]);
-    if (at.charPos == 0) {
-        if (!standsBefore(session, L, charStart))
-            session.notePhraseNotFound(rec.phrase);
-        return charStart;
-    }
-    rec.phrase = at.Q;
-    rec.Index = std::to_string(v);
-    table.updateCurrent(rec);
-    session.replace(at.charPos, at.nChars, at.Q);
-    return at.charPos + charCount(at.Q);
-}
-
-bool ReplaceSelect(ReplaceSession& session, FoundTable& table, const HomographRegExpr& re,
-                   const std::vector<std::string>& variantList, ReplaceMode mode, int selected,
-                   Progress& progress) {
-    progress.status("");
-    if (selected < 0)
-        return true;
-    const int s = selected;
-    if (mode == ReplaceMode::UnderCursor) {
-        CurrentOmographRecord(session, table, re, variantList, s, 1);
-        return true;
-    }
-    if (!table.filtered())
-        return true;
-    const int t = s < 2 ? s + 1 : s - 1;
-    std::size_t p = 1;
-    table.first();
-    while (!table.eof()) {
-        if (progress.cancelled())
-            return false;
-        bool marked = table.current().check.value_or(false);
-        switch (mode) {
-        case ReplaceMode::Smart:
-            p = CurrentOmographRecord(session, table, re, variantList, marked ? s : t, p);
-            break;
-        case ReplaceMode::Selected:
-            if (marked)
-                CurrentOmographRecord(session, table, re, variantList, s, 1);
-            break;
-        default:
-            p = CurrentOmographRecord(session, table, re, variantList, s, p);
-            break;
-        }
-        progress.pumpEvents();
-        table.next();
-    }
-    return true;
-}
-
-ReplaceCommandResult ReplaceCommand(std::string& DocumentText, FoundTable& table, const PatternParts& pattern,
-                                    const std::vector<std::string>& variantList, ReplaceMode mode,
-                                    int selected, bool autoNext, Progress& progress) {
+ReplaceCommandResult ReplaceSelect(std::string_view DocumentText, FoundTable& table,
+                                   const std::vector<std::string>& variantList, ReplaceMode mode,
+                                   int selected, Progress& progress) {
     ReplaceCommandResult result;
-    if (!table.hasCurrent())
+    progress.status("");
+    if (selected < 0 || !table.hasCurrent())
         return result;
-    HomographRegExpr re;
-    re.compileFor(pattern, table.current().omograph); // throws before anything changes
-    const bool box = table.filtered() && table.filter().oneHomograph;
+    const std::vector<Job> jobs = jobsOf(table, mode, selected, variantList.size());
+    result.records = jobs.size();
+    if (jobs.empty())
+        return result;
+    const std::vector<FoundRecord>& records = table.allRecords();
+    const std::u32string key = foldForMatch(records[jobs.front().record].omograph);
+    // One record alone is looked for in the whole text; a mode's records one after another.
+    WordFinder finder(DocumentText, key, mode == ReplaceMode::UnderCursor);
+    progress.status("Замена омографов: записей " + std::to_string(jobs.size()) + "...");
+    progress.setRange(static_cast<std::int64_t>(jobs.size()));
 
-    ReplaceSession session(DocumentText);
-    if (!box || mode == ReplaceMode::UnderCursor) {
-        ReplaceSelect(session, table, re, variantList, ReplaceMode::UnderCursor, selected, progress);
-        table.next();
-    } else {
-        table.disableControls();
-        auto bm = table.bookmark();
-        result.cancelled = !ReplaceSelect(session, table, re, variantList, mode, selected, progress);
-        table.gotoBookmark(bm);
-        table.enableControls();
-        result.goToNextHomograph = autoNext && !result.cancelled;
+    // Found first, written after: a Stop before the end changes nothing.
+    std::vector<Write> writes;
+    std::vector<std::pair<std::size_t, std::size_t>> placed; // record, its word's byte
+    for (std::size_t j = 0; j < jobs.size(); ++j) {
+        if ((j & 63) == 0 && progress.cancelled()) {
+            result.cancelled = true;
+            return result;
+        }
+        const FoundRecord& r = records[jobs[j].record];
+        auto f = finder.find(r);
+        progress.step();
+        if (!f) {
+            result.phrasesNotFound.push_back(r.phrase);
+            continue;
+        }
+        placed.emplace_back(jobs[j].record, f->wordByte);
+        if (f->stressed)
+            ++result.alreadyStressed; // the text has its own mark there: it stays
+        else
+            writes.push_back({jobs[j].record, jobs[j].v, *f,
+                              matchLetterCase(DocumentText.substr(f->wordByte, f->endByte - f->wordByte),
+                                              variantList[static_cast<std::size_t>(jobs[j].v)])});
     }
-    DocumentText = session.takeDocumentText();
-    result.phrasesNotFound = session.phrasesNotFound();
+    std::sort(writes.begin(), writes.end(),
+              [](const Write& a, const Write& b) { return a.at.wordByte < b.at.wordByte; });
+
+    std::vector<FoundRecord> updated = records;
+    const CharIndex& index = finder.index();
+    for (const auto& [record, wordByte] : placed)
+        updated[record].wordCharPos = index.charOf(wordByte);
+    for (const Write& w : writes) {
+        const std::string_view word = DocumentText.substr(w.at.wordByte, w.at.endByte - w.at.wordByte);
+        FoundRecord& r = updated[w.record];
+        r.phrase = newPhrase(DocumentText, w, writes, records[w.record], key);
+        r.Index = std::to_string(w.v);
+        result.edits.push_back({index.charOf(w.at.wordByte), codePointCount(word), w.written});
+    }
+    result.written = writes.size();
+    moveWordPositions(updated, result.edits);
+    std::size_t k = 0;
+    table.updateAll([&](FoundRecord& r) { r = std::move(updated[k++]); });
+    progress.setPosition(0);
     return result;
 }
 
-std::string phrasesNotFoundStatus(const std::vector<std::string>& phrases) {
-    if (phrases.empty())
-        return {};
-    if (phrases.size() == 1)
-        return "Фраза не найдена в тексте: " + phrases[0];
-    return "Фразы не найдены в тексте (" + std::to_string(phrases.size()) + "), первая: " + phrases[0];
+ReplaceCommandResult ReplaceCommand(std::string_view DocumentText, FoundTable& table,
+                                    const PatternParts& pattern, const std::vector<std::string>& variantList,
+                                    ReplaceMode mode, int selected, bool autoNext, Progress& progress) {
+    ReplaceCommandResult result;
+    if (!table.hasCurrent())
+        return result;
+    // A template that does not compile is the user's to mend: nothing is replaced.
+    HomographRegExpr re;
+    re.compileFor(pattern, table.current().omograph);
+    const bool box = table.filtered() && table.filter().oneHomograph;
+
+    if (!box || mode == ReplaceMode::UnderCursor) {
+        result =
+            ReplaceSelect(DocumentText, table, variantList, ReplaceMode::UnderCursor, selected, progress);
+        result.bulkModeWithoutFilter = mode != ReplaceMode::UnderCursor;
+        if (!result.cancelled)
+            table.next();
+        return result;
+    }
+    table.disableControls();
+    auto bm = table.bookmark();
+    result = ReplaceSelect(DocumentText, table, variantList, mode, selected, progress);
+    table.gotoBookmark(bm);
+    table.enableControls();
+    result.goToNextHomograph = autoNext && !result.cancelled;
+    return result;
+}
+
+std::string replaceStatus(const ReplaceCommandResult& r) {
+    if (r.cancelled)
+        return "Замена омографов прервана, текст не изменён.";
+    std::string s = "Заменено: " + std::to_string(r.written) + " из " + std::to_string(r.records) + ".";
+    if (r.alreadyStressed)
+        s += " Уже с ударением (оставлены): " + std::to_string(r.alreadyStressed) + ".";
+    if (!r.phrasesNotFound.empty())
+        s += " Не найдено в тексте: " + std::to_string(r.phrasesNotFound.size()) +
+             " (первая: " + r.phrasesNotFound.front() + ").";
+    if (r.bulkModeWithoutFilter)
+        s += " Режимы «умная», «по выбору» и «все» заменяют записи одного омографа при включённом "
+             "фильтре; заменена только текущая запись.";
+    return s;
 }
 
 } // namespace akc

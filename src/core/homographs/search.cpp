@@ -200,25 +200,36 @@ SearchResult SearchHomographs(const HomographDictionary& dict, std::string_view 
     // One pass over the words: the occurrences of every key, in text order.
     struct Occurrence {
         std::uint32_t line, word;
+        std::size_t charPos; // of the word in the text
     };
     std::vector<std::vector<Occurrence>> occ(keyIndex.size());
     std::vector<std::uint32_t> wordCounts(lowerLines.size());
     const ByteSet& delims = WordDelimiters();
+    // Characters before the current line and its start in the text; lower-casing keeps
+    // the number of characters, so a word's place in the lower line is its place.
+    std::size_t lineCharPos = 0, lineByte = 0;
     for (std::size_t l = 0; l < lowerLines.size(); ++l) {
         std::string_view src =
             IgnoreCase ? lowerLines[l] : (l < lines.size() ? lines[l] : std::string_view{});
+        if (l < lines.size()) {
+            const auto start = static_cast<std::size_t>(lines[l].data() - DocumentText.data());
+            lineCharPos += codePointCount(DocumentText.substr(lineByte, start - lineByte));
+            lineByte = start;
+        }
         std::uint32_t w = 0;
-        forEachWord(src, delims, [&](std::string_view word, std::size_t) {
+        std::size_t countedByte = 0, countedChars = 0;
+        forEachWord(src, delims, [&](std::string_view word, std::size_t bytePos) {
             ++w;
             if (word.size() < minLen || word.size() > maxLen)
                 return;
             auto k = keyIndex.find(word);
-            if (k != KeyIndex::kNone)
-                occ[k].push_back({static_cast<std::uint32_t>(l), w});
+            if (k == KeyIndex::kNone)
+                return;
+            countedChars += codePointCount(src.substr(countedByte, bytePos - countedByte));
+            countedByte = bytePos;
+            occ[k].push_back({static_cast<std::uint32_t>(l), w, lineCharPos + countedChars});
         });
         wordCounts[l] = w;
-        if ((l & 1023) == 0)
-            progress.pumpEvents();
     }
 
     for (std::size_t e = 0; e < entries.size(); ++e)
@@ -255,9 +266,9 @@ SearchResult SearchHomographs(const HomographDictionary& dict, std::string_view 
                 phrase = c->cut(o.word, wc, N);
             }
             records.push_back(makeRecord(key, std::move(phrase)));
+            records.back().wordCharPos = o.charPos;
         }
         progress.step();
-        progress.pumpEvents();
     }
     table.assign(std::move(records));
     progress.setPosition(0);

@@ -34,4 +34,24 @@ TextChange changedRange(std::string_view before, std::string_view after) {
     return e;
 }
 
+std::string applyTextChanges(std::string_view text, const std::vector<TextChange>& edits) {
+    std::string out;
+    std::size_t grow = 0;
+    for (const TextChange& e : edits)
+        grow += e.text.size();
+    out.reserve(text.size() + grow);
+    std::size_t byte = 0, chars = 0;
+    for (const TextChange& e : edits) {
+        const std::size_t from = byte;
+        for (; chars < e.charPos && byte < text.size(); ++chars)
+            decodeUtf8(text, byte);
+        out.append(text.substr(from, byte - from));
+        for (std::size_t k = 0; k < e.charLength && byte < text.size(); ++k, ++chars)
+            decodeUtf8(text, byte);
+        out.append(e.text);
+    }
+    out.append(text.substr(byte));
+    return out;
+}
+
 } // namespace akc

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace akc {
 
@@ -18,5 +19,9 @@ struct TextChange {
 // and common end, widened so that it never splits a character or a CR LF. An
 // empty edit (charLength 0, empty text) when they are equal.
 TextChange changedRange(std::string_view before, std::string_view after);
+
+// The text with the edits made: edits in text order, not overlapping, each at its
+// position in text. One pass.
+std::string applyTextChanges(std::string_view text, const std::vector<TextChange>& edits);
 
 } // namespace akc

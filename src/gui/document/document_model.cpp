@@ -51,9 +51,14 @@ const std::string& DocumentModel::text() {
     if (m_textStale) {
         QString s = positions().viewText();
         s.replace(u'\n', QStringLiteral("\r\n"));
-        m_text = s.toStdString();
+        m_text = std::make_shared<const std::string>(s.toStdString());
         m_textStale = false;
     }
+    return *m_text;
+}
+
+std::shared_ptr<const std::string> DocumentModel::textSnapshot() {
+    text();
     return m_text;
 }
 
@@ -97,6 +102,16 @@ bool DocumentModel::applyEdits(std::vector<akc::TextChange> edits,
         return a.charPos > b.charPos;
     });
     const TextPositions& map = positions();
+    // Edits without line breaks leave the text in the form the view gives back: it is
+    // made here in one pass instead of read back from the whole view afterwards.
+    std::shared_ptr<const std::string> after;
+    if (!m_textStale && std::none_of(edits.begin(), edits.end(), [](const akc::TextChange& e) {
+            return e.text.find_first_of("\r\n") != std::string::npos ||
+                   e.text.find("\xE2\x80\xA9") != std::string::npos;
+        })) {
+        std::vector<akc::TextChange> forward(edits.rbegin(), edits.rend());
+        after = std::make_shared<const std::string>(akc::applyTextChanges(*m_text, forward));
+    }
     QTextCursor c(m_document);
     c.beginEditBlock();
     for (const akc::TextChange& e : edits) {
@@ -108,6 +123,10 @@ bool DocumentModel::applyEdits(std::vector<akc::TextChange> edits,
     if (alsoUndo)
         m_document->appendUndoItem(alsoUndo.release());
     c.endEditBlock();
+    if (after) {
+        m_text = std::move(after);
+        m_textStale = false;
+    }
     return true;
 }
 
@@ -124,7 +143,7 @@ bool DocumentModel::replaceWholeText(const std::string& text, std::unique_ptr<QA
     if (!applyEdits({akc::changedRange(this->text(), text)}, std::move(alsoUndo)))
         return false;
     if (keptAsGiven(text)) {
-        m_text = text;
+        m_text = std::make_shared<const std::string>(text);
         m_textStale = false;
     }
     return true;

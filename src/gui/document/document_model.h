@@ -27,6 +27,9 @@ public:
     QTextDocument* document() const { return m_document; }
     // The text in the document's form: UTF-8, lines joined by CR LF.
     const std::string& text();
+    // The same text held for a worker: it stays as it is whatever the document does
+    // afterwards, and taking it copies nothing.
+    std::shared_ptr<const std::string> textSnapshot();
     // The view's text ('\n' between lines) and its position map.
     const TextPositions& positions();
 
@@ -59,7 +62,7 @@ signals:
 
 private:
     QTextDocument* m_document;
-    std::string m_text;
+    std::shared_ptr<const std::string> m_text = std::make_shared<const std::string>();
     TextPositions m_positions;
     bool m_textStale = true;
     bool m_positionsStale = true;

@@ -65,10 +65,9 @@ struct SearchOutcome {
     akc::FoundTable table;
 };
 
-// What a replacement worker hands back: the new text and table.
+// What a replacement worker hands back: its edits and the table.
 struct ReplaceOutcome {
     akc::ReplaceCommandResult result;
-    std::string text;
     akc::FoundTable table;
 };
 
@@ -131,33 +130,30 @@ void HomographsController::ActionReplaceExecute() {
     const bool autoNext = AutoNextMenuItem->isChecked();
 
     m_services.work().run<ReplaceOutcome>(
-        [text = m_view.model().text(), table = Table1.detachedCopy(), pattern, variants = std::move(variants),
-         mode, selected, autoNext](akc::Progress& progress) mutable {
-            ReplaceOutcome out{{}, std::move(text), std::move(table)};
-            out.result = akc::ReplaceCommand(out.text, out.table, pattern, variants, mode, selected, autoNext,
-                                             progress);
+        [text = m_view.model().textSnapshot(), table = Table1.detachedCopy(), pattern,
+         variants = std::move(variants), mode, selected, autoNext](akc::Progress& progress) mutable {
+            ReplaceOutcome out{{}, std::move(table)};
+            out.result =
+                akc::ReplaceCommand(*text, out.table, pattern, variants, mode, selected, autoNext, progress);
             return out;
         },
         [this](ReplaceOutcome out) {
             // A stopped replacement leaves the text and the table as they were.
-            if (out.result.cancelled)
-                return;
-            applyReplacement(std::move(out.text), std::move(out.table));
-            selectReplacedRow();
-            if (out.result.goToNextHomograph)
-                NextButtonClick();
-            // A record whose phrase is gone from the text changes nothing: say so.
-            const std::string notFound = akc::phrasesNotFoundStatus(out.result.phrasesNotFound);
-            if (!notFound.empty())
-                m_services.setStatusText(qs(notFound));
+            if (!out.result.cancelled) {
+                applyReplacement(std::move(out.result.edits), std::move(out.table));
+                selectReplacedRow();
+                if (out.result.goToNextHomograph)
+                    NextButtonClick();
+            }
+            m_services.setStatusText(qs(akc::replaceStatus(out.result)));
         });
 }
 
-// The new text as one undo step, which also takes back the records it changed.
-void HomographsController::applyReplacement(const std::string& text, akc::FoundTable table) {
+// The edits as one undo step, which also takes back the records it changed.
+void HomographsController::applyReplacement(std::vector<akc::TextChange> edits, akc::FoundTable table) {
     std::unique_ptr<RecordsUndo> undo = RecordsUndo::between(Table1, Table1, table);
     Table1.takeState(std::move(table));
-    if (m_view.model().replaceWholeText(text, std::move(undo)))
+    if (m_view.model().applyEdits(std::move(edits), std::move(undo)))
         emit textReplaced();
 }
 

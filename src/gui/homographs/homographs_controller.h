@@ -7,6 +7,7 @@
 #include "core/homographs/dictionary.h"
 #include "core/homographs/found_table.h"
 #include "core/homographs/search.h"
+#include "core/text/text_change.h"
 #include "homographs/homograph_page.h"
 
 #include <QString>
@@ -147,7 +148,7 @@ private:
     void runSearchCommand(int mode);
     bool askLowerCaseSearch(int mode);
     void afterSearch(akc::SearchCommandResult r, akc::FoundTable found);
-    void applyReplacement(const std::string& text, akc::FoundTable table);
+    void applyReplacement(std::vector<akc::TextChange> edits, akc::FoundTable table);
     void selectReplacedRow();
     bool keepReplaceMode(); // "Сохранять тип замены омографов": saves the mode when on
     // homographs_browse.cpp

@@ -1,11 +1,18 @@
+#include "core/document/document.h"
 #include "core/homographs/found_table.h"
 #include "core/homographs/pattern.h"
 #include "core/homographs/replace.h"
+#include "core/homographs/search.h"
+#include "core/homographs/word_locate.h"
 #include "core/text/encoding.h"
 #include "core/text/error.h"
+#include "core/text/lines.h"
+#include "core/text/text_change.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using namespace akc;
 using akc::test::rec;
@@ -62,37 +69,6 @@ TEST(HomographRegExpr, ABadPatternThrowsTheEngineText) {
     EXPECT_FALSE(re.compiled());
 }
 
-TEST(BuildReplacedPhrase, DelimitersKeptYoAndEveryMatch) {
-    struct Case {
-        std::string templ, omograph, phrase, variant, expected;
-    };
-    const Case cases[] = {
-        {"((^)|(\\s))($$)", "замок", "Он открыл замок.", "замо́к", "Он открыл замо́к."},
-        {"((^)|(\\s))($$)", "замок", "Замок стоял (замок) -замок \"замок", "за́мок",
-         "За́мок стоял (за́мок) -за́мок \"за́мок"},
-        {"((^)|(\\s))($$)", "все", "Всё равно все", "всё", "Всё равно всё"},
-        {"((^)|(\\s))($$)", "замок", "ЗАМОК и (Замок)", "замо́к", "ЗАМО́К и (Замо́к)"},
-        {"((^)|(\\s))($$)", "бега", "Бега, бега", "бега́", "Бега́, бега́"},
-        {"((^)|(\\s))($$)", "замок", "Без слова", "x", "Без слова"},
-        {"((^)|(\\s))($$)", "замок", "тут\tзамок", "за́мок", "тут\tза́мок"},
-        // A word the text stresses already keeps its own mark.
-        {"((^)|(\\s))($$)", "мука", "мука́ и мука и мукам", "му́ка", "мука́ и му́ка и му́кам"},
-        {"(^|\\s)($$)(\\b|$)", "замок", "замок, замокх замок", "З", "З, замокх З"},
-        {"$$", "замок", "подзамок", "X", "подX"},
-        // A key from an edited dictionary is a word, never a pattern of its own.
-        {"((^)|(\\s))($$)", "за|мок", "Он пошёл за дом, а за|мок был закрыт.", "за́|мок",
-         "Он пошёл за дом, а за́|мок был закрыт."},
-        {"((^)|(\\s))($$)", "за+мок", "зааамок и за+мок", "X", "зааамок и X"},
-        {"((^)|(\\s))($$)", "за**мок", "за**мок (.*)", "Y", "Y (.*)"},
-    };
-    for (const auto& c : cases) {
-        HomographRegExpr re;
-        re.compileFor(splitPatternTemplate(c.templ), c.omograph);
-        EXPECT_EQ(buildReplacedPhrase(re, c.phrase, toLowerUtf8(c.phrase), c.variant), c.expected)
-            << c.phrase;
-    }
-}
-
 TEST(MatchLetterCase, CapitalFirstLetterAllCapitalsOrAsWritten) {
     struct Case {
         const char* original;
@@ -109,96 +85,132 @@ TEST(MatchLetterCase, CapitalFirstLetterAllCapitalsOrAsWritten) {
         EXPECT_EQ(matchLetterCase(c.original, c.variant), c.expected) << c.original << " " << c.variant;
 }
 
-TEST(CurrentOmographRecord, FirstOccurrenceFromTheStartAndMissingPhrases) {
-    std::string text = "Начало. Он открыл замок. Потом он открыл замок.";
-    FoundTable t;
-    t.assign({rec("замок", "он открыл замок.", 2, true)});
-    HomographRegExpr re;
-    re.compileFor(kDefault, "замок");
-    {
-        ReplaceSession s(text);
-        std::size_t after = CurrentOmographRecord(s, t, re, kVariants, 2, 1);
-        EXPECT_EQ(s.DocumentText(), "Начало. Он открыл замо́к. Потом он открыл замок.");
-        EXPECT_EQ(after, 9u + codePointCount("Он открыл замо́к."));
-        // The record keeps the document's letter case in its new phrase.
-        EXPECT_EQ(t.current(), rec("замок", "Он открыл замо́к.", 2, true, "2"));
-        // The same phrase again is the later one now.
-        t.updateCurrent(rec("замок", "он открыл замок.", 2, true));
-        CurrentOmographRecord(s, t, re, kVariants, 1, 1);
-        EXPECT_EQ(s.DocumentText(), "Начало. Он открыл замо́к. Потом он открыл за́мок.");
-        // Not in the text any more: nothing changes, the start position comes back.
-        t.updateCurrent(rec("замок", "нет такой фразы", 2, true));
-        auto before = t.current();
-        EXPECT_EQ(CurrentOmographRecord(s, t, re, kVariants, 1, 5), 5u);
-        EXPECT_EQ(t.current(), before);
-        EXPECT_EQ(s.phrasesNotFound(), Strings{"нет такой фразы"});
-        // A variant number without an item changes nothing.
-        t.updateCurrent(rec("замок", "начало.", 2, true));
-        EXPECT_EQ(CurrentOmographRecord(s, t, re, kVariants, 3, 1), 1u);
-        EXPECT_EQ(s.DocumentText(), "Начало. Он открыл замо́к. Потом он открыл за́мок.");
-    }
-}
-
-TEST(CurrentOmographRecord, StressMarksNeverHideAPhrase) {
-    // Marks in the text or in the record's phrase are passed over when the phrase is
-    // looked for; every mark the text has stays, the homograph gets the variant.
-    struct Case {
-        const char* what;
-        std::string text, phrase, textAfter, phraseAfter;
-    };
-    const Case cases[] = {
-        {"the other homograph of the phrase was stressed by an earlier replacement",
-         "Он стоял в за́мке замок висел.", "стоял в замке замок висел.", "Он стоял в за́мке замо́к висел.",
-         "стоял в за́мке замо́к висел."},
-        {"the user's own marks, one right after the phrase's first letter", "О́н откры́л замок. Дальше.",
-         "Он открыл замок.", "О́н откры́л замо́к. Дальше.", "О́н откры́л замо́к."},
-        {"a mark the text no longer has", "Он открыл замок.", "Он откры́л замок.", "Он открыл замо́к.",
-         "Он открыл замо́к."},
-        {"an occurrence already stressed gives way to one still to do", "в за́мке замо́к. Потом в замке замок.",
-         "в замке замок", "в за́мке замо́к. Потом в замке замо́к.", "в замке замо́к"},
-        {"only stressed occurrences: the first is taken, nothing changes", "А замо́к. Б замо́к.", "замок.",
-         "А замо́к. Б замо́к.", "замо́к."},
-    };
-    HomographRegExpr re;
-    re.compileFor(kDefault, "замок");
-    for (const auto& c : cases) {
-        FoundTable t;
-        t.assign({rec("замок", c.phrase, 1)});
-        ReplaceSession s(c.text);
-        const std::size_t after = CurrentOmographRecord(s, t, re, kVariants, 2, 1);
-        EXPECT_EQ(s.DocumentText(), c.textAfter) << c.what;
-        EXPECT_EQ(t.current().phrase, c.phraseAfter) << c.what;
-        EXPECT_EQ(t.current().Index, "2") << c.what;
-        const std::size_t at = codePointCount(c.textAfter.substr(0, c.textAfter.find(c.phraseAfter)));
-        EXPECT_EQ(after, at + 1 + codePointCount(c.phraseAfter)) << c.what;
-    }
-}
-
 namespace {
-struct Fixture {
+
+void showOnly(FoundTable& t, const std::string& homograph) {
+    t.setFilter({true, homograph, FrequencyRule::None, 0});
+    t.setFiltered(true);
+    t.first();
+}
+
+struct Replaced {
     std::string text;
-    FoundTable table;
+    ReplaceCommandResult result;
 };
 
-// Three records of "замок" with their marks, then one of "ключ".
-Fixture smartFixture() {
-    Fixture f;
-    f.text = "Раз замок. Два замок. Три замок. Ключ.";
-    f.table.assign({rec("замок", "Раз замок.", 3, true), rec("замок", "Два замок.", 3, std::nullopt),
-                    rec("замок", "Три замок.", 3, false), rec("ключ", "Ключ.", 1)});
-    f.table.setFilter({true, "замок", FrequencyRule::None, 0});
-    f.table.setFiltered(true);
-    return f;
+// The records' homograph shown alone, the mode with the selected variant, the edits made.
+Replaced replaceIn(std::string text, FoundTable& table, const Strings& variants, int selected,
+                   ReplaceMode mode = ReplaceMode::All) {
+    showOnly(table, table.allRecords().empty() ? std::string() : table.current().omograph);
+    Replaced run;
+    run.result = ReplaceCommand(text, table, kDefault, variants, mode, selected, false, nullProgress());
+    run.text = applyTextChanges(text, run.result.edits);
+    return run;
 }
+
+FoundTable searched(const HomographDictionary& d, std::string_view text, const std::string& homograph,
+                    int context = 3) {
+    FoundTable t;
+    SearchHomographs(d, text, true, context, t, nullProgress());
+    t.locateOmograph(homograph);
+    showOnly(t, homograph);
+    return t;
+}
+
+// A search of the text, then the mode over one homograph's records.
+Replaced searchAndReplace(const std::string& text, const Strings& dict, const std::string& homograph,
+                          int selected, ReplaceMode mode = ReplaceMode::All) {
+    const auto d = test::dictOf(dict);
+    FoundTable t = searched(d, text, homograph);
+    return replaceIn(text, t, d.variants(homograph), selected, mode);
+}
+
 std::string indexes(const FoundTable& t) {
     std::string s;
     for (const auto& r : t.allRecords())
         s += r.Index;
     return s;
 }
+
+std::size_t count(std::string_view s, std::string_view what) {
+    std::size_t n = 0;
+    for (auto at = s.find(what); at != std::string_view::npos; at = s.find(what, at + 1))
+        ++n;
+    return n;
+}
+
 } // namespace
 
-TEST(ReplaceSelect, TheFourModes) {
+TEST(Replace, OnlyTheWholeWordTheRecordFound) {
+    struct Case {
+        std::string text, dict, homograph;
+        int selected;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"Он был дома, в домашнем халате.", "дома=до́ма,дома́", "дома", 1, "Он был до́ма, в домашнем халате."},
+        {"Лица и лицами.", "лица=ли́ца,лица́", "лица", 1, "Ли́ца и лицами."},
+        {"Все пришли; всегда все вместе, всех позвали всего.", "все=все́,всё", "все", 2,
+         "Всё пришли; всегда всё вместе, всех позвали всего."},
+        {"дом дома домами (дома) \"дома\" -дома подомам ДОМА", "дома=до́ма,дома́", "дома", 1,
+         "дом до́ма домами (до́ма) \"до́ма\" -до́ма подомам ДО́МА"},
+    };
+    for (const auto& c : cases) {
+        const Replaced run = searchAndReplace(c.text, {c.dict}, c.homograph, c.selected);
+        EXPECT_EQ(run.text, c.expected) << c.text;
+        EXPECT_EQ(run.result.written, run.result.records) << c.text;
+    }
+}
+
+TEST(Replace, EveryRecordIsWrittenAtItsOwnPlace) {
+    const std::string sentence = "Он подошёл к двери. Тишина. Слуга закрыл двери, и все ушли спать.";
+    const Strings dict = {"двери=двери́,две́ри"};
+    Replaced once = searchAndReplace(sentence, dict, "двери", 2);
+    EXPECT_EQ(once.text, "Он подошёл к две́ри. Тишина. Слуга закрыл две́ри, и все ушли спать.");
+
+    // The same text again and again: every repeated phrase is its own record.
+    std::string repeated;
+    for (int k = 0; k < 5; ++k)
+        repeated += sentence + "\r\n";
+    Replaced run = searchAndReplace(repeated, dict, "двери", 2);
+    EXPECT_EQ(count(run.text, "две́ри"), 10u);
+    EXPECT_EQ(count(run.text, "двери"), 0u);
+    EXPECT_EQ(run.result.written, 10u);
+
+    // A phrase that holds the homograph twice: each record writes its own word.
+    const auto d = test::dictOf({"замок=за́мок,замо́к"});
+    FoundTable t = searched(d, "а замок и замок б. Конец замок", "замок");
+    ASSERT_EQ(t.totalCount(), 3u);
+    EXPECT_EQ(t.allRecords()[0].phrase, t.allRecords()[2].phrase);
+    run = replaceIn("а замок и замок б. Конец замок", t, {"замок", "ЗАМОЧИЩЕ"}, 1);
+    EXPECT_EQ(run.text, "а ЗАМОЧИЩЕ и ЗАМОЧИЩЕ б. Конец ЗАМОЧИЩЕ");
+    EXPECT_EQ(indexes(t), "111");
+    // Each record's phrase shows the text as it now is, so the clean-up finds them done.
+    for (const auto& r : t.allRecords())
+        EXPECT_EQ(r.phrase, run.text);
+}
+
+namespace {
+// Three records of "замок" with their marks (yes, none, no), then one of "ключ".
+const std::string kSmartText = "Раз замок. Два замок. Три замок. Ключ.";
+FoundTable smartTable(bool placed) {
+    FoundTable t;
+    if (placed) {
+        const auto d = test::dictOf({"замок=за́мок,замо́к", "ключ=клю́ч"});
+        SearchHomographs(d, kSmartText, true, 3, t, nullProgress());
+        const std::optional<bool> marks[] = {true, std::nullopt, false, std::nullopt};
+        std::size_t k = 0;
+        t.updateAll([&](FoundRecord& r) { r.check = marks[k++]; });
+    } else {
+        t.assign({rec("замок", "Раз замок.", 3, true), rec("замок", "Два замок.", 3, std::nullopt),
+                  rec("замок", "Три замок.", 3, false), rec("ключ", "Ключ.", 1)});
+    }
+    showOnly(t, "замок");
+    return t;
+}
+} // namespace
+
+TEST(Replace, TheFourModesOnFoundAndOnReadRecords) {
     struct Case {
         ReplaceMode mode;
         int selected;
@@ -213,87 +225,166 @@ TEST(ReplaceSelect, TheFourModes) {
         {ReplaceMode::UnderCursor, 2, "Раз замо́к. Два замок. Три замок. Ключ.", "2000"},
         {ReplaceMode::All, -1, "Раз замок. Два замок. Три замок. Ключ.", "0000"},
     };
-    HomographRegExpr re;
-    re.compileFor(kDefault, "замок");
-    for (const auto& c : cases) {
-        auto f = smartFixture();
-        ReplaceSession s(f.text);
-        EXPECT_TRUE(ReplaceSelect(s, f.table, re, kVariants, c.mode, c.selected, nullProgress()));
-        EXPECT_EQ(s.DocumentText(), c.text) << static_cast<int>(c.mode) << " " << c.selected;
-        EXPECT_EQ(indexes(f.table), c.indexes) << static_cast<int>(c.mode) << " " << c.selected;
-    }
-    // Without filtering the bulk modes do nothing.
-    auto f = smartFixture();
-    f.table.setFiltered(false);
-    ReplaceSession s(f.text);
-    ReplaceSelect(s, f.table, re, kVariants, ReplaceMode::All, 1, nullProgress());
-    EXPECT_EQ(s.DocumentText(), f.text);
-    // Smart mode with a neighbour that the list lacks leaves those records alone.
-    auto g = smartFixture();
-    ReplaceSession s2(g.text);
-    ReplaceSelect(s2, g.table, re, Strings{"замок", "за́мок"}, ReplaceMode::Smart, 1, nullProgress());
-    EXPECT_EQ(s2.DocumentText(), "Раз за́мок. Два замок. Три замок. Ключ.");
+    // Records of a search know their words' places; records read from a file are
+    // found by their phrases in the text's order: the same result.
+    for (bool placed : {true, false})
+        for (const auto& c : cases) {
+            FoundTable t = smartTable(placed);
+            ReplaceCommandResult r =
+                ReplaceSelect(kSmartText, t, kVariants, c.mode, c.selected, nullProgress());
+            EXPECT_EQ(applyTextChanges(kSmartText, r.edits), c.text)
+                << placed << " " << static_cast<int>(c.mode) << " " << c.selected;
+            EXPECT_EQ(indexes(t), c.indexes)
+                << placed << " " << static_cast<int>(c.mode) << " " << c.selected;
+        }
+    // Without filtering the bulk modes do nothing; smart mode with a neighbour that
+    // the list lacks leaves those records alone.
+    FoundTable t = smartTable(true);
+    t.setFiltered(false);
+    EXPECT_TRUE(ReplaceSelect(kSmartText, t, kVariants, ReplaceMode::All, 1, nullProgress()).edits.empty());
+    t = smartTable(true);
+    auto r = ReplaceSelect(kSmartText, t, {"замок", "за́мок"}, ReplaceMode::Smart, 1, nullProgress());
+    EXPECT_EQ(applyTextChanges(kSmartText, r.edits), "Раз за́мок. Два замок. Три замок. Ключ.");
 }
 
-TEST(ReplaceSelect, SharedPhrasesAndVariantsOfAnotherLength) {
-    // Both occurrences of one phrase change with the first record; the second record
-    // then finds nothing. The text after each phrase stays intact.
-    std::string text = "а замок и замок б. Конец замок";
-    FoundTable t;
-    t.assign({rec("замок", "а замок и замок б.", 3), rec("замок", "а замок и замок б.", 3),
-              rec("замок", "Конец замок", 3)});
-    t.setFilter({true, "замок", FrequencyRule::None, 0});
-    t.setFiltered(true);
-    HomographRegExpr re;
-    re.compileFor(kDefault, "замок");
-    ReplaceSession s(text);
-    ReplaceSelect(s, t, re, {"замок", "ЗАМОЧИЩЕ"}, ReplaceMode::All, 1, nullProgress());
-    EXPECT_EQ(s.DocumentText(), "а ЗАМОЧИЩЕ и ЗАМОЧИЩЕ б. Конец ЗАМОЧИЩЕ");
-    EXPECT_EQ(indexes(t), "101");
-}
-
-TEST(ReplaceCommand, CursorModeBulkModeAndABadTemplate) {
-    auto f = smartFixture();
-    f.table.setFiltered(false);
-    f.table.first();
-    auto r = ReplaceCommand(f.text, f.table, kDefault, kVariants, ReplaceMode::All, 2, true, nullProgress());
-    // The filter box is off: mode 0 on the current record, then the next record.
-    EXPECT_EQ(f.text, "Раз замо́к. Два замок. Три замок. Ключ.");
-    EXPECT_EQ(f.table.RecNo(), 2u);
-    EXPECT_FALSE(r.goToNextHomograph);
-
-    auto g = smartFixture();
-    g.table.next(); // the cursor stays on its record
-    r = ReplaceCommand(g.text, g.table, kDefault, kVariants, ReplaceMode::All, 1, true, nullProgress());
-    EXPECT_EQ(g.text, "Раз за́мок. Два за́мок. Три за́мок. Ключ.");
-    EXPECT_EQ(g.table.RecNo(), 2u);
-    EXPECT_TRUE(r.goToNextHomograph);
-
-    auto h = smartFixture();
-    const std::string before = h.text;
-    EXPECT_THROW(ReplaceCommand(h.text, h.table, splitPatternTemplate("($$"), kVariants, ReplaceMode::All, 1,
-                                false, nullProgress()),
-                 UserError);
-    EXPECT_EQ(h.text, before);
-    EXPECT_EQ(indexes(h.table), "0000");
-}
-
-TEST(ReplaceCommand, PhrasesGoneFromTheTextAreReported) {
-    // The second record finds its phrase only before its start (the first record
-    // replaced it too): no miss. A phrase that stands nowhere in the text is one.
-    std::string text = "а замок и замок б. Конец замок";
+TEST(Replace, RecordsReadFromAFile) {
+    // Two records of one phrase take its two words; a phrase gone from the text is
+    // counted and said.
+    const std::string text = "а замок и замок б. Конец замок";
     FoundTable t;
     t.assign({rec("замок", "а замок и замок б.", 3), rec("замок", "а замок и замок б.", 3),
               rec("замок", "нет такой фразы", 3), rec("замок", "Конец замок", 3)});
-    t.setFilter({true, "замок", FrequencyRule::None, 0});
-    t.setFiltered(true);
-    t.first();
-    auto r = ReplaceCommand(text, t, kDefault, kVariants, ReplaceMode::All, 1, false, nullProgress());
-    EXPECT_EQ(text, "а за́мок и за́мок б. Конец за́мок");
-    EXPECT_EQ(indexes(t), "1001");
-    EXPECT_EQ(r.phrasesNotFound, Strings{"нет такой фразы"});
+    Replaced run = replaceIn(text, t, kVariants, 1);
+    EXPECT_EQ(run.text, "а за́мок и за́мок б. Конец за́мок");
+    EXPECT_EQ(indexes(t), "1101");
+    EXPECT_EQ(run.result.phrasesNotFound, Strings{"нет такой фразы"});
+    EXPECT_NE(replaceStatus(run.result).find("Не найдено в тексте: 1"), std::string::npos);
+    // Every record now knows its word's place.
+    for (std::size_t i : {0u, 1u, 3u})
+        EXPECT_TRUE(t.allRecords()[i].wordCharPos) << i;
 
-    EXPECT_EQ(phrasesNotFoundStatus(r.phrasesNotFound), "Фраза не найдена в тексте: нет такой фразы");
-    EXPECT_EQ(phrasesNotFoundStatus({"а б", "в"}), "Фразы не найдены в тексте (2), первая: а б");
-    EXPECT_EQ(phrasesNotFoundStatus({}), "");
+    // One record alone passes over an occurrence done already to one still to do.
+    struct Case {
+        std::string text, phrase, textAfter;
+        std::size_t stressed;
+    };
+    const Case cases[] = {
+        {"в за́мке замо́к. Потом в замке замок.", "в замке замок", "в за́мке замо́к. Потом в замке замо́к.", 0},
+        {"О́н откры́л замок. Дальше.", "Он открыл замок.", "О́н откры́л замо́к. Дальше.", 0},
+        {"А замо́к. Б замо́к.", "замок.", "А замо́к. Б замо́к.", 1},
+    };
+    for (const auto& c : cases) {
+        FoundTable one;
+        one.assign({rec("замок", c.phrase, 1)});
+        Replaced r = replaceIn(c.text, one, kVariants, 2, ReplaceMode::UnderCursor);
+        EXPECT_EQ(r.text, c.textAfter) << c.text;
+        EXPECT_EQ(r.result.alreadyStressed, c.stressed) << c.text;
+    }
+}
+
+TEST(Replace, TheTextAsItIsNow) {
+    const auto d = test::dictOf({"замок=за́мок,замо́к", "дома=до́ма,дома́"});
+    const std::string text = "Начало. Он открыл замок дома. Потом замок дома. Конец.";
+    {
+        // Text typed before the records since the search moves them; a word the user
+        // stressed meanwhile keeps the user's mark.
+        FoundTable t = searched(d, text, "замок");
+        std::string edited = "Вставка в начале. " + text;
+        edited.replace(edited.find("замок"), 10, "за́мок");
+        Replaced run = replaceIn(edited, t, kVariants, 2);
+        EXPECT_EQ(run.text, "Вставка в начале. Начало. Он открыл за́мок дома. Потом замо́к дома. Конец.");
+        EXPECT_EQ(run.result.alreadyStressed, 1u);
+        EXPECT_EQ(run.result.written, 1u);
+    }
+    {
+        // A record whose sentence was deleted is not found, and said.
+        FoundTable t = searched(d, text, "замок");
+        Replaced run = replaceIn("Начало. Он открыл замок дома. Конец.", t, kVariants, 2);
+        EXPECT_EQ(run.text, "Начало. Он открыл замо́к дома. Конец.");
+        EXPECT_EQ(run.result.phrasesNotFound.size(), 1u);
+    }
+    {
+        // The records of another homograph follow their words through a replacement
+        // that changes the text's length.
+        FoundTable t = searched(d, text, "замок");
+        Replaced first = replaceIn(text, t, {"замок", "ЗАМОЧИЩЕ"}, 1);
+        t.setFiltered(false);
+        t.locateOmograph("дома");
+        Replaced second = replaceIn(first.text, t, d.variants("дома"), 2);
+        EXPECT_EQ(second.text, "Начало. Он открыл ЗАМОЧИЩЕ дома́. Потом ЗАМОЧИЩЕ дома́. Конец.");
+    }
+}
+
+TEST(Replace, StopChangesNothing) {
+    struct Stopped : Progress {
+        bool cancelled() const override { return true; }
+    } stopped;
+    FoundTable t = smartTable(true);
+    const auto before = t.allRecords();
+    auto r = ReplaceCommand(kSmartText, t, kDefault, kVariants, ReplaceMode::All, 1, true, stopped);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_TRUE(r.edits.empty());
+    EXPECT_FALSE(r.goToNextHomograph);
+    EXPECT_EQ(t.allRecords(), before);
+    EXPECT_NE(replaceStatus(r).find("прервана"), std::string::npos);
+}
+
+TEST(ReplaceCommand, CursorModeBulkModeAndABadTemplate) {
+    FoundTable f = smartTable(true);
+    f.setFiltered(false);
+    f.first();
+    auto r = ReplaceCommand(kSmartText, f, kDefault, kVariants, ReplaceMode::All, 2, true, nullProgress());
+    // The filter box is off: mode 0 on the current record, then the next record, and
+    // the status says why only one was replaced.
+    EXPECT_EQ(applyTextChanges(kSmartText, r.edits), "Раз замо́к. Два замок. Три замок. Ключ.");
+    EXPECT_EQ(f.RecNo(), 2u);
+    EXPECT_FALSE(r.goToNextHomograph);
+    EXPECT_TRUE(r.bulkModeWithoutFilter);
+    EXPECT_NE(replaceStatus(r).find("заменена только текущая запись"), std::string::npos);
+
+    FoundTable g = smartTable(true);
+    g.next(); // the cursor stays on its record
+    r = ReplaceCommand(kSmartText, g, kDefault, kVariants, ReplaceMode::All, 1, true, nullProgress());
+    EXPECT_EQ(applyTextChanges(kSmartText, r.edits), "Раз за́мок. Два за́мок. Три за́мок. Ключ.");
+    EXPECT_EQ(g.RecNo(), 2u);
+    EXPECT_TRUE(r.goToNextHomograph);
+    EXPECT_FALSE(r.bulkModeWithoutFilter);
+    EXPECT_EQ(replaceStatus(r), "Заменено: 3 из 3.");
+
+    FoundTable h = smartTable(true);
+    EXPECT_THROW(ReplaceCommand(kSmartText, h, splitPatternTemplate("($$"), kVariants, ReplaceMode::All, 1,
+                                false, nullProgress()),
+                 UserError);
+    EXPECT_EQ(indexes(h), "0000");
+}
+
+TEST(Replace, TheNovelTwiceEveryRecordAndNoOtherWord) {
+    const std::string book =
+        std::string(AKC_SHARED_DIR) + "/corpus/txt/tolstoy-war-and-peace-vol1-2.utf8bom.txt";
+    if (!std::filesystem::exists(book))
+        GTEST_SKIP() << "no corpus";
+    HomographDictionary d;
+    ASSERT_TRUE(LoadHomographsList(d, AKC_BIN_DIR "/all_omographs.hmg").ok);
+    const std::string once = joinLines(openDocument(book).viewLines);
+    const std::string text = once + "\r\n" + once;
+    for (const char* homograph : {"все", "двери"}) {
+        FoundTable t = searched(d, text, homograph);
+        const std::size_t records = t.recordCount();
+        ASSERT_GT(records, 10u) << homograph;
+        const std::size_t marksBefore = count(text, "\xCC\x81");
+        Replaced run = replaceIn(text, t, d.variants(homograph), 1);
+        EXPECT_EQ(run.result.written + run.result.alreadyStressed, records) << homograph;
+        EXPECT_TRUE(run.result.phrasesNotFound.empty()) << homograph;
+        // One new mark per record, each on a whole word that is the homograph.
+        EXPECT_EQ(count(run.text, "\xCC\x81"), marksBefore + run.result.written) << homograph;
+        const std::u32string key = foldForMatch(homograph);
+        const CharIndex index(text);
+        for (const TextChange& e : run.result.edits) {
+            const WordMatch m = wordAt(text, index.byteOf(e.charPos), key);
+            ASSERT_TRUE(m.matches) << homograph << " at " << e.charPos;
+            ASSERT_EQ(
+                codePointCount(text.substr(index.byteOf(e.charPos), m.endByte - index.byteOf(e.charPos))),
+                e.charLength);
+        }
+    }
 }

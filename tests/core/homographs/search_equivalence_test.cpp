@@ -3,6 +3,7 @@
 #include "core/document/document.h"
 #include "core/homographs/dictionary.h"
 #include "core/homographs/search.h"
+#include "core/homographs/word_locate.h"
 #include "core/text/fileio.h"
 #include "core/text/lines.h"
 #include "search_reference.h"
@@ -24,10 +25,22 @@ std::vector<FoundRecord> fastRecords(const HomographDictionary& d, const std::st
     return t.allRecords();
 }
 
-void expectSameRecords(const std::vector<FoundRecord>& fast, const std::vector<FoundRecord>& ref) {
+// The same records as the reference, each placed on its own word of the text (the
+// reference does not place them).
+void expectSameRecords(const std::string& text, std::vector<FoundRecord> fast,
+                       const std::vector<FoundRecord>& ref, bool ignoreCase) {
     ASSERT_EQ(fast.size(), ref.size());
-    for (std::size_t i = 0; i < ref.size(); ++i)
+    const CharIndex index(text);
+    for (std::size_t i = 0; i < ref.size(); ++i) {
+        ASSERT_TRUE(fast[i].wordCharPos) << "record " << i;
+        const std::size_t b = index.byteOf(*fast[i].wordCharPos);
+        const WordMatch m = wordAt(text, b, foldForMatch(fast[i].omograph));
+        ASSERT_TRUE(m.matches) << "record " << i << " at " << *fast[i].wordCharPos;
+        if (!ignoreCase)
+            ASSERT_EQ(text.substr(b, m.endByte - b), fast[i].omograph) << "record " << i;
+        fast[i].wordCharPos.reset();
         ASSERT_EQ(fast[i], ref[i]) << "record " << i;
+    }
 }
 
 } // namespace
@@ -65,8 +78,8 @@ TEST(SearchEquivalence, RandomTextsGiveTheReferenceRecords) {
         int N = 1 + static_cast<int>(rng() % 4);
         for (bool ignoreCase : {true, false}) {
             SCOPED_TRACE("round " + std::to_string(round) + (ignoreCase ? " all" : " onepass"));
-            expectSameRecords(fastRecords(d, text, ignoreCase, N),
-                              SearchHomographsReference(d, text, ignoreCase, N));
+            expectSameRecords(text, fastRecords(d, text, ignoreCase, N),
+                              SearchHomographsReference(d, text, ignoreCase, N), ignoreCase);
         }
     }
 }
@@ -84,6 +97,6 @@ TEST(SearchEquivalence, CorpusBookGivesTheReferenceRecords) {
     for (bool ignoreCase : {true, false}) {
         auto fast = fastRecords(d, text, ignoreCase, 3);
         EXPECT_GT(fast.size(), 1000u);
-        expectSameRecords(fast, SearchHomographsReference(d, text, ignoreCase, 3));
+        expectSameRecords(text, fast, SearchHomographsReference(d, text, ignoreCase, 3), ignoreCase);
     }
 }

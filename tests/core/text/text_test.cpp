@@ -151,5 +151,11 @@ TEST(TextChange, ChangedRangeKeepsCharactersAndLineBreaksWhole) {
         applied.insert(applied.end(), t.begin(), t.end());
         applied.insert(applied.end(), b.begin() + std::ptrdiff_t(e.charPos + e.charLength), b.end());
         EXPECT_EQ(applied, decodeCodePoints(c.after)) << c.before << " -> " << c.after;
+        EXPECT_EQ(applyTextChanges(c.before, {e}), c.after) << c.before << " -> " << c.after;
     }
+    // Several edits at once, each at its place in the text before any of them.
+    EXPECT_EQ(applyTextChanges("замок\r\nи замок ☺ замок",
+                               {{0, 5, "за́мок"}, {9, 5, "ЗАМО́К"}, {17, 5, ""}, {22, 0, "!"}}),
+              "за́мок\r\nи ЗАМО́К ☺ !");
+    EXPECT_EQ(applyTextChanges("abc", {}), "abc");
 }
