@@ -51,6 +51,7 @@ private slots:
     void saveAsWritesTheChosenEncodingAndEnablesSave();
     void windows1251SaveAsksBeforeDroppingCharacters_data();
     void windows1251SaveAsksBeforeDroppingCharacters();
+    void aSaveWithoutTheMarksIsNotShownAsSaved();
     void openFromTheHomographPageShowsTheDocumentPage();
     void missingOrUnreadableFileKeepsTheDocument();
     void recentFilesHoldOnlyWhatOpenedOrWasSaved();
@@ -135,8 +136,8 @@ void TestDocuments::saveAsWritesTheChosenEncodingAndEnablesSave() {
     QCOMPARE(w->statusText(), QStringLiteral("Файл ") + out + QStringLiteral(" сохранен."));
     QVERIFY(action(w, "SaveFileMenuItem")->isEnabled());
     QCOMPARE(w->document()->recentFiles().items().front(), out.toStdString());
-    // The caption keeps naming the opened file.
-    QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (in.txt)"));
+    // The caption names the file "Сохранить" now writes.
+    QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (out.txt)"));
 
     // "Сохранить" writes the edited text to the same name in the same encoding.
     ui<QPlainTextEdit>(w, "ViewText")->moveCursor(QTextCursor::End);
@@ -195,11 +196,23 @@ void TestDocuments::windows1251SaveAsksBeforeDroppingCharacters() {
                                         "(знаков ударения: 2, других: 1). Сохранить в UTF-8?")));
     QCOMPARE(fx.read(QStringLiteral("out.txt")), saved);
     if (answer == QMessageBox::Cancel) {
-        QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (*in.txt)"));
+        QCOMPARE(w->windowTitle(),
+                 bySave ? QStringLiteral("Акцентум (*out.txt)") : QStringLiteral("Акцентум (*in.txt)"));
         QCOMPARE(w->statusText(), status);
         return;
     }
-    QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (in.txt)"));
+    if (answer == QMessageBox::No) {
+        // The file lacks the marks the window still holds: not saved, and said so.
+        QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (*out.txt)"));
+        QVERIFY(w->document()->hasUnsavedChanges());
+        QCOMPARE(w->statusText(),
+                 QStringLiteral("Файл ") + out +
+                     QStringLiteral(" сохранен в Windows-1251 без знаков ударения: 2 (других "
+                                    "символов: 1). В документе они остались, он не сохранён "
+                                    "полностью."));
+        return;
+    }
+    QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (out.txt)"));
     QCOMPARE(w->statusText(), QStringLiteral("Файл ") + out + QStringLiteral(" сохранен."));
     if (answer == QMessageBox::Yes) {
         // UTF-8 stays this document's choice: the next "Сохранить" does not ask.
@@ -207,6 +220,22 @@ void TestDocuments::windows1251SaveAsksBeforeDroppingCharacters() {
         QCOMPARE(saveAnswering(w, "SaveFileMenuItem", QMessageBox::Cancel), QStringList());
         QCOMPARE(fx.read(QStringLiteral("out.txt")), saved + "!");
     }
+}
+
+// Stress marks placed on a document that was not changed otherwise: a Windows-1251 save
+// without them leaves it unsaved, so that closing asks.
+void TestDocuments::aSaveWithoutTheMarksIsNotShownAsSaved() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    w->FilePrepare(fx.write(QStringLiteral("in.txt"), QStringLiteral("все\u0301 до\u0301ма").toUtf8()));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (in.txt)"));
+    const QString out = fx.path(QStringLiteral("out.txt"));
+    answerFileDialog(out, 2);
+    QCOMPARE(saveAnswering(w, "SaveAsFileMenuItem", QMessageBox::No).size(), 1);
+    QCOMPARE(fx.read(QStringLiteral("out.txt")), QByteArray("\xE2\xF1\xE5 \xE4\xEE\xEC\xE0"));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (*out.txt)"));
+    QVERIFY(w->document()->hasUnsavedChanges());
+    QVERIFY(w->statusText().contains(QStringLiteral("без знаков ударения: 2 ")));
 }
 
 void TestDocuments::openFromTheHomographPageShowsTheDocumentPage() {

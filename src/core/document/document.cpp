@@ -511,6 +511,13 @@ std::string savedStatusText(const std::string& fileName) {
     return "Файл " + fileName + " сохранен.";
 }
 
+std::string savedWithLossesStatusText(const std::string& fileName, const Cp1251Losses& losses) {
+    return "Файл " + fileName +
+           " сохранен в Windows-1251 без знаков ударения: " + std::to_string(losses.stressMarks) +
+           " (других символов: " + std::to_string(losses.others) +
+           "). В документе они остались, он не сохранён полностью.";
+}
+
 void saveDocument(const std::string& fileName, std::string_view wholeText, SaveEncoding encoding) {
     writeFileAtomic(fileName, encodeForSave(wholeText, encoding));
 }

@@ -90,5 +90,8 @@ std::string cp1251LossQuestion(const Cp1251Losses& losses);
 void saveDocument(const std::string& fileName, std::string_view wholeText, SaveEncoding encoding);
 // The status text after a save: "Файл " + name + " сохранен.".
 std::string savedStatusText(const std::string& fileName);
+// The status text after a Windows-1251 save that dropped what the code page lacks:
+// how many stress marks (and other characters) the file does not hold.
+std::string savedWithLossesStatusText(const std::string& fileName, const Cp1251Losses& losses);
 
 } // namespace akc
