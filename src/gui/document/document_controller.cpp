@@ -152,8 +152,10 @@ bool DocumentController::FilePrepare(const QString& fileName) {
         setEncodingLabel(qs(doc.encodingLabel));
     SaveFileMenuItem->setEnabled(false);
     emit documentLoaded(fileName, !doc.fb2);
-    m_services.setStatusText(
-        qs(akc::documentStatusText(toPath(fileName), akc::countText(m_view->model().text()))));
+    std::string status = akc::documentStatusText(toPath(fileName), akc::countText(m_view->model().text()));
+    if (doc.badUtf8 > 0)
+        status += ". " + akc::badUtf8Notice(doc.badUtf8);
+    m_services.setStatusText(qs(status));
     return true;
 }
 
