@@ -92,6 +92,28 @@ BENCHMARK(BM_OpenFb2OneLine)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
+// An FB2 book whose body is written on one line between lines of its own, so that the
+// line is converted as it stands (a book on one line is laid out a block a line first):
+// its block tags must be replaced in one pass over the line.
+void BM_OpenFb2OneBodyLine(benchmark::State& state) {
+    std::string book = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FictionBook><description><title-info>"
+                       "<annotation><p>О книге.</p></annotation></title-info></description>\n<body><section>";
+    for (std::int64_t i = 0; i < state.range(0); ++i)
+        book += "<p>Князь Андрей, не глядя на неё, сказал; она <emphasis>молчала</emphasis>.</p>";
+    book += "</section></body>\n</FictionBook>\n";
+    for (auto _ : state) {
+        akc::Lines lines = akc::OpenFb2Bytes(book);
+        benchmark::DoNotOptimize(lines.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * book.size()));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_OpenFb2OneBodyLine)
+    ->Arg(50000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
 // A real FB2 book with many nested titled sections, opened as the window opens it:
 // conversion, the blank-line rule and the status-bar counts.
 void BM_OpenFb2Book(benchmark::State& state) {

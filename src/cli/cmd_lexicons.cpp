@@ -2,6 +2,7 @@
 // and the view-and-save parts.
 #include "cli/arg_parser.h"
 #include "cli/command.h"
+#include "cli/document_input.h"
 #include "cli/homographs_cli.h"
 #include "cli/terminal_progress.h"
 
@@ -96,7 +97,7 @@ int runPhonemes(const Args& args) {
         LoadPLSIndexFile(parsed->value("--index"), index);
     else
         ok = buildIndex(readDictionaryList(parsed->value("--list")), index).whole;
-    const std::string text = joinLines(openDocument(parsed->positionals[0]).viewLines);
+    const std::string text = joinLines(openDocumentAndWarn(parsed->positionals[0]).viewLines);
     TerminalProgress progress;
     PLSSearchResult r = SearchPLSWords(text, 5, true, index, progress);
     writeBytes(joinLines(r.TextLines));
@@ -114,7 +115,7 @@ int runSplit(const Args& args) {
     if (!size || *size < 5 || *size > 60)
         return usageError(cmd, "--size: число от 5 до 60");
     ViewAndSave form;
-    form.PreparedLines = openDocument(parsed->positionals[0]).preparedLines;
+    form.PreparedLines = openDocumentAndWarn(parsed->positionals[0]).preparedLines;
     form.SetSpliteSize(*size);
     std::string out;
     for (const auto& name : form.SpliteCurrentWindow(parsed->value("-o"), !parsed->has("--whole")))

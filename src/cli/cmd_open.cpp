@@ -1,6 +1,7 @@
 // open, info, prepared: a document opened as the program opens it.
 #include "cli/arg_parser.h"
 #include "cli/command.h"
+#include "cli/document_input.h"
 #include "cli/document_output.h"
 
 #include "core/document/document.h"
@@ -25,7 +26,7 @@ int runOpen(const Args& args) {
     if (ansi && out.empty())
         return usageError("open", "--ansi действует только вместе с -o");
 
-    OpenedDocument doc = openDocument(file);
+    OpenedDocument doc = openDocumentAndWarn(file);
     // Plain text over the book it came from (a .fb2) would destroy the book.
     if (doc.fb2)
         refuseOutputOverInput(out, {file});
@@ -39,7 +40,7 @@ int runInfo(const Args& args) {
     if (!parsed)
         return kUsage;
     const std::string& file = parsed->positionals[0];
-    OpenedDocument doc = openDocument(file);
+    OpenedDocument doc = openDocumentAndWarn(file);
     // A .fb2 leaves the encoding item as it was: at start it reads "Неопределена".
     std::string label = doc.fb2 ? "Неопределена" : doc.encodingLabel;
     std::cout << "encoding: " << label << "\nwords: " << doc.counts.words << "\nchars: " << doc.counts.chars
@@ -52,7 +53,7 @@ int runPrepared(const Args& args) {
     if (!parsed)
         return kUsage;
     const std::string& file = parsed->positionals[0];
-    OpenedDocument doc = openDocument(file);
+    OpenedDocument doc = openDocumentAndWarn(file);
     std::string text;
     for (const auto& line : doc.preparedLines) {
         text += line;

@@ -336,7 +336,7 @@ int runRecord(const Args& args) {
 
     const std::string input = parsed->positionals[0];
     refuseOutputOverInput(out, {input});
-    const OpenedDocument doc = openDocument(input);
+    const OpenedDocument doc = openDocumentAndWarn(input);
     const Lines& lines = doc.viewLines;
     if (!hasTextToRecord(lines))
         throw UserError(kNothingToRecord);

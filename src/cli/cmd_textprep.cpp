@@ -2,6 +2,7 @@
 // program's command does it, every question answered yes.
 #include "cli/arg_parser.h"
 #include "cli/command.h"
+#include "cli/document_input.h"
 #include "cli/homographs_cli.h"
 #include "cli/terminal_progress.h"
 
@@ -50,7 +51,7 @@ int runContents(const Args& args) {
             return kUsage;
         pause = *v;
     }
-    const Lines lines = openDocument(parsed->positionals[0]).viewLines;
+    const Lines lines = openDocumentAndWarn(parsed->positionals[0]).viewLines;
     const std::vector<ContentsEntry> entries = BuildContents(lines);
     std::string out;
     for (const auto& e : entries)
@@ -77,7 +78,7 @@ int runChapters(const Args& args) {
     if (!parsed)
         return kUsage;
     const std::string& file = parsed->positionals[0];
-    const OpenedDocument doc = openDocument(file);
+    const OpenedDocument doc = openDocumentAndWarn(file);
     const BookInfo info = bookInfoFor(file, doc.viewLines, doc.fb2 ? &doc.fb2Book : nullptr);
     std::string out;
     for (const auto& author : info.metadata.authors)

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the homograph subcommands: the dictionary they use, the
 // document text as the program holds it, and TSV output.
+#include "cli/document_input.h"
 #include "core/document/document.h"
 #include "core/homographs/dictionary.h"
 #include "core/homographs/found_table.h"
@@ -34,7 +35,7 @@ inline HomographDictionary loadDictionary(const std::string& dictPath) {
 
 // DocumentText: the text view's lines joined with CR LF.
 inline std::string documentTextOf(const std::string& file) {
-    return joinLines(openDocument(file).viewLines);
+    return joinLines(openDocumentAndWarn(file).viewLines);
 }
 
 inline std::string tsvField(std::string_view s) {

@@ -65,10 +65,11 @@ TEST(CliOpen, AnsiSaysHowManyCharactersWereDropped) {
 TEST(CliOpen, InfoAndPrepared) {
     CliResult info = runCli({"info", kData + "marked.txt"});
     ASSERT_EQ(info.exitCode, 0) << info.err;
-    EXPECT_EQ(info.out, "encoding: UTF8\nwords: 4\nchars: 22\n");
+    // The byte-order mark is the file's, no character of the text.
+    EXPECT_EQ(info.out, "encoding: UTF8\nwords: 4\nchars: 21\n");
     CliResult prepared = runCli({"prepared", kData + "marked.txt"});
     ASSERT_EQ(prepared.exitCode, 0) << prepared.err;
-    EXPECT_EQ(prepared.out, "\xEF\xBB\xBFПривет...\r\nмир, -да 日\r\n");
+    EXPECT_EQ(prepared.out, "Привет...\r\nмир, -да 日\r\n");
 
     CliTempDir dir;
     writeFileBytes(dir.path("empty.txt"), "");
@@ -106,6 +107,37 @@ TEST(CliOpen, Errors) {
     CliResult noDir = runCli({"open", kData + "marked.txt", "-o", dir.path("нет/out.txt")});
     EXPECT_EQ(noDir.exitCode, 1);
     EXPECT_NE(noDir.err.find("Не удалось сохранить файл"), std::string::npos);
+}
+
+// UTF-8 with a bad piece (a letter cut at the end) is read as UTF-8, the piece shown as
+// U+FFFD, and stderr says how many there were.
+TEST(CliOpen, DamagedUtf8IsReadAsUtf8AndTold) {
+    CliTempDir dir;
+    const std::string cut = dir.path("cut.txt");
+    writeFileBytes(cut, "Привет, мир! Как дела, дру\xD0");
+    const std::string told = cut + ": Повреждённых мест в UTF-8: 1 (заменены знаком «\uFFFD»).\n";
+    CliResult r = runCli({"open", cut});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Привет, мир! Как дела, дру\uFFFD");
+    EXPECT_EQ(r.err, told);
+    CliResult info = runCli({"info", cut});
+    EXPECT_EQ(info.out, "encoding: utf8\nwords: 5\nchars: 27\n");
+    EXPECT_EQ(info.err, told);
+
+    // The first 300,000 bytes of War and Peace, as `head -c` leaves them, cut inside a letter.
+    const fs::path war = kCorpus / "txt" / "tolstoy-war-and-peace-vol1-2.utf8bom.txt";
+    if (!fs::exists(war))
+        GTEST_SKIP() << "no War and Peace in the corpus";
+    std::string head = readFileBytes(war.string()).substr(0, 300000);
+    while (static_cast<unsigned char>(head.back()) != 0xD0 && static_cast<unsigned char>(head.back()) != 0xD1)
+        head.pop_back();
+    writeFileBytes(dir.path("head.txt"), head);
+    CliResult book = runCli({"open", dir.path("head.txt")});
+    ASSERT_EQ(book.exitCode, 0) << book.err;
+    EXPECT_EQ(book.err,
+              dir.path("head.txt") + ": Повреждённых мест в UTF-8: 1 (заменены знаком «\uFFFD»).\n");
+    EXPECT_TRUE(book.out.starts_with("\xEF\xBB\xBFЛ. Н. Толстой\r\nВойна и мир"));
+    EXPECT_TRUE(book.out.ends_with("\uFFFD"));
 }
 
 TEST(CliOpen, UsageAndHelp) {
@@ -169,8 +201,8 @@ TEST(CliCorpus, OneginCountsEstablishedByHand) {
     CliResult r = runCli({"info", cp1251.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "encoding: Windows\nwords: 26135\nchars: 181418\n");
-    // The same text in UTF-16: one character more, the decoded mark glued to the first word.
+    // The same text in UTF-16 counts the same: its byte-order mark is no character.
     CliResult u = runCli({"info", utf16.string()});
     ASSERT_EQ(u.exitCode, 0) << u.err;
-    EXPECT_EQ(u.out, "encoding: Unicode\nwords: 26135\nchars: 181419\n");
+    EXPECT_EQ(u.out, "encoding: Unicode\nwords: 26135\nchars: 181418\n");
 }

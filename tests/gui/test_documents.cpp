@@ -51,6 +51,9 @@ private slots:
     void saveAsWritesTheChosenEncodingAndEnablesSave();
     void windows1251SaveAsksBeforeDroppingCharacters_data();
     void windows1251SaveAsksBeforeDroppingCharacters();
+    void aSaveWithoutTheMarksIsNotShownAsSaved();
+    void textTypedFirstGoesAfterTheByteOrderMark_data();
+    void textTypedFirstGoesAfterTheByteOrderMark();
     void openFromTheHomographPageShowsTheDocumentPage();
     void missingOrUnreadableFileKeepsTheDocument();
     void recentFilesHoldOnlyWhatOpenedOrWasSaved();
@@ -66,14 +69,20 @@ void TestDocuments::openShowsLabelTextAndCounts_data() {
     QTest::newRow("utf8")
         << QString(text).replace(QStringLiteral("..."), QStringLiteral("…")).toUtf8().replace("\n", "\r\n")
         << "utf8" << text << ". Cлов: 3. Cимволов: 18";
+    // The byte-order mark is the file's: no character of the text.
     QTest::newRow("utf8 with mark") << QByteArray("\xEF\xBB\xBF") +
                                            QStringLiteral("Мир, труд!\r\nМай...").toUtf8()
-                                    << "UTF8" << QStringLiteral("\uFEFF") + text << ". Cлов: 3. Cимволов: 19";
+                                    << "UTF8" << text << ". Cлов: 3. Cимволов: 18";
     QByteArray utf16("\xFF\xFE", 2);
     for (QChar c : QStringLiteral("Мир, труд!\r\nМай..."))
         utf16.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
-    QTest::newRow("utf16") << utf16 << "Unicode" << QStringLiteral("\uFEFF") + text
-                           << ". Cлов: 3. Cимволов: 19";
+    QTest::newRow("utf16") << utf16 << "Unicode" << text << ". Cлов: 3. Cимволов: 18";
+    // UTF-8 cut inside its last letter: UTF-8 still, the cut letter shown as U+FFFD and told.
+    QTest::newRow("utf8 cut inside a letter")
+        << QStringLiteral("Мир, труд!\r\nМай").toUtf8() + "\xD0"
+        << "utf8" << QStringLiteral("Мир, труд!\nМай\uFFFD")
+        << QStringLiteral(
+               ". Cлов: 3. Cимволов: 16. Повреждённых мест в UTF-8: 1 (заменены знаком «\uFFFD»).");
     // Windows-1251: М=CC и=E8 р=F0 ...
     QTest::newRow("cp1251") << QByteArray("\xCC\xE8\xF0, \xF2\xF0\xF3\xE4!\r\n\xCC\xE0\xE9...") << "Windows"
                             << text << ". Cлов: 3. Cимволов: 18";
@@ -135,8 +144,8 @@ void TestDocuments::saveAsWritesTheChosenEncodingAndEnablesSave() {
     QCOMPARE(w->statusText(), QStringLiteral("Файл ") + out + QStringLiteral(" сохранен."));
     QVERIFY(action(w, "SaveFileMenuItem")->isEnabled());
     QCOMPARE(w->document()->recentFiles().items().front(), out.toStdString());
-    // The caption keeps naming the opened file.
-    QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (in.txt)"));
+    // The caption names the file "Сохранить" now writes.
+    QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (out.txt)"));
 
     // "Сохранить" writes the edited text to the same name in the same encoding.
     ui<QPlainTextEdit>(w, "ViewText")->moveCursor(QTextCursor::End);
@@ -195,11 +204,23 @@ void TestDocuments::windows1251SaveAsksBeforeDroppingCharacters() {
                                         "(знаков ударения: 2, других: 1). Сохранить в UTF-8?")));
     QCOMPARE(fx.read(QStringLiteral("out.txt")), saved);
     if (answer == QMessageBox::Cancel) {
-        QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (*in.txt)"));
+        QCOMPARE(w->windowTitle(),
+                 bySave ? QStringLiteral("Акцентум (*out.txt)") : QStringLiteral("Акцентум (*in.txt)"));
         QCOMPARE(w->statusText(), status);
         return;
     }
-    QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (in.txt)"));
+    if (answer == QMessageBox::No) {
+        // The file lacks the marks the window still holds: not saved, and said so.
+        QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (*out.txt)"));
+        QVERIFY(w->document()->hasUnsavedChanges());
+        QCOMPARE(w->statusText(),
+                 QStringLiteral("Файл ") + out +
+                     QStringLiteral(" сохранен в Windows-1251 без знаков ударения: 2 (других "
+                                    "символов: 1). В документе они остались, он не сохранён "
+                                    "полностью."));
+        return;
+    }
+    QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (out.txt)"));
     QCOMPARE(w->statusText(), QStringLiteral("Файл ") + out + QStringLiteral(" сохранен."));
     if (answer == QMessageBox::Yes) {
         // UTF-8 stays this document's choice: the next "Сохранить" does not ask.
@@ -207,6 +228,59 @@ void TestDocuments::windows1251SaveAsksBeforeDroppingCharacters() {
         QCOMPARE(saveAnswering(w, "SaveFileMenuItem", QMessageBox::Cancel), QStringList());
         QCOMPARE(fx.read(QStringLiteral("out.txt")), saved + "!");
     }
+}
+
+// Stress marks placed on a document that was not changed otherwise: a Windows-1251 save
+// without them leaves it unsaved, so that closing asks.
+void TestDocuments::aSaveWithoutTheMarksIsNotShownAsSaved() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    w->FilePrepare(fx.write(QStringLiteral("in.txt"), QStringLiteral("все\u0301 до\u0301ма").toUtf8()));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (in.txt)"));
+    const QString out = fx.path(QStringLiteral("out.txt"));
+    answerFileDialog(out, 2);
+    QCOMPARE(saveAnswering(w, "SaveAsFileMenuItem", QMessageBox::No).size(), 1);
+    QCOMPARE(fx.read(QStringLiteral("out.txt")), QByteArray("\xE2\xF1\xE5 \xE4\xEE\xEC\xE0"));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (*out.txt)"));
+    QVERIFY(w->document()->hasUnsavedChanges());
+    QVERIFY(w->statusText().contains(QStringLiteral("без знаков ударения: 2 ")));
+}
+
+void TestDocuments::textTypedFirstGoesAfterTheByteOrderMark_data() {
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<int>("filter");
+    const QByteArray bom("\xEF\xBB\xBF");
+    const QByteArray u8 = QStringLiteral("Мир\r\nдом").toUtf8();
+    QByteArray utf16("\xFF\xFE", 2);
+    for (QChar c : QStringLiteral("Мир\r\nдом"))
+        utf16.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    QTest::newRow("UTF-8, auto") << bom + u8 << 1;
+    QTest::newRow("UTF-8, UTF8") << bom + u8 << 3;
+    QTest::newRow("UTF-16, auto") << utf16 << 1;
+}
+
+// Ctrl+Home and typing: the saved file starts with the mark once, then the typed text.
+void TestDocuments::textTypedFirstGoesAfterTheByteOrderMark() {
+    QFETCH(QByteArray, source);
+    QFETCH(int, filter);
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    w->FilePrepare(fx.write(QStringLiteral("in.txt"), source));
+    auto* view = ui<QPlainTextEdit>(w, "ViewText");
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    akc::test::typeText(view, QStringLiteral("Ой. "));
+    QCOMPARE(view->toPlainText(), QStringLiteral("Ой. Мир\nдом"));
+    answerFileDialog(fx.path(QStringLiteral("out.txt")), filter);
+    action(w, "SaveAsFileMenuItem")->trigger();
+    QCOMPARE(fx.read(QStringLiteral("out.txt")),
+             QByteArray("\xEF\xBB\xBF") + QStringLiteral("Ой. Мир\r\nдом").toUtf8());
+    // "Сохранить" keeps it.
+    akc::test::typeText(view, QStringLiteral("!"));
+    action(w, "SaveFileMenuItem")->trigger();
+    QCOMPARE(fx.read(QStringLiteral("out.txt")),
+             QByteArray("\xEF\xBB\xBF") + QStringLiteral("Ой. !Мир\r\nдом").toUtf8());
 }
 
 void TestDocuments::openFromTheHomographPageShowsTheDocumentPage() {

@@ -60,15 +60,16 @@ void TestUnsavedChanges::captionMarksChangesUntilSaved() {
     typeAtEnd(w, QStringLiteral(" Ещё."));
     QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (*book.txt)"));
 
+    // From "Сохранить как..." on, the caption names the file "Сохранить" writes.
     answerFileDialog(fx.path(QStringLiteral("out.txt")));
     action(w, "SaveAsFileMenuItem")->trigger();
-    QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (book.txt)"));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (out.txt)"));
     QCOMPARE(fx.read(QStringLiteral("out.txt")), QStringLiteral("Текст. Ещё.").toUtf8());
 
     typeAtEnd(w, QStringLiteral("!"));
-    QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (*book.txt)"));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (*out.txt)"));
     action(w, "SaveFileMenuItem")->trigger();
-    QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (book.txt)"));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (out.txt)"));
     QCOMPARE(fx.read(QStringLiteral("out.txt")), QStringLiteral("Текст. Ещё.!").toUtf8());
 }
 

@@ -216,7 +216,11 @@ bool looksBinary(std::string_view bytes) {
 
 } // namespace
 
-std::string guessEncoding(std::string_view bytes) {
+namespace {
+
+// guessEncoding; `valid` tells whether "utf8" bytes need no repair.
+std::string guessEncodingOf(std::string_view bytes, bool& valid) {
+    valid = true;
     if (bytes.empty())
         return {};
     if (startsWith(bytes, "\xFE\xFF"))
@@ -240,51 +244,78 @@ std::string guessEncoding(std::string_view bytes) {
                 if (c != '-' && c != '_')
                     name += asciiLower(c);
             }
-            if (!name.empty())
+            if (!name.empty()) {
+                valid = name != "utf8" || validUtf8(bytes);
                 return name;
+            }
         }
     }
     if (validUtf8(bytes))
         return "utf8";
+    // A UTF-8 book cut inside its last letter, or with a stray byte, is still UTF-8.
+    valid = false;
+    if (isMostlyUtf8(bytes))
+        return "utf8";
     return "cp1251";
+}
+
+// UTF-8 bytes as text: taken over (or copied) when valid, else with each ill-formed
+// piece replaced by U+FFFD and counted in `bad`.
+std::string utf8Text(std::string_view bytes, std::string* owned, bool valid, std::size_t& bad) {
+    if (!valid)
+        return repairUtf8(bytes, bad);
+    std::string text;
+    if (owned)
+        text.swap(*owned);
+    else
+        text.assign(bytes);
+    return text;
+}
+
+} // namespace
+
+std::string guessEncoding(std::string_view bytes) {
+    bool valid = true;
+    return guessEncodingOf(bytes, valid);
 }
 
 namespace {
 
+// UTF-16 big-endian bytes as the little-endian kind (a trailing odd byte ignored).
+std::string swapBytePairs(std::string_view bytes) {
+    std::string swapped(bytes.substr(0, bytes.size() & ~std::size_t(1)));
+    for (std::size_t i = 0; i < swapped.size(); i += 2)
+        std::swap(swapped[i], swapped[i + 1]);
+    return swapped;
+}
+
 // `owned`, when not null, holds the same bytes and may be taken over instead of copied;
-// `bytes` is not used once they have been taken.
+// `bytes` is not used once they have been taken. A byte-order mark tells the encoding and
+// goes with the file (its label says that it had one): it never becomes a character.
 TxtFile decodeTxt(std::string_view bytes, std::string* owned) {
     TxtFile file;
     std::string text;
-    auto takeBytes = [&] {
-        if (owned)
-            text.swap(*owned);
-        else
-            text.assign(bytes);
-    };
     if (startsWith(bytes, kUtf8Bom)) {
-        // The mark stays the first character of the first line.
         file.encodingLabel = "UTF8";
-        takeBytes();
+        // The mark is valid UTF-8 and stays through a repair: it goes afterwards.
+        text = utf8Text(bytes, owned, validUtf8(bytes.substr(kUtf8Bom.size())), file.badUtf8);
+        text.erase(0, kUtf8Bom.size());
     } else if (startsWith(bytes, "\xFF\xFE")) {
-        // The mark is decoded too, as U+FEFF.
         file.encodingLabel = "Unicode";
-        text = utf16leToUtf8(bytes);
+        text = utf16leToUtf8(bytes.substr(2));
     } else if (startsWith(bytes, "\xFE\xFF")) {
         // Big-endian UTF-16 keeps the guess's label but is decoded like the little-endian
-        // kind (mark included); its raw bytes would put a NUL between the letters.
+        // kind; its raw bytes would put a NUL between the letters.
         file.encodingLabel = guessEncoding(bytes);
-        std::string swapped(bytes.substr(0, bytes.size() & ~std::size_t(1)));
-        for (std::size_t i = 0; i < swapped.size(); i += 2)
-            std::swap(swapped[i], swapped[i + 1]);
-        text = utf16leToUtf8(swapped);
+        text = utf16leToUtf8(swapBytePairs(bytes.substr(2)));
     } else {
-        file.encodingLabel = guessEncoding(bytes);
+        bool valid = true;
+        file.encodingLabel = guessEncodingOf(bytes, valid);
         if (startsWith(file.encodingLabel, "cp")) {
             file.encodingLabel = "Windows";
             text = cp1251ToUtf8(bytes);
         } else {
-            takeBytes();
+            text = utf8Text(bytes, owned, valid || file.encodingLabel != "utf8", file.badUtf8);
         }
     }
 
@@ -435,6 +466,7 @@ OpenedDocument openDocument(const std::string& fileName, Progress* progress) {
     } else {
         TxtFile txt = readTxtFile(fileName);
         doc.encodingLabel = std::move(txt.encodingLabel);
+        doc.badUtf8 = txt.badUtf8;
         doc.preparedLines = PrepareText(std::move(txt.lines), true);
         for (auto& line : doc.preparedLines)
             if (!line.empty() && isBlankLine(line))
@@ -464,9 +496,15 @@ std::string documentStatusText(const std::string& fileName, const TextCounts& co
            ". Cимволов: " + std::to_string(counts.chars);
 }
 
+std::string badUtf8Notice(std::size_t badUtf8) {
+    return "Повреждённых мест в UTF-8: " + std::to_string(badUtf8) + " (заменены знаком «\xEF\xBF\xBD»).";
+}
+
 SaveEncoding chooseSaveEncoding(int filterIndex, std::string_view encodingLabel) {
     if (filterIndex == 2 || (filterIndex == 1 && encodingLabel == "Windows"))
         return SaveEncoding::Windows1251;
+    if (encodingLabel == "UTF8" || encodingLabel == "Unicode" || encodingLabel == "ucs2be")
+        return SaveEncoding::Utf8WithBom;
     return SaveEncoding::Utf8;
 }
 
@@ -509,6 +547,13 @@ std::string cp1251LossQuestion(const Cp1251Losses& losses) {
 
 std::string savedStatusText(const std::string& fileName) {
     return "Файл " + fileName + " сохранен.";
+}
+
+std::string savedWithLossesStatusText(const std::string& fileName, const Cp1251Losses& losses) {
+    return "Файл " + fileName +
+           " сохранен в Windows-1251 без знаков ударения: " + std::to_string(losses.stressMarks) +
+           " (других символов: " + std::to_string(losses.others) +
+           "). В документе они остались, он не сохранён полностью.";
 }
 
 void saveDocument(const std::string& fileName, std::string_view wholeText, SaveEncoding encoding) {

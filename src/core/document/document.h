@@ -14,12 +14,14 @@ namespace akc {
 class Progress;
 
 // The encoding guess on raw bytes: "", "ucs2be", a "{%encoding NAME" directive's
-// normalised name, "utf8", or "cp1251" (the legacy 8-bit code page).
+// normalised name, "utf8" (also UTF-8 with a few ill-formed pieces, see isMostlyUtf8),
+// or "cp1251" (the legacy 8-bit code page).
 std::string guessEncoding(std::string_view bytes);
 
 struct TxtFile {
     Lines lines;               // after decoding, NBSP and the replacement table
     std::string encodingLabel; // "UTF8", "Unicode", "Windows", or the guessed name
+    std::size_t badUtf8 = 0;   // ill-formed UTF-8 pieces, each shown as U+FFFD
 };
 // Reads, detects the encoding, normalises. Throws UserError when unreadable.
 TxtFile readTxtFile(const std::string& fileName);
@@ -55,8 +57,9 @@ struct OpenedDocument {
     Lines preparedLines;       // PreparedLines
     std::string encodingLabel; // the caption of the "Кодировка" item; unchanged (empty) for .fb2
     bool fb2 = false;
-    BookInfo fb2Book;  // .fb2: what its conversion recorded, chapters on viewLines
-    TextCounts counts; // of the view's whole text, for the status bar
+    BookInfo fb2Book;        // .fb2: what its conversion recorded, chapters on viewLines
+    TextCounts counts;       // of the view's whole text, for the status bar
+    std::size_t badUtf8 = 0; // ill-formed UTF-8 pieces of a text file, each shown as U+FFFD
 };
 // The text work of FilePrepare for both branches (.fb2 by lower-cased extension).
 // Throws UserError: "Файл NAME не найден.", "Ошибка: файл не является fb2-файлом.", read errors,
@@ -68,10 +71,15 @@ TextCounts countText(std::string_view wholeText);
 TextCounts countLines(const Lines& lines);
 // FileName + ". Cлов: " + W + ". Cимволов: " + C (Latin C).
 std::string documentStatusText(const std::string& fileName, const TextCounts& counts);
+// What the user is told of a text file's damaged UTF-8 (badUtf8 > 0): «Повреждённых мест
+// в UTF-8: N (заменены знаком «�»).»
+std::string badUtf8Notice(std::size_t badUtf8);
 
 // Utf8WithBom: UTF-8 beginning with the byte-order mark (added when the text lacks it).
 enum class SaveEncoding { Utf8, Utf8WithBom, Windows1251 };
-// The save dialog's file type (1 auto, 2 ANSI, 3 UTF8, 4 all) and the current label.
+// The save dialog's file type (1 auto, 2 ANSI, 3 UTF8, 4 all) and the current label. The
+// byte-order mark is the file's, not its text's: a file opened with one (the labels
+// "UTF8", "Unicode", "ucs2be") is saved in UTF-8 with it.
 SaveEncoding chooseSaveEncoding(int filterIndex, std::string_view encodingLabel);
 // The bytes a save writes for the view's whole text (lines joined by CR LF).
 std::string encodeForSave(std::string_view wholeText, SaveEncoding encoding);
@@ -90,5 +98,8 @@ std::string cp1251LossQuestion(const Cp1251Losses& losses);
 void saveDocument(const std::string& fileName, std::string_view wholeText, SaveEncoding encoding);
 // The status text after a save: "Файл " + name + " сохранен.".
 std::string savedStatusText(const std::string& fileName);
+// The status text after a Windows-1251 save that dropped what the code page lacks:
+// how many stress marks (and other characters) the file does not hold.
+std::string savedWithLossesStatusText(const std::string& fileName, const Cp1251Losses& losses);
 
 } // namespace akc

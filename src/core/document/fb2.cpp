@@ -110,14 +110,6 @@ void appendTextContent(const pugi::xml_node& node, std::string& out) {
             out += cur.value();
 }
 
-void replaceAll(std::string& text, std::string_view from, std::string_view to) {
-    std::size_t hit = text.find(from);
-    while (hit != std::string::npos) {
-        text.replace(hit, from.size(), to);
-        hit = text.find(from, hit + to.size());
-    }
-}
-
 bool contains(std::string_view s, std::string_view what) {
     return s.find(what) != std::string_view::npos;
 }
@@ -411,17 +403,50 @@ std::size_t findBodyLine(Lines& XmlLines) {
     return last;
 }
 
+// What the block tags get around them: the first pattern that ends at a '>' applies
+// (so "</subtitle>" gets both a break before and the two after every "title>"; "<poem>"
+// and "<stanza>" a break on either side).
+struct BlockTag {
+    std::string_view tag, before, after;
+};
+constexpr BlockTag kBlockTags[] = {
+    {"<p>", "    ", ""},
+    {"<v>", "     ", ""},
+    {"</v>", "", "\r\n"},
+    {"</epigraph>", "\r\n", ""},
+    {"</subtitle>", "\r\n", "\r\n\r\n"},
+    {"title>", "", "\r\n\r\n"},
+    {"<poem>", "\r\n", "\r\n"},
+    {"poem>", "", "\r\n"},
+    {"<stanza>", "\r\n", "\r\n"},
+    {"stanza>", "", "\r\n"},
+};
+
+// Every pattern ends with the only '>' it holds, so each '>' of the line decides what
+// goes around the text before it, and the line is rebuilt in one pass: a body written on
+// one line costs its length, not its length times its paragraphs.
 void replaceBlockTags(std::string& line) {
-    replaceAll(line, "<p>", "    <p>");
-    replaceAll(line, "</epigraph>", "\r\n</epigraph>");
-    replaceAll(line, "title>", "title>\r\n\r\n");
-    replaceAll(line, "</subtitle>", "\r\n</subtitle>");
-    replaceAll(line, "<v>", "     <v>");
-    replaceAll(line, "</v>", "</v>\r\n");
-    replaceAll(line, "<poem>", "\r\n<poem>");
-    replaceAll(line, "poem>", "poem>\r\n");
-    replaceAll(line, "<stanza>", "\r\n<stanza>");
-    replaceAll(line, "stanza>", "stanza>\r\n");
+    std::string out;
+    std::size_t done = 0;
+    for (std::size_t gt = line.find('>'); gt != std::string::npos; gt = line.find('>', gt + 1)) {
+        const std::string_view upTo = std::string_view(line).substr(0, gt + 1);
+        const auto* block = std::find_if(std::begin(kBlockTags), std::end(kBlockTags),
+                                         [&](const BlockTag& b) { return upTo.ends_with(b.tag); });
+        if (block == std::end(kBlockTags))
+            continue;
+        if (out.empty())
+            out.reserve(line.size() + line.size() / 8);
+        const std::size_t tagStart = gt + 1 - block->tag.size();
+        out.append(line, done, tagStart - done);
+        out.append(block->before);
+        out.append(block->tag);
+        out.append(block->after);
+        done = gt + 1;
+    }
+    if (done == 0)
+        return;
+    out.append(line, done, std::string::npos);
+    line.swap(out);
 }
 
 // What a body line becomes, by what it holds once its block tags are replaced.

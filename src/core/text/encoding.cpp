@@ -78,6 +78,100 @@ bool isValidUtf8(std::string_view s) {
     return true;
 }
 
+namespace {
+
+// The piece of UTF-8 at p[i], a byte from 0x80 up: a whole character of `length` bytes
+// (wellFormed), or the maximal subpart that cannot become one.
+struct Utf8Piece {
+    std::size_t length;
+    bool wellFormed;
+};
+
+Utf8Piece utf8PieceAt(const unsigned char* p, std::size_t i, std::size_t n) {
+    const unsigned char lead = p[i];
+    std::size_t need;
+    // The second byte's range is narrower after a few leads (no overlong forms, no
+    // surrogates, nothing past U+10FFFF).
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        need = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        need = 3;
+        lo = lead == 0xE0 ? 0xA0 : 0x80;
+        hi = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        need = 4;
+        lo = lead == 0xF0 ? 0x90 : 0x80;
+        hi = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return {1, false};
+    }
+    std::size_t k = 1;
+    for (; k < need && i + k < n; ++k) {
+        if (p[i + k] < lo || p[i + k] > hi)
+            break;
+        lo = 0x80;
+        hi = 0xBF;
+    }
+    return {k, k == need};
+}
+
+// The bytes up to the next one from 0x80 up (or n), eight at a time.
+std::size_t skipAscii(const unsigned char* p, std::size_t i, std::size_t n) {
+    while (i + 8 <= n) {
+        unsigned long long w;
+        __builtin_memcpy(&w, p + i, 8);
+        if (w & 0x8080808080808080ULL)
+            break;
+        i += 8;
+    }
+    while (i < n && p[i] < 0x80)
+        ++i;
+    return i;
+}
+
+} // namespace
+
+bool isMostlyUtf8(std::string_view s) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const std::size_t n = s.size();
+    std::size_t chars = 0, bad = 0;
+    for (std::size_t i = skipAscii(p, 0, n); i < n; i = skipAscii(p, i, n)) {
+        const Utf8Piece piece = utf8PieceAt(p, i, n);
+        i += piece.length;
+        if (piece.wellFormed) {
+            ++chars;
+        } else {
+            ++bad;
+            // Even if every byte left made a character of two, the pieces would outweigh them.
+            if (bad * kUtf8CharsPerBadPiece > chars + (n - i) / 2)
+                return false;
+        }
+    }
+    return bad * kUtf8CharsPerBadPiece <= chars;
+}
+
+std::string repairUtf8(std::string_view s, std::size_t& replaced) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const std::size_t n = s.size();
+    replaced = 0;
+    std::string out;
+    out.reserve(n + 16);
+    std::size_t done = 0;
+    for (std::size_t i = skipAscii(p, 0, n); i < n; i = skipAscii(p, i, n)) {
+        const Utf8Piece piece = utf8PieceAt(p, i, n);
+        if (!piece.wellFormed) {
+            out.append(s, done, i - done);
+            out.append("\xEF\xBF\xBD");
+            ++replaced;
+            done = i + piece.length;
+        }
+        i += piece.length;
+    }
+    out.append(s, done, std::string_view::npos);
+    return out;
+}
+
 std::size_t codePointCount(std::string_view s) {
     std::size_t count = 0, i = 0;
     while (i < s.size()) {

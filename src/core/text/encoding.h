@@ -26,6 +26,19 @@ std::size_t byteOffsetOfChar(std::string_view s, std::size_t charIndex);
 // Largest prefix of at most maxBytes bytes that does not split a character.
 std::string_view cutToBytes(std::string_view s, std::size_t maxBytes);
 
+// Damaged UTF-8: an ill-formed piece is a maximal subpart (the longest start of a
+// sequence that could still have become a character, else one byte), so that a letter
+// cut at the end of a file is one piece, as one U+FFFD shows it.
+// True when s is UTF-8 but for a few ill-formed pieces (an incomplete character at the
+// end, a stray byte): at least kUtf8CharsPerBadPiece characters of several bytes for each.
+// Windows-1251 Russian text almost never forms such characters (a capital letter before
+// a byte 80..BF), and is refused after a short prefix: the scan stops as soon as the rest
+// could no longer outweigh the pieces found.
+constexpr std::size_t kUtf8CharsPerBadPiece = 8;
+bool isMostlyUtf8(std::string_view s);
+// s with each ill-formed piece replaced by U+FFFD; `replaced` gets their number.
+std::string repairUtf8(std::string_view s, std::size_t& replaced);
+
 // Windows-1251 -> UTF-8 (the undefined byte 0x98 is dropped).
 std::string cp1251ToUtf8(std::string_view bytes);
 // UTF-8 -> Windows-1251; characters the code page lacks are dropped.

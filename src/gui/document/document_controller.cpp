@@ -152,8 +152,10 @@ bool DocumentController::FilePrepare(const QString& fileName) {
         setEncodingLabel(qs(doc.encodingLabel));
     SaveFileMenuItem->setEnabled(false);
     emit documentLoaded(fileName, !doc.fb2);
-    m_services.setStatusText(
-        qs(akc::documentStatusText(toPath(fileName), akc::countText(m_view->model().text()))));
+    std::string status = akc::documentStatusText(toPath(fileName), akc::countText(m_view->model().text()));
+    if (doc.badUtf8 > 0)
+        status += ". " + akc::badUtf8Notice(doc.badUtf8);
+    m_services.setStatusText(qs(status));
     return true;
 }
 
@@ -206,7 +208,8 @@ bool DocumentController::SaveCurrentFile() {
     m_view->showPage();
     const std::string& text = m_view->model().text();
     auto encoding = akc::chooseSaveEncoding(m_saveFilterIndex, EncodingLabel.toStdString());
-    if (encoding == akc::SaveEncoding::Windows1251 && !askBeforeCp1251Loss(text, encoding))
+    akc::Cp1251Losses dropped;
+    if (encoding == akc::SaveEncoding::Windows1251 && !askBeforeCp1251Loss(text, encoding, dropped))
         return false;
     if (encoding == akc::SaveEncoding::Utf8 && m_utf8WithBom)
         encoding = akc::SaveEncoding::Utf8WithBom;
@@ -217,6 +220,14 @@ bool DocumentController::SaveCurrentFile() {
         m_services.showUserError(qs(err.what()));
         return false;
     }
+    if (dropped.any()) {
+        // The file lacks what the window still holds: the document is not saved, so
+        // closing or opening another one still asks.
+        m_services.setStatusText(qs(akc::savedWithLossesStatusText(toPath(m_saveFileName), dropped)));
+        m_view->model().setModified(true);
+        updateTitle();
+        return true;
+    }
     m_services.setStatusText(QStringLiteral("Файл ") + m_saveFileName + QStringLiteral(" сохранен."));
     markSaved();
     return true;
@@ -224,7 +235,8 @@ bool DocumentController::SaveCurrentFile() {
 
 // Windows-1251 has no stress marks: dropping them (or anything else) is the user's
 // choice, never a silent one. Да switches this document to UTF-8 for good.
-bool DocumentController::askBeforeCp1251Loss(const std::string& text, akc::SaveEncoding& encoding) {
+bool DocumentController::askBeforeCp1251Loss(const std::string& text, akc::SaveEncoding& encoding,
+                                             akc::Cp1251Losses& dropped) {
     const akc::Cp1251Losses losses = akc::cp1251Losses(text);
     if (!losses.any())
         return true;
@@ -239,6 +251,7 @@ bool DocumentController::askBeforeCp1251Loss(const std::string& text, akc::SaveE
         m_saveFilterIndex = 3;
         return true;
     case QMessageBox::No:
+        dropped = losses;
         return true;
     default:
         return false;
@@ -269,6 +282,9 @@ bool DocumentController::saveAs() {
         }
     if (!SaveCurrentFile())
         return false;
+    // From now on the document is the file it was saved as.
+    m_titleName = QFileInfo(m_saveFileName).fileName();
+    updateTitle();
     // Only a file that was written joins the recent files.
     RecentFiles.add(toPath(m_saveFileName));
     updateRecentFilesMenu();

@@ -89,8 +89,10 @@ private:
     void createDialogs();
     bool saveAs();    // false when cancelled or not written
     bool saveAgain(); // "Сохранить"
-    // False when the user cancels; may switch the encoding to UTF-8.
-    bool askBeforeCp1251Loss(const std::string& text, akc::SaveEncoding& encoding);
+    // False when the user cancels; may switch the encoding to UTF-8. With Нет,
+    // `dropped` gets what the file will lack.
+    bool askBeforeCp1251Loss(const std::string& text, akc::SaveEncoding& encoding,
+                             akc::Cp1251Losses& dropped);
     void markSaved();
     void updateTitle();
 };

@@ -2,11 +2,13 @@
 #include "core/text/delimiters.h"
 #include "core/text/encoding.h"
 #include "core/text/error.h"
+#include "core/text/fileio.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -59,8 +61,16 @@ TEST(GuessEncoding, Table) {
                                 "\xED\x9F\xBF", "\xF4\x8F\xBF\xBF", "\xC2\xA0"};
     for (int pad : {0, 1, 5, 17, 40}) {
         const std::string before = repeat("ж", pad), after = repeat(" x", 20);
-        for (const auto& b : bad)
-            EXPECT_EQ(guessEncoding(before + b + after), "cp1251") << pad << " " << b;
+        for (const auto& b : bad) {
+            // A few letters do not outweigh a bad piece; more make it damaged UTF-8,
+            // repaired, never taken as it is.
+            const TxtFile f = decodeTxtBytes(before + b + after);
+            if (pad < 8) {
+                EXPECT_EQ(f.encodingLabel, "Windows") << pad << " " << b;
+            }
+            EXPECT_TRUE(f.encodingLabel == "Windows" || f.badUtf8 > 0) << pad << " " << b;
+            EXPECT_TRUE(isValidUtf8(joinLines(f.lines))) << pad << " " << b;
+        }
         for (const auto& g : good)
             EXPECT_EQ(guessEncoding(before + g + after), "utf8") << pad << " " << g;
     }
@@ -73,14 +83,15 @@ TEST(DecodeTxtBytes, EncodingPathsAndLabels) {
         Lines lines;
     } cases[] = {
         {"empty", "", "", {}},
-        {"utf8 with mark keeps it", "\xEF\xBB\xBFПри\r\nвет", "UTF8", {"\xEF\xBB\xBFПри", "вет"}},
-        {"utf16le mark decoded as U+FEFF",
-         "\xFF\xFE" + utf16le(u"аб\r\nв"),
-         "Unicode",
+        // A byte-order mark tells the encoding (the label keeps it) and is no character.
+        {"utf8 with mark", "\xEF\xBB\xBFПри\r\nвет", "UTF8", {"При", "вет"}},
+        {"utf8 with a second mark: that one is a character",
+         "\xEF\xBB\xBF\xEF\xBB\xBFда",
+         "UTF8",
          {"\xEF\xBB\xBF"
-          "аб",
-          "в"}},
-        {"utf16le odd byte ignored", "\xFF\xFE" + utf16le(u"я") + "\x41", "Unicode", {"\xEF\xBB\xBFя"}},
+          "да"}},
+        {"utf16le", "\xFF\xFE" + utf16le(u"аб\r\nв"), "Unicode", {"аб", "в"}},
+        {"utf16le odd byte ignored", "\xFF\xFE" + utf16le(u"я") + "\x41", "Unicode", {"я"}},
         {"cp1251", "\xCF\xF0\xE8\n\xE2\xE5\xF2", "Windows", {"При", "вет"}},
         {"invalid utf8 goes the cp1251 way", "abc\xE0", "Windows", {"abcа"}},
         {"directive cp866 still decodes 1251",
@@ -90,9 +101,7 @@ TEST(DecodeTxtBytes, EncodingPathsAndLabels) {
         {"ucs2be decoded, label kept, odd byte ignored",
          std::string("\xFE\xFF\x00\x41\x04\x4F\x00\x0D\x00\x0A\x00\x62\x7A", 13),
          "ucs2be",
-         {"\xEF\xBB\xBF"
-          "Aя",
-          "b"}},
+         {"Aя", "b"}},
         {"plain utf8", "a\rb\r\n\nc\n", "utf8", {"a", "b", "", "c"}},
     };
     for (const auto& c : cases) {
@@ -100,6 +109,100 @@ TEST(DecodeTxtBytes, EncodingPathsAndLabels) {
         EXPECT_EQ(f.encodingLabel, c.label) << c.what;
         EXPECT_EQ(f.lines, c.lines) << c.what;
     }
+}
+
+// UTF-8 with a few bad pieces stays UTF-8, each piece shown as U+FFFD and counted.
+TEST(DecodeTxtBytes, DamagedUtf8IsRepairedAndCounted) {
+    const std::string r = "\xEF\xBF\xBD";
+    struct Case {
+        const char* what;
+        std::string bytes, label;
+        Lines lines;
+        std::size_t bad;
+    } cases[] = {
+        {"a letter cut at the end", "Привет, ми\xD1", "utf8", {"Привет, ми" + r}, 1},
+        {"a dash cut after two bytes", "Привет, мир \xE2\x80", "utf8", {"Привет, мир " + r}, 1},
+        {"a stray byte", "Привет, мир!\r\nА \xFF это", "utf8", {"Привет, мир!", "А " + r + " это"}, 1},
+        {"with a mark any bad piece is repaired", "\xEF\xBB\xBFДа\xD0", "UTF8", {"Да" + r}, 1},
+        {"too few letters: Windows-1251", "Да\xD0", "Windows", {cp1251ToUtf8("Да\xD0")}, 0},
+    };
+    for (const auto& c : cases) {
+        const TxtFile f = decodeTxtBytes(c.bytes);
+        EXPECT_EQ(f.encodingLabel, c.label) << c.what;
+        EXPECT_EQ(f.lines, c.lines) << c.what;
+        EXPECT_EQ(f.badUtf8, c.bad) << c.what;
+    }
+    EXPECT_EQ(badUtf8Notice(3), "Повреждённых мест в UTF-8: 3 (заменены знаком «" + r + "»).");
+}
+
+// The corpus books in both encodings, each cut at every byte of its last letter (as an
+// interrupted download or `head -c` leaves it): a UTF-8 book cut inside the letter
+// reads as the book up to it and one U+FFFD, a Windows-1251 book as before.
+TEST(DecodeTxtBytes, CorpusBooksCutInTheirLastLetter) {
+    const std::filesystem::path txt = std::filesystem::path(AKC_SHARED_DIR) / "corpus" / "txt";
+    const std::filesystem::path war = txt / "tolstoy-war-and-peace-vol1-2.utf8bom.txt";
+    const std::filesystem::path onegin = txt / "pushkin-evgeny-onegin.cp1251.crlf.txt";
+    if (!std::filesystem::exists(war) || !std::filesystem::exists(onegin))
+        GTEST_SKIP() << "no corpus at " << txt;
+    const std::string warMarked = readWholeFile(war);
+    const std::string oneginCp = readWholeFile(onegin);
+    ASSERT_TRUE(warMarked.starts_with("\xEF\xBB\xBF"));
+    const std::string warUtf8 = warMarked.substr(3);
+    struct Book {
+        const char* name;
+        std::string bytes;
+        bool utf8;
+    } books[] = {
+        {"War and Peace, UTF-8 with its mark", warMarked, true},
+        {"War and Peace, UTF-8", warUtf8, true},
+        {"War and Peace, Windows-1251", utf8ToCp1251(warUtf8), false},
+        {"Onegin, Windows-1251", oneginCp, false},
+        {"Onegin, UTF-8", cp1251ToUtf8(oneginCp), true},
+    };
+    const std::string r = "\xEF\xBF\xBD";
+    for (const Book& b : books) {
+        // The last Cyrillic letter: its lead byte in UTF-8, its one byte in Windows-1251.
+        std::size_t letter = b.bytes.size();
+        while (letter > 0) {
+            const auto c = static_cast<unsigned char>(b.bytes[--letter]);
+            if (b.utf8 ? (c == 0xD0 || c == 0xD1) : c >= 0xC0)
+                break;
+        }
+        const std::size_t letterLength = b.utf8 ? 2 : 1;
+        for (std::size_t cut = letter + 1; cut <= letter + letterLength; ++cut) {
+            const std::string what = std::string(b.name) + ", cut after " + std::to_string(cut - letter);
+            const TxtFile f = decodeTxtBytes(std::string_view(b.bytes).substr(0, cut));
+            ASSERT_FALSE(f.lines.empty()) << what;
+            if (!b.utf8) {
+                EXPECT_EQ(f.encodingLabel, "Windows") << what;
+                EXPECT_TRUE(f.lines.back().ends_with(cp1251ToUtf8(b.bytes.substr(letter, 1)))) << what;
+                continue;
+            }
+            EXPECT_EQ(f.encodingLabel, b.bytes.starts_with("\xEF\xBB\xBF") ? "UTF8" : "utf8") << what;
+            if (cut == letter + letterLength) {
+                EXPECT_EQ(f.badUtf8, 0u) << what;
+                EXPECT_TRUE(f.lines.back().ends_with(b.bytes.substr(letter, letterLength))) << what;
+            } else {
+                EXPECT_EQ(f.badUtf8, 1u) << what;
+                EXPECT_EQ(f.lines, decodeTxtBytes(b.bytes.substr(0, letter) + r).lines) << what;
+            }
+        }
+    }
+
+    // One byte flipped in the middle: the letter's lead byte loses its top bit, so its
+    // second byte stands alone.
+    std::size_t middle = warUtf8.size() / 2;
+    while (static_cast<unsigned char>(warUtf8[middle]) != 0xD0)
+        ++middle;
+    std::string flipped = warUtf8;
+    flipped[middle] = static_cast<char>(flipped[middle] ^ 0x80);
+    TempDir dir;
+    const OpenedDocument doc = openDocument(dir.write("flipped.txt", flipped));
+    EXPECT_EQ(doc.encodingLabel, "utf8");
+    EXPECT_EQ(doc.badUtf8, 1u);
+    EXPECT_EQ(doc.viewLines, openDocument(dir.write("expected.txt", warUtf8.substr(0, middle) + "P" + r +
+                                                                        warUtf8.substr(middle + 2)))
+                                 .viewLines);
 }
 
 TEST(DecodeTxtBytes, NormalisesNbspAndReplacementTableInOrder) {
@@ -261,7 +364,7 @@ TEST(Counts, StatusWordsAndCharacters) {
         {"Привет, мир!\r\nИ — всё", 5, 21}, // "мир!" is one word, the lone dash another
         {"a.b,c;d/e\\f:g'h\"i`j(k)l[m]n{o}p", 16, 31},
         {"a-b !? x", 3, 8},
-        {"\xEF\xBB\xBFслово", 1, 6}, // the mark is a character glued to the word
+        {"\xEF\xBB\xBFслово", 1, 6}, // a mark in the text is a character glued to the word
         {"\r\n\r\n", 0, 4},
         {"— «Да»", 2, 6}, // three- and two-byte characters
         {"a\xF0\x9F\x98\x80"
@@ -356,7 +459,9 @@ TEST(Save, EncodingChoice) {
         const char* label;
         SaveEncoding expected;
     } cases[] = {
-        {1, "Windows", SaveEncoding::Windows1251}, {1, "UTF8", SaveEncoding::Utf8},
+        {1, "Windows", SaveEncoding::Windows1251}, {1, "UTF8", SaveEncoding::Utf8WithBom},
+        {3, "UTF8", SaveEncoding::Utf8WithBom},    {4, "Unicode", SaveEncoding::Utf8WithBom},
+        {1, "ucs2be", SaveEncoding::Utf8WithBom},  {3, "utf8", SaveEncoding::Utf8},
         {1, "utf8", SaveEncoding::Utf8},           {1, "", SaveEncoding::Utf8},
         {2, "UTF8", SaveEncoding::Windows1251},    {3, "Windows", SaveEncoding::Utf8},
         {4, "Windows", SaveEncoding::Utf8},
@@ -399,15 +504,19 @@ TEST(Save, Cp1251LossesCountWhatAnAnsiSaveDrops) {
                                           "(знаков ударения: 2, других: 1). Сохранить в UTF-8?");
 }
 
+// The mark belongs to the file: text typed before the first letter goes after it.
 TEST(Save, OpenedMarkedFilesRoundTrip) {
     TempDir dir;
     for (const std::string& bytes :
          {std::string("\xEF\xBB\xBFЖук\r\nпаук"), "\xFF\xFE" + utf16le(u"Жук\r\nпаук")}) {
         OpenedDocument doc = openDocument(dir.write("in.txt", bytes));
         const std::string whole = joinLines(doc.viewLines);
-        ASSERT_TRUE(whole.starts_with("\xEF\xBB\xBF"));
-        saveDocument(dir.path("out.txt"), whole, SaveEncoding::Utf8);
-        EXPECT_EQ(TempDir::read(dir.path("out.txt")), "\xEF\xBB\xBFЖук\r\nпаук");
+        EXPECT_EQ(whole, "Жук\r\nпаук");
+        EXPECT_EQ(doc.counts.chars, 9u);
+        for (int filter : {1, 3, 4}) {
+            saveDocument(dir.path("out.txt"), "Ой. " + whole, chooseSaveEncoding(filter, doc.encodingLabel));
+            EXPECT_EQ(TempDir::read(dir.path("out.txt")), "\xEF\xBB\xBFОй. Жук\r\nпаук") << filter;
+        }
         saveDocument(dir.path("out.txt"), whole, chooseSaveEncoding(2, doc.encodingLabel));
         EXPECT_EQ(TempDir::read(dir.path("out.txt")), "\xC6\xF3\xEA\r\n\xEF\xE0\xF3\xEA");
     }

@@ -206,6 +206,17 @@ TEST(Fb2Body, WhereTheBodyStartsAndStops) {
     EXPECT_EQ(lastLine.end()[-2], "    Тоже видно.");
 }
 
+// A body written on one line that is not the file's last converts as that one line:
+// every block tag gets its indent and line breaks in the one pass over it.
+TEST(Fb2Body, ABodyOnOneLineOfItsOwn) {
+    const std::string body = "<body><section><title><p>Глава</p></title><epigraph><p>Эпиграф.</p></epigraph>"
+                             "<subtitle>Под</subtitle><p>Абзац.</p><poem><title><p>Стих</p></title><stanza>"
+                             "<v>Раз,</v><v>два.</v></stanza></poem>"
+                             "<p>Конец.</p></section></body>\n";
+    EXPECT_EQ(bodyOf(body), (Lines{"", "", "    Глава", "    Эпиграф.", "", "Под", "", "    Абзац.", "", "",
+                                   "    Стих", "", "", "     Раз,", "     два.", "", "    Конец."}));
+}
+
 TEST(Fb2Encoding, TheDeclaredEncodingWhateverItIs) {
     const std::string content =
         "<FictionBook><description><title-info><annotation><p>Аннотация</p></annotation>"

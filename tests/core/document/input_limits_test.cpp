@@ -110,7 +110,7 @@ TEST(InputLimits, FiftyMegabyteLineCutWhole) {
 TEST(FuzzFound, BigEndianUtf16DecodedAndReopensTheSame) {
     OpenedDocument doc = openDocument(fixture("ucs2be.txt"));
     EXPECT_EQ(doc.encodingLabel, "ucs2be");
-    EXPECT_EQ(doc.viewLines, Lines{"\xEF\xBB\xBFЗамок на двери."});
+    EXPECT_EQ(doc.viewLines, Lines{"Замок на двери."});
     TempDir dir;
     const std::string saved = dir.path("saved.txt");
     saveDocument(saved, joinLines(doc.viewLines), chooseSaveEncoding(1, doc.encodingLabel));
@@ -135,6 +135,5 @@ TEST(FuzzFound, NulCharacterAnywhereRefusesTheFile) {
                                                            "a\0\x00\x04",
                                                            6)))
                   .viewLines,
-              Lines{"\xEF\xBB\xBF"
-                    "aЀ"});
+              Lines{"aЀ"});
 }

@@ -64,6 +64,48 @@ TEST(Encoding, Utf8ValidityAndCounting) {
     EXPECT_EQ(cutToBytes("жж", 3), "ж");
 }
 
+// Each ill-formed piece is one U+FFFD: a character cut short is one piece however many
+// of its bytes are there, a byte that can start nothing is a piece of its own.
+TEST(Encoding, RepairUtf8ReplacesEachIllFormedPieceOnce) {
+    const std::string r = "\xEF\xBF\xBD"; // U+FFFD
+    struct Case {
+        std::string in, out;
+        std::size_t replaced;
+    } cases[] = {
+        {"Ёж", "Ёж", 0},
+        {"ж\xD0", "ж" + r, 1},                       // a letter cut at the end
+        {"—\xE2\x80", "—" + r, 1},                   // three bytes cut after two
+        {"\xF0\x9F\x98!", r + "!", 1},               // four cut after three
+        {"а\xFFб\x80в", "а" + r + "б" + r + "в", 2}, // stray bytes
+        {"\xD0\xD0\xB6", r + "ж", 1},                // a lead byte before a whole letter
+        {"\xC0\xAF", r + r, 2},                      // overlong: no lead byte at all
+        {"\xED\xA0\x80", r + r + r, 3},              // a surrogate: its second byte is out of range
+        {"\xE0\x9F\xBF\xE0\xA0\x80", r + r + r + "\xE0\xA0\x80", 3},
+        {"\xF4\x90\x80\x80", r + r + r + r, 4}, // past U+10FFFF
+    };
+    for (const auto& c : cases) {
+        std::size_t replaced = 99;
+        EXPECT_EQ(repairUtf8(c.in, replaced), c.out) << c.in;
+        EXPECT_EQ(replaced, c.replaced) << c.in;
+        EXPECT_TRUE(isValidUtf8(repairUtf8(c.in, replaced))) << c.in;
+    }
+}
+
+// UTF-8 with a few bad pieces against Windows-1251, which almost never forms a
+// character of several bytes.
+TEST(Encoding, MostlyUtf8TakesAFewBadPiecesAmongManyCharacters) {
+    const std::string letters = "Привет, мир";   // nine characters of two bytes
+    EXPECT_TRUE(isMostlyUtf8("Привет, ми\xD1")); // a cut letter after eight
+    EXPECT_FALSE(isMostlyUtf8("Привет\xD1"));    // six do not outweigh it
+    EXPECT_TRUE(isMostlyUtf8(letters + "\xD0"));
+    EXPECT_FALSE(isMostlyUtf8(letters + "\xD0\xFF")); // two pieces need sixteen
+    EXPECT_TRUE(isMostlyUtf8(letters + letters + "\xD0\xFF"));
+    EXPECT_FALSE(isMostlyUtf8("\xCF\xF0\xE8\xE2\xE5\xF2")); // Windows-1251 "Привет"
+    EXPECT_FALSE(isMostlyUtf8("ok \xD0"));                  // nothing but the bad piece
+    // Windows-1251 that does form a few characters ("Ё»", "Её" are valid pairs).
+    EXPECT_FALSE(isMostlyUtf8("\xC5\xB8 \xA8\xBB \xF1\xEB\xEE\xE2\xEE \xCA\xBB"));
+}
+
 TEST(Encoding, Cp1251RoundTripAndDroppedCharacters) {
     std::string all;
     for (int b = 0; b < 256; ++b)

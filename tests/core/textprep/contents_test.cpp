@@ -172,11 +172,9 @@ TEST(Contents, CorpusBooksFindTheirChapters) {
         ASSERT_EQ(bytes.substr(0, 3), BOM);
         joined += bytes.substr(3);
     }
-    // The book's own mark is not written a second time after the part's.
-    Lines unmarked = lines;
-    ASSERT_EQ(unmarked[0].substr(0, 3), BOM);
-    unmarked[0].erase(0, 3);
-    EXPECT_EQ(joined, crlf(unmarked));
+    // The book's own mark is the file's, not a character of its text: written once, by the part.
+    ASSERT_FALSE(lines[0].starts_with(BOM));
+    EXPECT_EQ(joined, crlf(lines));
 
     const auto fbEntries = BuildContents(openDocument(fb2).viewLines);
     EXPECT_TRUE(has(fbEntries, "Часть I", 19));
