@@ -457,7 +457,6 @@ bool ReplaceSelect(ReplaceSession& session, FoundTable& table, const HomographRe
             p = CurrentOmographRecord(session, table, re, variantList, s, p);
             break;
         }
-        progress.pumpEvents();
         table.next();
     }
     return true;
