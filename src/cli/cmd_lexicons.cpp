@@ -33,9 +33,9 @@ BuildResult buildIndex(const Lines& lexicons, PLSIndex& index) {
     bool ready = false;
     TerminalProgress progress;
     r.read = IndexingPLS(lexicons, index, ready, progress, [&](const std::string& m) {
-        std::cerr << m << "\n";
-        r.whole = false;
-    });
+                 std::cerr << m << "\n";
+                 r.whole = false;
+             }).lexiconsRead;
     return r;
 }
 

@@ -118,11 +118,11 @@ std::string tellUnchanged(std::string_view message, const std::string& text) {
 std::string cleanText(Clean kind, const std::string& text, int pause, int style) {
     switch (kind) {
     case Clean::Paragraphs:
-        return AbzacText(text);
+        return *AbzacText(text);
     case Clean::NoWrap:
-        return NoWrapText(text);
+        return *NoWrapText(text);
     case Clean::Pauses:
-        return SeperateParagraphText(text, pause);
+        return *SeperateParagraphText(text, pause);
     case Clean::Latin: {
         const auto hits = FindForeignWords(text);
         if (hits.empty())

@@ -451,10 +451,8 @@ OpenedDocument openDocument(const std::string& fileName, Progress* progress) {
         readWholeFile(fileName);
         throw UserError("Файл " + fileName + " не найден.");
     }
-    if (progress) {
+    if (progress)
         progress->status("Ожидайте завершения загрузки...");
-        progress->pumpEvents();
-    }
     OpenedDocument doc;
     if (lowerFileExt(fileName) == ".fb2") {
         doc.fb2 = true;

@@ -30,7 +30,6 @@ std::size_t DeleteHomographs(FoundTable& table, Progress& progress) {
             return false;
         if ((++seen & 255) == 0) {
             progress.setPosition(static_cast<std::int64_t>(seen));
-            progress.pumpEvents();
             if (progress.cancelled())
                 stop = true;
         }
@@ -66,14 +65,24 @@ ImportResult importHomographBytes(FoundTable& table, std::string_view bytes, Pro
     // that record in the clean-up below.
     if (!lines.empty() && lines[0].rfind("\xEF\xBB\xBF", 0) == 0)
         lines[0].erase(0, 3);
-    table.disableControls();
     std::vector<FoundRecord> records = table.allRecords();
     records.reserve(records.size() + lines.size());
-    for (const auto& l : lines)
-        records.push_back(parseImportLine(l));
+    progress.setRange(static_cast<std::int64_t>(lines.size()));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i % 4096 == 0) {
+            progress.setPosition(static_cast<std::int64_t>(i));
+            if (progress.cancelled()) {
+                out.cancelled = true;
+                out.statusText = "Импорт прерван. Список не изменён.";
+                progress.status(out.statusText);
+                return out;
+            }
+        }
+        records.push_back(parseImportLine(lines[i]));
+    }
+    table.disableControls();
     table.assign(std::move(records));
     progress.status("Импортировано: " + std::to_string(table.totalCount()));
-    progress.pumpEvents();
     table.removeIf([](const FoundRecord& r) { return isProcessed(r); });
     table.first();
     for (const auto& r : table.allRecords())

@@ -26,10 +26,12 @@ struct ImportResult {
     std::string errorMessage;              // "ERROR: ..." when the file could not be read
     std::vector<std::string> FoundEntries; // omograph of every remaining record, table order
     std::string statusText;                // "Необработано: N"
+    bool cancelled = false;                // stopped while the list was read: the table is as it was
 };
 // Appends a record per line of the file after the records already there, then deletes
 // every processed record (old ones too) and goes to the first record. Statuses go
-// through progress ("Импортировано: N").
+// through progress ("Импортировано: N"); a Stop while the lines are read leaves the
+// table as it was.
 ImportResult importHomographList(FoundTable& table, const std::string& path, Progress& progress);
 ImportResult importHomographBytes(FoundTable& table, std::string_view bytes, Progress& progress);
 

@@ -351,7 +351,7 @@ ReplaceCommandResult ReplaceCommand(std::string_view DocumentText, FoundTable& t
 
 std::string replaceStatus(const ReplaceCommandResult& r) {
     if (r.cancelled)
-        return "Замена омографов прервана, текст не изменён.";
+        return "Замена омографов прервана. Текст не изменён.";
     std::string s = "Заменено: " + std::to_string(r.written) + " из " + std::to_string(r.records) + ".";
     if (r.alreadyStressed)
         s += " Уже с ударением (оставлены): " + std::to_string(r.alreadyStressed) + ".";

@@ -230,6 +230,13 @@ SearchResult SearchHomographs(const HomographDictionary& dict, std::string_view 
             occ[k].push_back({static_cast<std::uint32_t>(l), w, lineCharPos + countedChars});
         });
         wordCounts[l] = w;
+        // Stopped before a record was made: the table ends empty, as after a Stop
+        // at the first homograph below.
+        if ((l & 1023) == 0 && progress.cancelled()) {
+            result.cancelled = true;
+            occ.assign(occ.size(), {});
+            break;
+        }
     }
 
     for (std::size_t e = 0; e < entries.size(); ++e)
@@ -314,8 +321,10 @@ SearchCommandResult runHomographSearch(const HomographDictionary& dict, std::str
     auto res =
         SearchHomographs(dict, DocumentText, searchModeIgnoresCase(mode), ContextWords, table, progress);
     out.cancelled = res.cancelled;
-    if (mode == SearchMode::TwoPass && !out.cancelled)
+    if (mode == SearchMode::TwoPass && !out.cancelled) {
         DeleteHomographs(table, progress);
+        out.cancelled = progress.cancelled(); // the records found stay, processed ones too
+    }
     auto finish = std::chrono::system_clock::now();
 
     // AfterSearch.
@@ -325,7 +334,8 @@ SearchCommandResult runHomographSearch(const HomographDictionary& dict, std::str
         out.MaxFrequency = mf;
         out.maxFrequencyChanged = true;
     }
-    out.statusText = "Необработанных омографов в тексте: " + std::to_string(table.totalCount()) +
+    out.statusText = std::string(out.cancelled ? "Поиск прерван. " : "") +
+                     "Необработанных омографов в тексте: " + std::to_string(table.totalCount()) +
                      ". Время обработки: " + Times(start, finish);
     progress.status(out.statusText);
     return out;

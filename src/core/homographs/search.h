@@ -50,7 +50,8 @@ std::int32_t CalcRange(FoundTable& table);
 // A whole search command: SearchHomographs, DeleteHomographs for the two-pass one,
 // then the steps after the search (counts, search-box items).
 struct SearchCommandResult {
-    std::string statusText; // "Необработанных омографов в тексте: N. Время обработки: ..."
+    std::string statusText; // "Необработанных омографов в тексте: N. Время обработки: ...",
+                            // after a Stop led by "Поиск прерван. "
     std::vector<std::string> searchBoxItems; // ComboBox1
     std::int32_t MaxFrequency = 0;           // only meaningful when maxFrequencyChanged
     bool maxFrequencyChanged = false;

@@ -249,7 +249,6 @@ PLSSearchResult SearchPLSWords(std::string_view Text, int Passes, bool ShowProgr
             }
             if (ShowProgress)
                 progress.setPosition(static_cast<std::int64_t>(found * (i + 1) / lineCount));
-            progress.pumpEvents();
         }
         if (ShowProgress)
             progress.setPosition(0);

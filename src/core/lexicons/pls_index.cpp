@@ -201,7 +201,6 @@ bool IndexPLS(const std::string& FileName, bool Quiet, PLSIndex& index, Progress
               const MessageSink& showMessage) {
     if (!Quiet)
         progress.status("Обработка файла " + FileName);
-    progress.pumpEvents();
     if (!fileExists(FileName)) {
         showMessage("ERROR: Файл " + FileName + " не найден.");
         return false;
@@ -271,44 +270,77 @@ IndexCommandResult IndexDictionaries(const Lines& activeList, PLSIndex& index, b
     return r;
 }
 
-std::size_t IndexingPLS(const Lines& activeList, PLSIndex& index, bool& PLSIndexReady, Progress& progress,
-                        const MessageSink& showMessage) {
+IndexCommandResult IndexingPLS(const Lines& activeList, PLSIndex& index, bool& PLSIndexReady,
+                               Progress& progress, const MessageSink& showMessage) {
     const Lines list = activeList;
+    IndexCommandResult r;
+    r.ran = true;
     PLSIndex fresh;
-    std::size_t read = 0;
-    for (const auto& path : list)
+    progress.setRange(static_cast<std::int64_t>(list.size()));
+    for (const auto& path : list) {
+        if (progress.cancelled()) {
+            r.cancelled = true;
+            r.statusText = std::string(kIndexingStoppedMessage);
+            progress.status(r.statusText);
+            return r;
+        }
         if (IndexPLS(path, true, fresh, progress, showMessage))
-            ++read;
-    if (read > 0 || list.empty()) {
+            ++r.lexiconsRead;
+        progress.step();
+    }
+    if (r.lexiconsRead > 0 || list.empty()) {
         index.swap(fresh);
         PLSIndexReady = true;
     }
-    return read;
+    return r;
 }
 
-void SavePLSIndexFile(const PLSIndex& index, const std::string& path) {
-    writeFileAtomic(path, zlibCompress(index.text(), 9));
+bool SavePLSIndexFile(const PLSIndex& index, const std::string& path, Progress& progress) {
+    if (progress.cancelled())
+        return false;
+    const std::string text = index.text();
+    progress.setRange(static_cast<std::int64_t>(text.size()));
+    const std::optional<std::string> packed = zlibCompress(text, 9, [&](std::size_t done) {
+        progress.setPosition(static_cast<std::int64_t>(done));
+        return !progress.cancelled();
+    });
+    // The last look before the file is touched: stopped, the old file stays whole.
+    if (!packed || progress.cancelled())
+        return false;
+    writeFileAtomic(path, *packed);
+    return true;
 }
 
-void LoadPLSIndexFile(const std::string& path, PLSIndex& index, const PLSIndexFileLimits& limits) {
+bool LoadPLSIndexFile(const std::string& path, PLSIndex& index, Progress& progress,
+                      const PLSIndexFileLimits& limits) {
     if (!fileExists(path))
         throw UserError("Не найден файл " + extractFileName(path));
     const std::string bytes = readWholeFile(path);
+    progress.setRange(static_cast<std::int64_t>(bytes.size()));
     // Lines go into the index as they are inflated, so that the text is never held
     // whole and a stream past the limits stops where it passes them.
     PLSIndex fresh;
     std::size_t textBytes = 0;
+    std::size_t chunks = 0;
+    bool stopped = false;
     LineSplitter splitter([&](std::string&& line) { fresh.appendLine(std::move(line)); });
-    const bool whole = zlibInflateChunks(bytes, [&](std::string_view chunk) {
+    const bool whole = zlibInflateChunks(bytes, [&](std::string_view chunk, std::size_t streamDone) {
+        if (chunks++ % 64 == 0) {
+            progress.setPosition(static_cast<std::int64_t>(streamDone));
+            stopped = progress.cancelled();
+        }
         textBytes += chunk.size();
         splitter.feed(chunk);
-        return textBytes <= limits.maxTextBytes && fresh.size() <= limits.maxLines;
+        return !stopped && textBytes <= limits.maxTextBytes && fresh.size() <= limits.maxLines;
     });
+    if (stopped)
+        return false;
     splitter.finish();
     if (!whole || fresh.size() > limits.maxLines)
         throw UserError("Файл " + path +
                         " повреждён или не является индексом PLS-словарей. Индекс не изменён.");
     index.swap(fresh);
+    return true;
 }
 
 } // namespace akc

@@ -3,6 +3,7 @@
 // active dictionary list, with a hash lookup in which the last line of a key wins.
 // Keys are Windows-1251 bytes, phonemes UTF-8.
 #include "core/text/lines.h"
+#include "core/text/progress.h"
 
 #include <cstddef>
 #include <functional>
@@ -12,8 +13,6 @@
 #include <unordered_map>
 
 namespace akc {
-
-class Progress;
 
 class PLSIndex {
 public:
@@ -79,14 +78,17 @@ struct IndexCommandResult {
 IndexCommandResult IndexDictionaries(const Lines& activeList, PLSIndex& index, bool& PLSIndexReady,
                                      Progress& progress, const MessageSink& showMessage);
 // IndexingPLS: the silent rebuild of start-up (the index is emptied first). When the
-// list names lexicons and none could be read, the index and PLSIndexReady stay as
-// they were. Returns the number of lexicons read.
-std::size_t IndexingPLS(const Lines& activeList, PLSIndex& index, bool& PLSIndexReady, Progress& progress,
-                        const MessageSink& showMessage);
+// list names lexicons and none could be read, or when it is stopped (between two
+// lexicons; the status says kIndexingStoppedMessage), the index and PLSIndexReady
+// stay as they were. Only cancelled, lexiconsRead and statusText are filled in.
+inline constexpr std::string_view kIndexingStoppedMessage = "Индексация прервана. Индекс не изменён.";
+IndexCommandResult IndexingPLS(const Lines& activeList, PLSIndex& index, bool& PLSIndexReady,
+                               Progress& progress, const MessageSink& showMessage);
 
 // Writes the index file (one zlib stream, level 9) atomically. Throws UserError
-// naming the file when it can't be written.
-void SavePLSIndexFile(const PLSIndex& index, const std::string& path);
+// naming the file when it can't be written. False when stopped (the progress moves
+// over the text compressed): the file is then as it was.
+bool SavePLSIndexFile(const PLSIndex& index, const std::string& path, Progress& progress = nullProgress());
 // What an index file may hold. A real index is a few hundred thousand lines of 20 to
 // 40 bytes; a full dictionary of Russian word forms is about three million lines.
 // The limits leave room for that twice over and bound what a damaged or hostile
@@ -100,8 +102,9 @@ inline constexpr PLSIndexFileLimits kPLSIndexFileLimits{std::size_t(256) << 20, 
 
 // Reads an index file into index. A missing, unreadable or damaged file, or one whose
 // text passes the limits (inflation stops there), throws UserError with a Russian
-// message, and index is left as it was.
-void LoadPLSIndexFile(const std::string& path, PLSIndex& index,
+// message, and index is left as it was. False when stopped (the progress moves over
+// the file's bytes): index is then as it was too.
+bool LoadPLSIndexFile(const std::string& path, PLSIndex& index, Progress& progress = nullProgress(),
                       const PLSIndexFileLimits& limits = kPLSIndexFileLimits);
 
 } // namespace akc

@@ -123,7 +123,6 @@ void EncodeWavToMP3(LameLibrary& lame, const std::string& wav, const std::string
                 progress.setPosition(pct);
             else
                 progress.status("Преобразование в " + mp3 + " " + std::to_string(pct) + "%");
-            progress.pumpEvents();
         }
         if (progress.cancelled())
             break;

@@ -66,13 +66,11 @@ bool Recorder::speakInto(const Lines& lines, int pauseMs, EncoderSink& sink,
     m_progress.setRange(static_cast<std::int64_t>(lines.size()));
     bool complete = true;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        m_progress.pumpEvents();
         if (beforeLine)
             beforeLine(i);
         ReadText(m_engine, recordingLineText(lines[i], pauseMs), true);
         // A short wait at a time, so that Stop is answered while a line is spoken.
         while (!m_engine.WaitUntilDone(50)) {
-            m_progress.pumpEvents();
             if (m_progress.cancelled()) {
                 m_engine.Speak("", SpeakFlags::PurgeBeforeSpeak);
                 complete = false; // the line was cut off
@@ -202,7 +200,6 @@ RecordingResult Recorder::recordParts(const std::vector<Part>& parts, const Reco
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const bool last = i + 1 == parts.size();
         m_progress.status("Запись файла " + parts[i].base + (options.mp3 ? ".mp3" : ".wav") + "...");
-        m_progress.pumpEvents();
         std::string conversionError;
         bool complete = false;
         try {
@@ -212,10 +209,8 @@ RecordingResult Recorder::recordParts(const std::vector<Part>& parts, const Reco
         }
         if (!conversionError.empty() && !last && onConversionError)
             onConversionError(conversionError);
-        m_progress.pumpEvents();
         if (!complete || m_progress.cancelled()) {
             m_progress.status("Преобразование в файл прервано...");
-            m_progress.pumpEvents();
             result.stopped = true;
             return result;
         }

@@ -2,8 +2,8 @@
 // Recording a text through the speech engine straight into the chosen encoders: WAV,
 // MP3 (with the WAV beside it when the user keeps it), or one M4B with chapter marks;
 // whole, in numbered parts by minutes, or one part per chapter. The caller's progress
-// stands for the window: cancelled() is the user's Stop, pumpEvents() lets the window
-// breathe between lines. A file appears under its name only when it is complete.
+// stands for the window: cancelled() is the user's Stop. A file appears under its
+// name only when it is complete.
 #include "core/document/book_info.h"
 #include "core/speech/audio_encoder.h"
 #include "core/speech/encoder_config.h"
@@ -114,7 +114,6 @@ private:
         void setRange(std::int64_t max) override { m_inner.setRange(max); }
         void setPosition(std::int64_t value) override { m_inner.setPosition(value); }
         void step() override { m_inner.step(); }
-        void pumpEvents() override { m_inner.pumpEvents(); }
         bool cancelled() const override { return m_inner.cancelled(); }
         Progress& inner() { return m_inner; }
         const std::string& last() const { return m_last; }

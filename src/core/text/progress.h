@@ -1,7 +1,7 @@
 #pragma once
 // What a long core operation reports to its caller. The GUI implements it over the
-// status bar and progress bar (and lets window events run in pumpEvents); the CLI
-// prints a progress line to stderr; tests pass NullProgress.
+// status bar and progress bar from a worker, whose Stop is cancelled(); the CLI
+// prints a progress line to stderr; tests pass nullProgress().
 #include <cstdint>
 #include <string>
 
@@ -14,8 +14,6 @@ public:
     virtual void setRange(std::int64_t /*max*/) {}
     virtual void setPosition(std::int64_t /*value*/) {}
     virtual void step() {}
-    // Cheap to call often: implementations rate-limit themselves.
-    virtual void pumpEvents() {}
     virtual bool cancelled() const { return false; }
 };
 

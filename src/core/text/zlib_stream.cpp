@@ -21,6 +21,37 @@ std::string zlibCompress(std::string_view bytes, int level) {
     return out;
 }
 
+std::optional<std::string> zlibCompress(std::string_view bytes, int level,
+                                        const std::function<bool(std::size_t done)>& goOn) {
+    // A piece takes a few tens of milliseconds at level 9.
+    constexpr std::size_t kPiece = std::size_t(1) << 20;
+    z_stream zs{};
+    if (deflateInit(&zs, level) != Z_OK)
+        throw UserError("Ошибка сжатия данных (zlib)");
+    std::string out(deflateBound(&zs, static_cast<uLong>(bytes.size())), '\0');
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = static_cast<uInt>(out.size());
+    std::size_t done = 0;
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        if (!goOn(done)) {
+            deflateEnd(&zs);
+            return std::nullopt;
+        }
+        const std::size_t n = std::min(kPiece, bytes.size() - done);
+        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data() + done));
+        zs.avail_in = static_cast<uInt>(n);
+        done += n;
+        // The output has room for the whole stream, so each call takes its piece whole.
+        rc = deflate(&zs, done == bytes.size() ? Z_FINISH : Z_NO_FLUSH);
+    }
+    deflateEnd(&zs);
+    if (rc != Z_STREAM_END)
+        throw UserError("Ошибка сжатия данных (zlib " + std::to_string(rc) + ")");
+    out.resize(zs.total_out);
+    return out;
+}
+
 bool zlibInflate(std::string_view stream, std::string& out, std::size_t maxOut) {
     return zlibInflate(stream, out, [maxOut](std::string_view) { return maxOut; });
 }
@@ -28,13 +59,14 @@ bool zlibInflate(std::string_view stream, std::string& out, std::size_t maxOut) 
 bool zlibInflate(std::string_view stream, std::string& out,
                  const std::function<std::size_t(std::string_view soFar)>& maxOut) {
     out.clear();
-    return zlibInflateChunks(stream, [&](std::string_view chunk) {
+    return zlibInflateChunks(stream, [&](std::string_view chunk, std::size_t) {
         out.append(chunk);
         return out.size() <= maxOut(out);
     });
 }
 
-bool zlibInflateChunks(std::string_view stream, const std::function<bool(std::string_view chunk)>& take) {
+bool zlibInflateChunks(std::string_view stream,
+                       const std::function<bool(std::string_view chunk, std::size_t streamDone)>& take) {
     constexpr std::size_t kChunk = 16384;
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK)
@@ -56,7 +88,8 @@ bool zlibInflateChunks(std::string_view stream, const std::function<bool(std::st
         rc = inflate(&zs, Z_NO_FLUSH);
         if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
             break;
-        if (!take(std::string_view(reinterpret_cast<char*>(buf), kChunk - zs.avail_out))) {
+        if (!take(std::string_view(reinterpret_cast<char*>(buf), kChunk - zs.avail_out),
+                  inPos - zs.avail_in)) {
             rc = Z_OK; // stopped: not a whole stream
             break;
         }

@@ -189,7 +189,6 @@ ContentsSplitResult WriteContentsParts(const Lines& lines, const std::vector<Con
         }
         r.written.push_back(name);
         progress.step();
-        progress.pumpEvents();
         current = start;
     }
     progress.setPosition(0);

@@ -71,16 +71,32 @@ std::size_t endTrimmedSize(std::string_view text) {
     return end;
 }
 
+// Stop is looked at, and the bar moved, once every so many lines: often enough to
+// answer at once on any book, rarely enough to cost nothing.
+constexpr std::size_t kLinesPerCheck = 4096;
+
+bool stoppedAt(Progress& progress, std::size_t line) {
+    if (line % kLinesPerCheck != 0)
+        return false;
+    progress.setPosition(static_cast<std::int64_t>(line));
+    return progress.cancelled();
+}
+
 } // namespace
 
-std::string AbzacText(std::string_view text) {
+std::optional<std::string> AbzacText(std::string_view text, Progress& progress) {
+    if (progress.cancelled())
+        return std::nullopt;
     const Lines in = splitViewLines(text);
+    progress.setRange(static_cast<std::int64_t>(in.size()));
     Lines out;
     out.reserve(in.size() + in.size() / 4);
     // The pending mark: the line before ended a sentence. The last line is never
     // looked at, so it keeps whatever comes before it.
     bool pending = false;
     for (std::size_t i = 0; i < in.size(); ++i) {
+        if (stoppedAt(progress, i))
+            return std::nullopt;
         const bool last = i + 1 == in.size();
         if (!last && pending) {
             if (isWhiteLine(in[i])) {
@@ -94,13 +110,27 @@ std::string AbzacText(std::string_view text) {
         pending = !last && endsSentenceAsItStands(in[i]);
     }
     std::string result = joinLines(out);
+    if (progress.cancelled())
+        return std::nullopt;
     result.resize(endTrimmedSize(result));
     joinHyphenatedLines(result);
     return result;
 }
 
-std::string NoWrapText(std::string_view text) {
-    std::string result = joinLines(splitViewLines(text));
+std::optional<std::string> NoWrapText(std::string_view text, Progress& progress) {
+    if (progress.cancelled())
+        return std::nullopt;
+    const Lines lines = splitViewLines(text);
+    progress.setRange(static_cast<std::int64_t>(lines.size()));
+    std::string result;
+    result.reserve(text.size() + lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (stoppedAt(progress, i))
+            return std::nullopt;
+        if (i)
+            result.append("\r\n");
+        result.append(lines[i]);
+    }
     joinHyphenatedLines(result);
     return result;
 }
@@ -120,20 +150,35 @@ void SeperateParagraph(Lines& lines, int pauseMs) {
     lines.swap(out);
 }
 
-std::string SeperateParagraphText(std::string_view text, int pauseMs) {
+std::optional<std::string> SeperateParagraphText(std::string_view text, int pauseMs, Progress& progress) {
     // The rule of SeperateParagraph, walking the text instead of a copy of its lines.
     const std::string pause = pauseMarkup(pauseMs);
     std::string out;
     out.reserve(text.size() + text.size() / 16);
     std::string_view prev;
-    forEachLineOf(text, [&](std::string_view line, std::size_t, std::size_t lineNo) {
-        if (lineNo > 0) {
-            if (!line.empty() && line[0] == ' ' && hasNonControlByte(prev) && !isPauseLine(prev))
-                out.append(pause).append("\r\n");
+    const std::size_t n = text.size();
+    progress.setRange(static_cast<std::int64_t>(n));
+    std::size_t start = 0;
+    for (std::size_t lineNo = 0; start < n; ++lineNo) {
+        if (lineNo % kLinesPerCheck == 0) {
+            progress.setPosition(static_cast<std::int64_t>(start));
+            if (progress.cancelled())
+                return std::nullopt;
         }
+        std::size_t brk = text.find_first_of("\r\n", start);
+        if (brk == std::string_view::npos)
+            brk = n;
+        const std::string_view line = text.substr(start, brk - start);
+        if (lineNo > 0 && !line.empty() && line[0] == ' ' && hasNonControlByte(prev) && !isPauseLine(prev))
+            out.append(pause).append("\r\n");
         out.append(line).append("\r\n");
         prev = line;
-    });
+        if (brk >= n)
+            break;
+        start = brk + (text[brk] == '\r' && brk + 1 < n && text[brk + 1] == '\n' ? 2 : 1);
+    }
+    if (progress.cancelled())
+        return std::nullopt;
     if (!out.empty() && (text.back() != '\n' && text.back() != '\r'))
         out.resize(out.size() - 2);
     return out;
@@ -153,7 +198,6 @@ RedLineBatchResult RedLinePacket(const RedLineBatch& batch, Progress& progress) 
             break;
         }
         progress.status("Обрабатывается файл: " + path);
-        progress.pumpEvents();
         Lines lines = splitLines(readWholeFile(path));
         SeperateParagraph(lines, batch.pauseMs);
         const std::string target = folder + extractFileName(path);

@@ -4,14 +4,14 @@
 // over a batch of files), and the lower-case view. Each takes the text and gives
 // the new text; the window puts it back into the view as one step.
 #include "core/text/lines.h"
+#include "core/text/progress.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace akc {
-
-class Progress;
 
 inline constexpr std::string_view kAbzacCaption = "Отделить абзацы пустой строкой";
 inline constexpr std::string_view kNoWrapCaption = "Удалить перенос слов в тексте";
@@ -22,17 +22,21 @@ inline constexpr std::string_view kLowerCaseCaption = "Изменить проп
 inline constexpr int kParagraphPauseDefault = 500;
 inline constexpr int kParagraphPauseMax = 1200;
 
+// The three clean-ups of a whole text move the progress over its lines and give
+// nothing when stopped: a book's text is either changed whole or not at all.
+
 // AbzacMenuItemClick: an empty line before every non-blank line that follows a line
 // ending (as it stands) with . ? ! : ; (a blank line there is emptied instead; the
 // last line is never looked at), white space trimmed off the end, word breaks joined.
-std::string AbzacText(std::string_view text);
+std::optional<std::string> AbzacText(std::string_view text, Progress& progress = nullProgress());
 // NoWrapMenuItemClick: only the word breaks at line ends joined.
-std::string NoWrapText(std::string_view text);
+std::optional<std::string> NoWrapText(std::string_view text, Progress& progress = nullProgress());
 // Step 3 of SeperateParagraphMenuItemClick: the pause line between a non-blank line and
 // a following line that starts with a blank (0x20).
 void SeperateParagraph(Lines& lines, int pauseMs);
 // SeperateParagraphMenuItemClick on a whole text (lines joined with CR LF).
-std::string SeperateParagraphText(std::string_view text, int pauseMs);
+std::optional<std::string> SeperateParagraphText(std::string_view text, int pauseMs,
+                                                 Progress& progress = nullProgress());
 
 // RedLinePacketMenuItemClick: each file's bytes, as they are, split into lines, the
 // pauses inserted, written under the same name into outputFolder.

@@ -28,7 +28,6 @@ PhonemeBatchResult PacketSpliteTXT(const PhonemeBatch& batch, const PLSIndex& in
         }
         form.PreparedLines = openDocument(path).preparedLines;
         progress.status("Обрабатывается файл: " + path);
-        progress.pumpEvents();
         PLSSearchResult s = SearchPLSWords(joinLines(form.PreparedLines), 5, false, index, progress);
         if (s.cancelled) {
             r.cancelled = true;

@@ -218,6 +218,10 @@ void HomographsController::OmographImportMenuItemClick() {
             return out;
         },
         [this](ImportOutcome out) {
+            if (out.result.cancelled) {
+                m_services.setStatusText(qs(out.result.statusText));
+                return;
+            }
             Table1.takeState(std::move(out.table));
             if (!out.result.errorMessage.empty())
                 m_services.showUserError(qs(out.result.errorMessage));
@@ -233,13 +237,21 @@ void HomographsController::DeleteHomographsMenuItemClick() {
     if (m_services.work().busy())
         return;
     m_view.showPage();
-    m_services.work().run<akc::FoundTable>(
-        [table = Table1.detachedCopy()](akc::Progress& progress) mutable {
+    // Stopped, the clean-up hands back nothing: the list stays as it was.
+    m_services.work().run<std::optional<akc::FoundTable>>(
+        [table = Table1.detachedCopy()](akc::Progress& progress) mutable -> std::optional<akc::FoundTable> {
             akc::DeleteHomographs(table, progress);
+            if (progress.cancelled())
+                return std::nullopt;
             return std::move(table);
         },
-        [this](akc::FoundTable table) {
-            Table1.takeState(std::move(table));
+        [this](std::optional<akc::FoundTable> table) {
+            if (!table) {
+                m_services.setStatusText(
+                    QStringLiteral("Удаление обработанных омографов прервано. Список не изменён."));
+                return;
+            }
+            Table1.takeState(std::move(*table));
             // Filtering is off after the clean-up; the box shows it.
             m_page.FilterCheckBox->setChecked(false);
             m_page.SelectAllFilteredCheckBox->setEnabled(false);

@@ -133,6 +133,7 @@ struct LexiconsController::IndexJob {
     bool ready = false;
     std::vector<std::string> messages; // a lexicon's errors, shown when the command ends
     std::string error;                 // what ended the command
+    bool stopped = false;              // by the user: the index (or its file) is as it was
     akc::MessageSink sink() {
         return [this](const std::string& m) { messages.push_back(m); };
     }
@@ -180,8 +181,13 @@ void LexiconsController::IndexingPLS() {
         return;
     const akc::Lines list = toPaths(activeList());
     runWithIndex(
-        [list](IndexJob& j, akc::Progress& p) { akc::IndexingPLS(list, j.index, j.ready, p, j.sink()); },
-        [this](IndexJob& j) { reportError(j); });
+        [list](IndexJob& j, akc::Progress& p) {
+            j.stopped = akc::IndexingPLS(list, j.index, j.ready, p, j.sink()).cancelled;
+        },
+        [this](IndexJob& j) {
+            if (!reportError(j) && j.stopped)
+                m_services.setStatusText(qs(akc::kIndexingStoppedMessage));
+        });
 }
 
 bool LexiconsController::reportError(const IndexJob& job) {
@@ -205,11 +211,16 @@ void LexiconsController::loadIndexFile(bool quiet) {
     if (!quiet)
         m_services.setStatusText(QStringLiteral("Загрузка. Ждите..."));
     runWithIndex(
-        [file = toPath(path)](IndexJob& j, akc::Progress&) {
-            akc::LoadPLSIndexFile(file, j.index);
-            j.ready = true;
+        [file = toPath(path)](IndexJob& j, akc::Progress& p) {
+            j.stopped = !akc::LoadPLSIndexFile(file, j.index, p);
+            if (!j.stopped)
+                j.ready = true;
         },
         [this, quiet, start](IndexJob& j) {
+            if (j.stopped) {
+                m_services.setStatusText(QStringLiteral("Загрузка индекса прервана. Индекс не изменён."));
+                return;
+            }
             if (quiet)
                 return;
             if (!j.error.empty()) {
@@ -240,17 +251,23 @@ void LexiconsController::SaveIndexPLSMenuItemClick() {
     }
     const auto start = now();
     m_services.setStatusText(QStringLiteral("Cохранение. Ждите...")); // the first letter is a Latin C
-    runWithIndex([file = toPath(indexFilePath())](IndexJob& j,
-                                                  akc::Progress&) { akc::SavePLSIndexFile(j.index, file); },
-                 [this, start](IndexJob& j) {
-                     if (!j.error.empty()) {
-                         m_services.setStatusText(QString());
-                         reportError(j);
-                         return;
-                     }
-                     m_services.setStatusText(QStringLiteral("Индекс сохранен. Завершено: ") +
-                                              qs(akc::Times(start, now())));
-                 });
+    runWithIndex(
+        [file = toPath(indexFilePath())](IndexJob& j, akc::Progress& p) {
+            j.stopped = !akc::SavePLSIndexFile(j.index, file, p);
+        },
+        [this, start](IndexJob& j) {
+            if (!j.error.empty()) {
+                m_services.setStatusText(QString());
+                reportError(j);
+                return;
+            }
+            if (j.stopped) {
+                m_services.setStatusText(QStringLiteral("Сохранение индекса прервано. Файл не изменён."));
+                return;
+            }
+            m_services.setStatusText(QStringLiteral("Индекс сохранен. Завершено: ") +
+                                     qs(akc::Times(start, now())));
+        });
 }
 
 // ---- the dictionary list files ----
@@ -297,7 +314,7 @@ void LexiconsController::ReplacePLSWordsMenuItemClick() {
             if (reportError(j))
                 return;
             if (result->cancelled) {
-                m_services.setStatusText(QStringLiteral("Замена слов на фонемы остановлена."));
+                m_services.setStatusText(QStringLiteral("Замена слов на фонемы прервана."));
                 return;
             }
             akc::CheckAbzac(result->PreparedLines);
@@ -342,7 +359,7 @@ void LexiconsController::PacketSpliteTXTMenuItemClick() {
             if (reportError(j))
                 return;
             if (result->cancelled) {
-                m_services.setStatusText(QStringLiteral("Пакетная обработка остановлена. Записано файлов: ") +
+                m_services.setStatusText(QStringLiteral("Пакетная обработка прервана. Записано файлов: ") +
                                          QString::number(result->written.size()));
                 return;
             }

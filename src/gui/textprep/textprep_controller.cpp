@@ -132,12 +132,25 @@ void TextprepController::replaceViewText(const std::string& text) {
         m_view.view()->moveCursor(QTextCursor::Start);
 }
 
-void TextprepController::runOnText(std::function<std::string(const std::string&)> change,
+void TextprepController::runOnText(const QString& caption, TextChange change, std::function<void()> applied,
                                    std::optional<std::string> from) {
     std::string text = from ? std::move(*from) : m_view.model().text();
-    m_services.work().run<std::string>(
-        [change = std::move(change), text = std::move(text)](akc::Progress&) { return change(text); },
-        [this](std::string changed) { replaceViewText(changed); });
+    const QString command = QStringLiteral("Команда «") + caption + QStringLiteral("»");
+    m_services.setStatusText(command + QStringLiteral(" выполняется..."));
+    m_services.work().run<std::optional<std::string>>(
+        [change = std::move(change), text = std::move(text)](akc::Progress& progress) {
+            return change(text, progress);
+        },
+        [this, command, applied = std::move(applied)](std::optional<std::string> changed) {
+            if (!changed) {
+                m_services.setStatusText(command + QStringLiteral(" прервана. Текст не изменён."));
+                return;
+            }
+            if (applied)
+                applied();
+            replaceViewText(*changed);
+            m_services.setStatusText(command + QStringLiteral(" завершена."));
+        });
 }
 
 void TextprepController::message(std::string_view text) {
@@ -153,30 +166,42 @@ void TextprepController::AbzacMenuItemClick() {
     if (m_services.work().busy())
         return;
     showDocument();
-    runOnText([](const std::string& text) { return akc::AbzacText(text); });
+    runOnText(qs(akc::kAbzacCaption),
+              [](const std::string& text, akc::Progress& p) { return akc::AbzacText(text, p); });
 }
 
 void TextprepController::NoWrapMenuItemClick() {
     if (m_services.work().busy())
         return;
     showDocument();
-    runOnText([](const std::string& text) { return akc::NoWrapText(text); });
+    runOnText(qs(akc::kNoWrapCaption),
+              [](const std::string& text, akc::Progress& p) { return akc::NoWrapText(text, p); });
 }
 
 // Works on the document itself: a lower-case view ends first and gives the
 // document back (unless the user edited the lower-case text, which then stays).
+// Stopped, the view and its mark stay as they were.
 void TextprepController::SeperateParagraphMenuItemClick() {
     if (m_services.work().busy())
         return;
     std::optional<std::string> from;
-    if (m_lowerCase.checked())
-        from = m_lowerCase.toggle(m_lowerCaseDocument, viewText());
+    if (m_lowerCase.checked()) {
+        akc::LowerCaseView ended = m_lowerCase;
+        std::string document = m_lowerCaseDocument;
+        from = ended.toggle(document, viewText());
+    }
     showDocument();
-    m_lowerCase.clear();
-    LowerCaseMenuItem->setChecked(false);
     const int pauseMs = m_services.options().ParagraphPause;
-    runOnText([pauseMs](const std::string& text) { return akc::SeperateParagraphText(text, pauseMs); },
-              std::move(from));
+    runOnText(
+        qs(akc::kSeperateParagraphCaption),
+        [pauseMs](const std::string& text, akc::Progress& p) {
+            return akc::SeperateParagraphText(text, pauseMs, p);
+        },
+        [this] {
+            m_lowerCase.clear();
+            LowerCaseMenuItem->setChecked(false);
+        },
+        std::move(from));
 }
 
 // Each chosen file's lines, as its bytes are, get the paragraph pauses and are written
@@ -201,7 +226,7 @@ void TextprepController::RedLinePacketMenuItemClick() {
         [batch](akc::Progress& p) { return akc::RedLinePacket(batch, p); },
         [this](akc::RedLineBatchResult r) {
             if (r.cancelled) {
-                m_services.setStatusText(QStringLiteral("Пакетная обработка остановлена. Записано файлов: ") +
+                m_services.setStatusText(QStringLiteral("Пакетная обработка прервана. Записано файлов: ") +
                                          QString::number(r.written.size()));
                 return;
             }
@@ -298,7 +323,11 @@ void TextprepController::writeContentsParts(const akc::Lines& lines) {
         [this](akc::ContentsSplitResult r) {
             if (!r.error.empty())
                 message(r.error);
-            else if (!r.cancelled)
+            else if (r.cancelled)
+                m_services.setStatusText(
+                    QStringLiteral("Разбивка по оглавлению прервана. Записано частей: ") +
+                    QString::number(r.written.size()));
+            else
                 message(akc::kContentsDoneMessage);
         });
 }

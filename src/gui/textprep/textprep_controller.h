@@ -95,8 +95,11 @@ private:
     // The command's new text into the document, one undo step (nothing when it is
     // the same); the caret goes to the start.
     void replaceViewText(const std::string& text);
-    // change(the document's text, or from) on a worker, its result applied as above.
-    void runOnText(std::function<std::string(const std::string&)> change,
+    // change(the document's text, or from) on a worker; its result is applied as above
+    // after applied(), and the status names the command (caption) and says whether it
+    // ended or was stopped, the text then as it was.
+    using TextChange = std::function<std::optional<std::string>(const std::string&, akc::Progress&)>;
+    void runOnText(const QString& caption, TextChange change, std::function<void()> applied = {},
                    std::optional<std::string> from = std::nullopt);
     void message(std::string_view text);
     void writeContentsParts(const akc::Lines& lines);

@@ -68,6 +68,16 @@ TEST(ImportHomographList, AppendsThenCleansTheWholeTable) {
     EXPECT_EQ(u.current().omograph, "замок");
 }
 
+TEST(ImportHomographList, AStopLeavesTheTableAsItWas) {
+    FoundTable t;
+    t.assign({rec("дом", "Мой дом.", 1), rec("дом", "Твой Дом.", 1)});
+    akc::test::CancelAfter atOnce(0);
+    auto r = importHomographBytes(t, "замок=Он открыл замок.\nключ=ключ\n", atOnce);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_EQ(r.statusText, "Импорт прерван. Список не изменён.");
+    EXPECT_EQ(akc::test::phrasesOf(t), (Strings{"Мой дом.", "Твой Дом."}));
+}
+
 TEST(ImportHomographList, AnUnreadableFileStillCleansTheTable) {
     FoundTable t;
     t.assign({rec("дом", "Мой дом.", 1), rec("дом", "Твой Дом.", 1)});

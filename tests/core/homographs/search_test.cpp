@@ -126,13 +126,23 @@ TEST(SearchHomographs, KeysWithCapitalsAreFoundOnlyCaseSensitively) {
     EXPECT_TRUE(phrasesFound(d, "Ира пришла", true, 3).empty());
 }
 
+// Stopped after the pass over the words (the first check) and the first homograph:
+// that one's records stay. Stopped in the pass over the words: none, and the status
+// of the whole command says it was stopped.
 TEST(SearchHomographs, CancelledKeepsWhatWasFound) {
     auto d = dictOf({"а=1", "б=2", "в=3"});
     FoundTable t;
-    akc::test::CancelAfter progress(1);
+    akc::test::CancelAfter progress(2);
     auto r = SearchHomographs(d, "а б в", true, 3, t, progress);
     EXPECT_TRUE(r.cancelled);
     EXPECT_EQ(akc::test::omographsOfRows(t), Strings{"а"});
+
+    akc::test::CancelAfter atOnce(0);
+    auto command = runHomographSearch(d, "а б в", SearchMode::All, 3, t, atOnce);
+    EXPECT_TRUE(command.cancelled);
+    EXPECT_EQ(t.totalCount(), 0u);
+    EXPECT_EQ(command.statusText.rfind("Поиск прерван. Необработанных омографов в тексте: 0.", 0), 0u)
+        << command.statusText;
 }
 
 TEST(CalcRange, CountsPerGroupAndMaxFrequency) {

@@ -165,6 +165,16 @@ TEST(IndexDictionaries, ListOrderDecidesAndRunsAppend) {
     // The silent rebuild starts from empty; an empty list gives an empty index marked ready.
     IndexingPLS(list, index, ready, nullProgress(), m.sink());
     EXPECT_EQ(index.size(), 2u);
+    // Stopped, it leaves the index and its mark as they were.
+    struct Stopped : Progress {
+        bool cancelled() const override { return true; }
+    } stopped;
+    ready = false;
+    const IndexCommandResult stoppedRebuild = IndexingPLS(list, index, ready, stopped, m.sink());
+    EXPECT_TRUE(stoppedRebuild.cancelled);
+    EXPECT_EQ(stoppedRebuild.statusText, kIndexingStoppedMessage);
+    EXPECT_EQ(index.size(), 2u);
+    EXPECT_FALSE(ready);
     ready = false;
     IndexingPLS({}, index, ready, nullProgress(), m.sink());
     EXPECT_TRUE(ready);
@@ -197,14 +207,14 @@ TEST(IndexDictionaries, NothingReadChangesNothing) {
     EXPECT_FALSE(ready);
     EXPECT_EQ(r.statusText, kNothingIndexedMessage);
     EXPECT_EQ(m.list.size(), 3u);
-    EXPECT_EQ(IndexingPLS(unreadable, index, ready, nullProgress(), m.sink()), 0u);
+    EXPECT_EQ(IndexingPLS(unreadable, index, ready, nullProgress(), m.sink()).lexiconsRead, 0u);
     EXPECT_FALSE(ready);
     EXPECT_EQ(entries(index), std::vector<std::string>{"a=A"});
 
     const Lines aliasesOnly{
         dir.path("missing.pls"),
         dir.write("aliases.pls", lexicon("<lexeme><grapheme>IT</grapheme><alias>ай ти</alias></lexeme>"))};
-    EXPECT_EQ(IndexingPLS(aliasesOnly, index, ready, nullProgress(), m.sink()), 1u);
+    EXPECT_EQ(IndexingPLS(aliasesOnly, index, ready, nullProgress(), m.sink()).lexiconsRead, 1u);
     EXPECT_TRUE(ready);
     EXPECT_TRUE(index.empty());
     ready = false;
@@ -267,6 +277,57 @@ TEST(PLSIndexFile, RoundTripIsByteExactAndDamageChangesNothing) {
     EXPECT_EQ(index.size(), 4u);
 }
 
+// Stopped half way through, the save leaves the file it would replace as it was and
+// the load the index it would replace; not stopped, both move the bar to the end.
+TEST(PLSIndexFile, AStopHalfWayChangesNeitherTheFileNorTheIndex) {
+    struct StopHalfWay : Progress {
+        bool stops = true;
+        std::int64_t max = 0, last = 0;
+        bool stopped = false;
+        void setRange(std::int64_t m) override { max = m; }
+        void setPosition(std::int64_t v) override {
+            last = v;
+            stopped = stopped || (stops && v >= max / 2);
+        }
+        bool cancelled() const override { return stopped; }
+    };
+    // A few megabytes that compress badly: several pieces each way.
+    auto indexOf = [](int seed) {
+        PLSIndex index;
+        std::uint32_t x = 12345u + std::uint32_t(seed);
+        for (int i = 0; i < 150000; ++i) {
+            x = x * 1664525u + 1013904223u;
+            index.append("w" + std::to_string(i), std::to_string(x));
+        }
+        return index;
+    };
+    TempDir dir;
+    const std::string path = dir.path("IndexPLS.index");
+    const PLSIndex first = indexOf(1);
+    StopHalfWay runsOn;
+    runsOn.stops = false;
+    ASSERT_TRUE(SavePLSIndexFile(first, path, runsOn));
+    EXPECT_GE(runsOn.last, runsOn.max - (1 << 20)); // the last piece starts within the last megabyte
+    const std::string saved = TempDir::read(path);
+
+    StopHalfWay save;
+    EXPECT_FALSE(SavePLSIndexFile(indexOf(2), path, save));
+    EXPECT_GT(save.last, 0); // stopped on its way, not before it
+    EXPECT_EQ(TempDir::read(path), saved);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.dir()), {}), 1); // no temp file left
+
+    PLSIndex index;
+    index.append("old", "1");
+    StopHalfWay load;
+    EXPECT_FALSE(LoadPLSIndexFile(path, index, load));
+    EXPECT_GT(load.last, 0);
+    EXPECT_EQ(index.text(), "old=1\r\n");
+    StopHalfWay loadsOn;
+    loadsOn.stops = false;
+    EXPECT_TRUE(LoadPLSIndexFile(path, index, loadsOn));
+    EXPECT_EQ(index.text(), first.text());
+}
+
 // However small the file, an index holds no more than a real one can: past the limits
 // the file is damaged, the inflation stops there and the index loaded before stays.
 TEST(PLSIndexFile, TextPastTheLimitsIsDamage) {
@@ -289,7 +350,7 @@ TEST(PLSIndexFile, TextPastTheLimitsIsDamage) {
         PLSIndex index;
         index.append("old", "1");
         try {
-            LoadPLSIndexFile(path, index, limits);
+            LoadPLSIndexFile(path, index, nullProgress(), limits);
             EXPECT_TRUE(c.loads) << c.what;
             EXPECT_EQ(index.size(), splitLines(c.text).size()) << c.what;
         } catch (const UserError& e) {
@@ -307,7 +368,7 @@ TEST(PLSIndexFile, TextPastTheLimitsIsDamage) {
     const std::string bombPath = dir.write("bomb.index", bomb);
     const long before = akc::test::peakRssMb();
     PLSIndex index;
-    EXPECT_THROW(LoadPLSIndexFile(bombPath, index, {1u << 20, 100000}), UserError);
+    EXPECT_THROW(LoadPLSIndexFile(bombPath, index, nullProgress(), {1u << 20, 100000}), UserError);
     EXPECT_LT(akc::test::peakRssMb() - before, 30);
     EXPECT_TRUE(index.empty());
 }

@@ -82,6 +82,44 @@ TEST(Paragraphs, PauseBeforeAnIndentedParagraph) {
     EXPECT_EQ(SeperateParagraphText("А.\n Б\n", 0), "А.\r\n<silence msec=\"0\"/>\r\n Б\r\n");
 }
 
+// A clean-up stopped on its way gives nothing back, whatever it had done by then;
+// one that runs on gives what it gives without a progress, the bar moved to its end.
+TEST(Paragraphs, AStoppedCleanUpGivesNothing) {
+    struct StopHalfWay : Progress {
+        bool stops = true;
+        std::int64_t max = 0, last = 0;
+        bool stopped = false;
+        void setRange(std::int64_t m) override { max = m; }
+        void setPosition(std::int64_t v) override {
+            last = v;
+            stopped = stopped || (stops && v >= max / 2);
+        }
+        bool cancelled() const override { return stopped; }
+    };
+    using CleanUp = std::optional<std::string> (*)(std::string_view, Progress&);
+    const std::pair<const char*, CleanUp> cleanUps[] = {
+        {"paragraphs", [](std::string_view t, Progress& p) { return AbzacText(t, p); }},
+        {"word breaks", [](std::string_view t, Progress& p) { return NoWrapText(t, p); }},
+        {"pauses", [](std::string_view t, Progress& p) { return SeperateParagraphText(t, 500, p); }},
+    };
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += "Строка " + std::to_string(i) + ".\r\n абзац с пере-\r\nносом\r\n";
+    for (const auto& [what, cleanUp] : cleanUps) {
+        StopHalfWay halfWay;
+        EXPECT_FALSE(cleanUp(text, halfWay)) << what;
+        EXPECT_GT(halfWay.last, 0) << what; // stopped on its way, not before it
+
+        StopHalfWay runsOn;
+        runsOn.stops = false;
+        const std::optional<std::string> whole = cleanUp(text, runsOn);
+        ASSERT_TRUE(whole) << what;
+        EXPECT_NE(*whole, text) << what;
+        EXPECT_EQ(whole, cleanUp(text, nullProgress())) << what;
+        EXPECT_GE(runsOn.last * 10, runsOn.max * 9) << what;
+    }
+}
+
 TEST(Paragraphs, BatchWritesEachFileIntoTheFolder) {
     TempDir dir;
     std::filesystem::create_directory(dir.path("in"));
