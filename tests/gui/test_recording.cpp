@@ -230,7 +230,12 @@ void TestRecording::stopAsksAndEndsTheRecording() {
     w->document()->view().model().setViewText(lines.join(QLatin1Char('\n')));
     // Stop while the file is written: "No" goes on, "Yes" ends it.
     QString stopQuestion;
-    QTimer::singleShot(400, w, [&] {
+    QTimer running;
+    connect(&running, &QTimer::timeout, w, [&] {
+        if (!w->speech()->recordingActive())
+            return;
+        running.stop();
+        QTest::qWait(300);
         auto* stop = ui<QToolButton>(w, "ToolButtonStop");
         QVERIFY(stop->isEnabled());
         QVERIFY(!ui<QToolButton>(w, "ToolButtonPlay")->isEnabled());
@@ -240,6 +245,7 @@ void TestRecording::stopAsksAndEndsTheRecording() {
         answerMessageBox(QMessageBox::Yes, nullptr, &stopQuestion);
         stop->click();
     });
+    running.start(5);
     recordWhole(w, fx.path(QStringLiteral("long.wav")));
     QCOMPARE(stopQuestion, QStringLiteral("Прервать запись аудиофайлов?"));
     QVERIFY2(w->statusText().contains(QStringLiteral(" прервана. Время обработки: ")),
