@@ -275,6 +275,26 @@ std::string listed(const std::vector<std::string>& files) {
     return list;
 }
 
+// Parts of an earlier recording where these go would mix with them: refused, or with
+// --force removed first.
+void replaceEarlierParts(const std::string& out, const RecordingOptions& options, bool force) {
+    const std::vector<std::string> earlier = earlierRecordingFiles(out, options);
+    if (earlier.empty())
+        return;
+    if (force) {
+        removeRecordingFiles(earlier);
+        return;
+    }
+    std::string names;
+    for (std::size_t i = 0; i < earlier.size() && i < 5; ++i)
+        names += (i ? ", " : "") + earlier[i];
+    if (earlier.size() > 5)
+        names += ", ...";
+    throw UserError("Уже есть файлы прежней записи (" + std::to_string(earlier.size()) + "): " + names +
+                    ". Новая запись смешалась бы с ними: выберите другое имя или укажите --force, "
+                    "чтобы заменить их все.");
+}
+
 RecordingResult recordAs(Recorder& recorder, OutputFormat format, const Lines& lines, const std::string& out,
                          int minutes, const RecordingOptions& options, std::string& conversionErrors) {
     if (format == OutputFormat::M4b)
@@ -294,7 +314,8 @@ int runRecord(const Args& args) {
                                            {"--author", "автор"},
                                            {"--kbps", "кбит/с"},
                                            {"--mp3", ""},
-                                           {"--mp3-settings", "имя файла"}}));
+                                           {"--mp3-settings", "имя файла"},
+                                           {"--force", ""}}));
     if (!parsed)
         return kUsage;
     const std::string out = parsed->value("-o");
@@ -348,6 +369,8 @@ int runRecord(const Args& args) {
     const auto made = engineFor(cmd, *parsed, *rate);
     if (!made)
         return kUsage;
+    if (format != OutputFormat::M4b && (minutes > 0 || options.byChapters))
+        replaceEarlierParts(out, options, parsed->has("--force"));
     Engine& engine = *made;
     StoppableProgress progress;
     catchStopSignals();
@@ -417,7 +440,7 @@ Register record{Command{
     "                                  [--settings F] [--command \"КОМАНДА\" [--stdin-pcm ЧАСТОТА]\n"
     "                                  [--stress ВИД] [--timeout С]]\n"
     "                                  [--split МИН | --chapters] [--title НАЗВАНИЕ] [--author АВТОР]\n"
-    "                                  [--kbps N] [--mp3 [--mp3-settings НАСТРОЙКИ.xml]]\n\n"
+    "                                  [--kbps N] [--mp3 [--mp3-settings НАСТРОЙКИ.xml]] [--force]\n\n"
     "Открывает документ, как программа, и записывает его целиком, как команда \"Аудиофайл\",\n"
     "без вопросов: пауза перед абзацами (из настроек программы, по умолчанию 500 мс),\n"
     "ударения по знаку U+0301. Формат задаётся расширением ВЫХОДА. Файл пишется под именем\n"
@@ -430,6 +453,9 @@ Register record{Command{
     "  --chapters        по файлу на главу: \"001 Заголовок.mp3\", ... (главы - те, что выводит\n"
     "                    akcentum-cli chapters; глава короче ~20 с присоединяется к следующей;\n"
     "                    с --split длинная глава делится: \"(2)\")\n"
+    "  --force           с --split или --chapters: заменить части прежней записи под тем же\n"
+    "                    именем (ВЫХОД_NNN.*, с --chapters \"NNN ....*\" в той же папке); без\n"
+    "                    него запись отказывается, чтобы не смешать две записи\n"
     "  --title НАЗВАНИЕ  название книги в тегах (по умолчанию название книги FB2 или имя файла)\n"
     "  --author АВТОР    автор в тегах (по умолчанию авторы книги FB2)\n"
     "  --kbps N          битрейт AAC для .m4b, 32-128 кбит/с (по умолчанию 64, моно)\n"

@@ -80,6 +80,40 @@ TEST(CliAudiobook, TheExtensionChoosesTheFormatAndChaptersNameTheParts) {
         EXPECT_NE(e.path().extension(), ".part") << e.path();
 }
 
+// Parts of an earlier recording under the same name are never mixed with new ones:
+// refused, or replaced all with --force; other files stay.
+TEST(CliAudiobook, EarlierPartsOfTheNameAreRefusedOrReplacedWithForce) {
+    CliTempDir dir;
+    writeFileBytes(dir.path("kniga.txt"), book(3));
+    for (const char* name : {"on_002.wav", "on_014.mp3", "on_final.wav", "other_001.wav"})
+        writeFileBytes(dir.path(name), "old");
+    const std::vector<std::string> call{"record", dir.path("kniga.txt"), "-o", dir.path("on.wav"), "--split",
+                                        "5"};
+    CliResult refused = runCli(call);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("прежней записи (2)"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("--force"), std::string::npos) << refused.err;
+    EXPECT_FALSE(fs::exists(dir.path("on_001.wav")));
+    EXPECT_TRUE(fs::exists(dir.path("on_002.wav")));
+
+    std::vector<std::string> forced = call;
+    forced.push_back("--force");
+    CliResult replaced = runCli(forced);
+    ASSERT_EQ(replaced.exitCode, 0) << replaced.err;
+    EXPECT_EQ(replaced.out, dir.path("on_001.wav") + "\n");
+    EXPECT_FALSE(fs::exists(dir.path("on_002.wav")));
+    EXPECT_FALSE(fs::exists(dir.path("on_014.mp3")));
+    EXPECT_TRUE(fs::exists(dir.path("on_final.wav")));
+    EXPECT_TRUE(fs::exists(dir.path("other_001.wav")));
+
+    // By chapters: the chapter files of the folder, whatever book made them.
+    writeFileBytes(dir.path("007 Другая книга.mp3"), "old");
+    CliResult chapters = runCli({"record", dir.path("kniga.txt"), "-o", dir.path("parts.mp3"), "--chapters"});
+    EXPECT_EQ(chapters.exitCode, 1);
+    EXPECT_NE(chapters.err.find("007 Другая книга.mp3"), std::string::npos) << chapters.err;
+    EXPECT_FALSE(fs::exists(dir.path("001 kniga.mp3")));
+}
+
 TEST(CliAudiobook, BadCombinations) {
     CliTempDir dir;
     writeFileBytes(dir.path("a.txt"), "Да.");

@@ -154,8 +154,9 @@ void TestRecording::wholeDocumentToWavParts() {
     QDir().mkpath(fx.path(QStringLiteral("out")));
     QString question;
     recordWhole(w, fx.path(QStringLiteral("out/kniga.wav")), &question);
-    QCOMPARE(question,
-             QStringLiteral("Нет выделенного текста. Записать весь текст?\r\nВремя записи ~ 00:00:00"));
+    // No speed of this voice is known yet.
+    QCOMPARE(question, QStringLiteral("Нет выделенного текста. Записать весь текст?\r\nВремя записи будет "
+                                      "видно в строке состояния после первых секунд записи."));
     // Splitting is on by default: one part, named after the chosen file.
     QCOMPARE(filesIn(fx.path(QStringLiteral("out"))), QStringList{QStringLiteral("kniga_001.wav")});
     QVERIFY(isWav(fx.path(QStringLiteral("out/kniga_001.wav"))));
@@ -177,7 +178,8 @@ void TestRecording::wholeDocumentToWavParts() {
     QVERIFY(isWav(fx.path(QStringLiteral("out/sel.wav"))));
     QVERIFY(QFileInfo(fx.path(QStringLiteral("out/sel.wav"))).size() <
             QFileInfo(fx.path(QStringLiteral("out/kniga_001.wav"))).size());
-    QVERIFY(!w->document()->view().view()->textCursor().hasSelection());
+    // The selection recorded stays.
+    QCOMPARE(w->document()->view().view()->textCursor().selectedText(), kText.left(5));
     fx.finish();
 }
 
@@ -205,7 +207,7 @@ void TestRecording::mp3OnlyWithTheSettingAndThenOnlyMp3() {
     w->options().change([](akc::ProgramOptions& o) { o.recording.useMp3 = true; });
     QString question;
     recordWhole(w, fx.path(QStringLiteral("rec.wav")), &question);
-    QVERIFY(question.endsWith(QStringLiteral("00:00:00")));
+    QVERIFY(question.startsWith(QStringLiteral("Нет выделенного текста. Записать весь текст?")));
     const QStringList made = filesIn(fx.path(QString())).filter(QStringLiteral("rec"));
     QCOMPARE(made, QStringList{QStringLiteral("rec_001.mp3")});
     QFile f(fx.path(QStringLiteral("rec_001.mp3")));
@@ -228,7 +230,12 @@ void TestRecording::stopAsksAndEndsTheRecording() {
     w->document()->view().model().setViewText(lines.join(QLatin1Char('\n')));
     // Stop while the file is written: "No" goes on, "Yes" ends it.
     QString stopQuestion;
-    QTimer::singleShot(400, w, [&] {
+    QTimer running;
+    connect(&running, &QTimer::timeout, w, [&] {
+        if (!w->speech()->recordingActive())
+            return;
+        running.stop();
+        QTest::qWait(300);
         auto* stop = ui<QToolButton>(w, "ToolButtonStop");
         QVERIFY(stop->isEnabled());
         QVERIFY(!ui<QToolButton>(w, "ToolButtonPlay")->isEnabled());
@@ -238,6 +245,7 @@ void TestRecording::stopAsksAndEndsTheRecording() {
         answerMessageBox(QMessageBox::Yes, nullptr, &stopQuestion);
         stop->click();
     });
+    running.start(5);
     recordWhole(w, fx.path(QStringLiteral("long.wav")));
     QCOMPARE(stopQuestion, QStringLiteral("Прервать запись аудиофайлов?"));
     QVERIFY2(w->statusText().contains(QStringLiteral(" прервана. Время обработки: ")),
@@ -361,13 +369,12 @@ void TestRecording::stopEndsTheBatch() {
         watch.stop();
         answerMessageBox(QMessageBox::Yes);
         ui<QToolButton>(w, "ToolButtonStop")->click();
-        answerMessageBox(QMessageBox::Ok);
     });
     watch.start(20);
     action(w, "AudioMenuItem")->trigger();
     akc::test::waitForWork(w);
     QVERIFY2(
-        w->statusText().startsWith(QStringLiteral("Пакетная обработка завершена. Обработано файлов: 1/3.")),
+        w->statusText().startsWith(QStringLiteral("Пакетная обработка прервана. Обработано файлов: 1/3.")),
         qPrintable(w->statusText()));
     QVERIFY(QFileInfo::exists(books + QStringLiteral("/a_001.wav")));
     QVERIFY(!QFileInfo::exists(books + QStringLiteral("/c_001.wav")));
@@ -533,12 +540,14 @@ void TestRecording::fb2ByChaptersToMp3() {
         QFile f(fx.path(QStringLiteral("out/") + name));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.read(3) == "ID3" && f.size() > 10000);
-        QVERIFY2(w->statusText().contains(fx.path(QStringLiteral("out/") + name)),
-                 qPrintable(w->statusText()));
+        // The status line's tooltip lists them.
+        QVERIFY2(ui<QLabel>(w, "StatusText")->toolTip().contains(fx.path(QStringLiteral("out/") + name)),
+                 qPrintable(ui<QLabel>(w, "StatusText")->toolTip()));
     }
     QVERIFY2(w->statusText().contains(QStringLiteral(" завершена. Время обработки: ")) &&
-                 w->statusText().contains(QStringLiteral("Записаны файлы: ")) &&
-                 !w->statusText().contains(QStringLiteral("Не записаны")),
+                 w->statusText().contains(QStringLiteral(" Записано файлов: 2 в папке ") +
+                                          fx.path(QStringLiteral("out"))) &&
+                 !w->statusText().contains(QStringLiteral("Не записан")),
              qPrintable(w->statusText()));
     fx.finish();
 }
@@ -568,7 +577,7 @@ void TestRecording::fb2ToOneM4b() {
     QFile f(fx.path(QStringLiteral("out/kniga.m4b")));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.read(8).mid(4), QByteArray("ftyp"));
-    QVERIFY2(w->statusText().contains(QStringLiteral("Записаны файлы: ") +
+    QVERIFY2(w->statusText().contains(QStringLiteral(" Записан файл: ") +
                                       fx.path(QStringLiteral("out/kniga.m4b"))),
              qPrintable(w->statusText()));
     fx.finish();
@@ -626,8 +635,8 @@ void TestRecording::stopDuringTheM4bNamesTheFileNotWritten() {
     QVERIFY2(status.startsWith(QStringLiteral("Запись в файл ") + m4b +
                                QStringLiteral("... прервана. Время обработки: ")),
              qPrintable(status));
-    QVERIFY2(status.contains(QStringLiteral(" Не записаны: ") + m4b + QLatin1Char('.')), qPrintable(status));
-    QVERIFY(!status.contains(QStringLiteral("Записаны файлы")));
+    QVERIFY2(status.contains(QStringLiteral(" Не записан: ") + m4b + QLatin1Char('.')), qPrintable(status));
+    QVERIFY(!status.contains(QStringLiteral("Записан файл")));
     QVERIFY(!QFileInfo::exists(m4b));
     QVERIFY(!QFileInfo::exists(m4b + QStringLiteral(".part")));
     QVERIFY(ui<QPushButton>(w, "SaveAudioButton")->isEnabled());

@@ -51,6 +51,8 @@ private slots:
     void f5WithoutSelectionWarnsAndOnTheHomographPageSpeaksThePhrase();
     void theRefreshKeepsWhatACommandWroteMeanwhile();
     void anOverlongPronunciationIsReadAndToldInTheStatusBar();
+    void paragraphPausesKeepThePlacesOfTheSentences();
+    void aNewRateAppliesWhileReading();
 };
 
 void TestSpeech::voiceRowAndRate() {
@@ -252,6 +254,66 @@ void TestSpeech::anOverlongPronunciationIsReadAndToldInTheStatusBar() {
     QTRY_VERIFY_WITH_TIMEOUT(idle(w), 30000);
     QCOMPARE(w->statusText(),
              QStringLiteral("Произношение «слово» длиннее любого слова: вместо него читается написание."));
+    fx.finish();
+}
+
+// Reading puts the paragraph pause in at each break; the cursor and Pause's selection still
+// stand on the document's own sentences.
+void TestSpeech::paragraphPausesKeepThePlacesOfTheSentences() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    if (!hasVoices(w))
+        QSKIP("espeak-ng has no voices here");
+    w->options().change([](akc::ProgramOptions& o) { o.paragraphPauseMs = 300; });
+    const QStringList sentences{
+        QStringLiteral("Первый абзац стоит здесь."), QStringLiteral("Второй абзац идёт за ним."),
+        QStringLiteral("Третий абзац после отступа."), QStringLiteral("Четвёртый абзац в конце.")};
+    QString text;
+    for (int round = 0; round < 3; ++round)
+        text += sentences[0] + QStringLiteral("\n\n\n") + sentences[1] + QStringLiteral("\n ") +
+                sentences[2] + QStringLiteral("\n\n") + sentences[3] + QStringLiteral("\n");
+    w->document()->view().model().setViewText(text);
+    QPlainTextEdit* view = viewOf(w);
+    QTextCursor c = view->textCursor();
+    c.setPosition(0);
+    view->setTextCursor(c);
+    QTest::mouseClick(ui<QToolButton>(w, "ToolButtonPlay"), Qt::LeftButton);
+    // Past the second paragraph break.
+    const int third = int(text.indexOf(sentences[2]));
+    QTRY_VERIFY_WITH_TIMEOUT(view->textCursor().position() > third + 5, 20000);
+    auto* pause = ui<QToolButton>(w, "ToolButtonPause");
+    QTest::mouseClick(pause, Qt::LeftButton);
+    const QString selected = view->textCursor().selectedText().trimmed();
+    QVERIFY2(sentences.contains(selected), qPrintable(selected));
+    QTest::mouseClick(pause, Qt::LeftButton);
+    QTest::mouseClick(ui<QToolButton>(w, "ToolButtonStop"), Qt::LeftButton);
+    QVERIFY(idle(w));
+    fx.finish();
+}
+
+// The rate slider moved while reading: the reading goes on from the word being spoken at
+// the new rate, not only at the next "Читать".
+void TestSpeech::aNewRateAppliesWhileReading() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    if (!hasVoices(w))
+        QSKIP("espeak-ng has no voices here");
+    const QString text = QStringLiteral("Начало. ") + kText.repeated(6);
+    w->document()->view().model().setViewText(text);
+    QPlainTextEdit* view = viewOf(w);
+    QTextCursor c = view->textCursor();
+    c.setPosition(0);
+    view->setTextCursor(c);
+    QTest::mouseClick(ui<QToolButton>(w, "ToolButtonPlay"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(view->textCursor().position() > 8, 15000);
+    QCOMPARE(w->speech()->readOffset(), 0);
+    ui<QSlider>(w, "VoiceRateTrackBar")->setValue(5);
+    // Read again from the word it had reached, and still reading.
+    QTRY_VERIFY_WITH_TIMEOUT(w->speech()->readOffset() > 8, 5000);
+    QVERIFY(!idle(w));
+    QCOMPARE(w->speech()->engine().rate(), 5);
+    QTest::mouseClick(ui<QToolButton>(w, "ToolButtonStop"), Qt::LeftButton);
+    QVERIFY(idle(w));
     fx.finish();
 }
 

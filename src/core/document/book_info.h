@@ -11,6 +11,7 @@ namespace akc {
 struct Chapter {
     std::string title;    // the heading as a player should show it (UTF-8)
     std::size_t line = 0; // index of the document line the chapter starts on
+    int depth = 0;        // nesting: 0 for a top section (a volume), 1 inside it (a part), ...
 };
 
 struct CoverImage {

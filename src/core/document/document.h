@@ -61,6 +61,15 @@ struct OpenedDocument {
     TextCounts counts;       // of the view's whole text, for the status bar
     std::size_t badUtf8 = 0; // ill-formed UTF-8 pieces of a text file, each shown as U+FFFD
 };
+// The kinds of file openDocument reads, as the dialogs that choose books offer them
+// (any other file is read as text).
+struct DocumentFileKind {
+    std::string_view name;
+    std::string_view pattern;
+};
+inline constexpr DocumentFileKind kDocumentFileKinds[] = {{"Текстовые файлы", "*.txt"},
+                                                          {"Файлы Fb2", "*.fb2"}};
+
 // The text work of FilePrepare for both branches (.fb2 by lower-cased extension).
 // Throws UserError: "Файл NAME не найден.", "Ошибка: файл не является fb2-файлом.", read errors,
 // a folder, a binary file. Nothing is returned half-done.

@@ -253,7 +253,9 @@ void Fb2ChapterTracker::close(Tag tag, std::size_t lt) {
     m_titleText.append(m_line.substr(m_titleFrom, lt - std::min(lt, m_titleFrom)));
     std::string title = fb2TitleText(m_titleText);
     if (!title.empty() && m_title == TitleRole::Section) {
-        m_chapters.push_back({std::move(title), 0});
+        const auto sections = std::count(m_open.begin(), m_open.end(), Open::Section);
+        m_chapters.push_back(
+            {std::move(title), 0, static_cast<int>(std::max<std::ptrdiff_t>(sections - 1, 0))});
         m_starts.push_back(m_titleStart);
     } else if (!title.empty()) {
         m_chapters[m_bodyChapter].title = std::move(title);

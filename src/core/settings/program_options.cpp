@@ -48,6 +48,7 @@ void readRecording(const Reader& r, RecordingSettings& s) {
     s.format = format < 0 ? AudioFileFormat::Wav : static_cast<AudioFileFormat>(format);
     r.clamped(k::WavDuration, s.minutes, 5, 60);
     r.flag(k::UseMp3, s.useMp3);
+    r.flag(k::KeepWav, s.keepWav);
     r.clamped(k::M4bBitrate, s.m4bKbps, 32, 128);
     r.position(k::StreamFormat, s.streamFormat, 36);
     r.position(k::Mp3SampleRate, s.mp3.sampleRateIndex, 9);
@@ -66,6 +67,7 @@ void writeRecording(SettingsStore& store, const RecordingSettings& s) {
     store.setInt(sec, k::AudioFormat, static_cast<int>(s.format));
     store.setInt(sec, k::WavDuration, s.minutes);
     store.setBool(sec, k::UseMp3, s.useMp3);
+    store.setBool(sec, k::KeepWav, s.keepWav);
     store.setInt(sec, k::M4bBitrate, s.m4bKbps);
     store.setInt(sec, k::StreamFormat, s.streamFormat);
     store.setInt(sec, k::Mp3SampleRate, s.mp3.sampleRateIndex);

@@ -23,7 +23,7 @@ struct RecordingSettings {
     AudioSplit split = AudioSplit::ByMinutes;
     int minutes = 10;      // 5..60
     bool useMp3 = false;   // "Использовать настройки MP3:"
-    bool keepWav = false;  // the WAV beside its MP3; not stored
+    bool keepWav = false;  // the WAV beside its MP3
     int m4bKbps = 64;      // 32..128
     int streamFormat = -1; // "Частота дискретизации WAV", none chosen
     speech::Mp3Settings mp3;

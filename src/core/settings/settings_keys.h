@@ -38,6 +38,7 @@ inline constexpr std::string_view StreamFormat = "CBStreamFormattype.ItemIndex";
 inline constexpr std::string_view SplitWave = "SpliteWaveCheckBox.Checked";
 inline constexpr std::string_view WavDuration = "WavDurationSpinEdit.Value";
 inline constexpr std::string_view UseMp3 = "CheckBoxMP3.Checked";
+inline constexpr std::string_view KeepWav = "CheckBoxSaveWAV.Checked";
 inline constexpr std::string_view Mp3SampleRate = "CBoxSampleRate.ItemIndex";
 inline constexpr std::string_view Mp3Channels = "CBoxChannels.ItemIndex";
 inline constexpr std::string_view Mp3Mode = "CBoxMode.ItemIndex";

@@ -1,6 +1,8 @@
 #include "core/speech/reading.h"
 
+#include "core/speech/recording_parts.h"
 #include "core/text/encoding.h"
+#include "core/text/trim.h"
 
 namespace akc::speech {
 
@@ -49,6 +51,48 @@ ReadingChunk nextReadingChunk(const Lines& lines, std::size_t limitChars) {
         chunk.text += "\r\n";
     }
     return chunk;
+}
+
+SpokenChunk spokenChunk(std::string_view chunkText, int pauseMs, bool textBefore) {
+    SpokenChunk out;
+    ParagraphPauses pauses(pauseMs, textBefore);
+    const std::string markup = pauses.pauseMarkup();
+    const std::size_t markupChars = codePointCount(markup);
+    std::size_t outChars = 0;
+    bool textSeen = textBefore;
+    while (!chunkText.empty()) {
+        const std::size_t end = chunkText.find("\r\n");
+        const std::string_view line = chunkText.substr(0, end);
+        const bool blank = isBlankLine(line);
+        if (pauses.pauseBefore(line)) {
+            out.inserted.emplace_back(outChars, markupChars);
+            out.text += markup;
+            outChars += markupChars;
+        }
+        out.text += line;
+        outChars += codePointCount(line);
+        if (end == std::string_view::npos)
+            break;
+        // An empty line after text would make the engine pause by itself.
+        out.text += blank && textSeen ? "  " : "\r\n";
+        outChars += 2;
+        textSeen = textSeen || !blank;
+        chunkText.remove_prefix(end + 2);
+    }
+    return out;
+}
+
+std::size_t SpokenChunk::chunkCharPos(std::size_t spokenCharPos) const {
+    std::size_t shift = 0;
+    for (const auto& [at, chars] : inserted) {
+        if (spokenCharPos < at)
+            break;
+        // Inside the markup: where it was put in.
+        shift += std::min(chars, spokenCharPos - at);
+        if (spokenCharPos < at + chars)
+            break;
+    }
+    return spokenCharPos - shift;
 }
 
 } // namespace akc::speech

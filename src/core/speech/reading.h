@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace akc::speech {
 
@@ -28,5 +30,17 @@ struct ReadingChunk {
     bool continueReading = false;
 };
 ReadingChunk nextReadingChunk(const Lines& lines, std::size_t limitChars);
+
+// A chunk as reading speaks it: the paragraph pause where a recording makes one
+// (ParagraphPauses), and no pause of the engine's own at an empty line (its line break
+// is spoken as two blanks); the way back from characters of it to the chunk's.
+struct SpokenChunk {
+    std::string text;
+    // Where markup was put in (characters of text) and how many characters it has.
+    std::vector<std::pair<std::size_t, std::size_t>> inserted;
+    std::size_t chunkCharPos(std::size_t spokenCharPos) const;
+};
+// textBefore: the reading spoke text before this chunk.
+SpokenChunk spokenChunk(std::string_view chunkText, int pauseMs, bool textBefore);
 
 } // namespace akc::speech

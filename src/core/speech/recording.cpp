@@ -3,15 +3,30 @@
 #include "core/speech/audiobook_parts.h"
 #include "core/speech/reading.h"
 #include "core/speech/recording_parts.h"
+#include "core/text/encoding.h"
 #include "core/text/error.h"
+#include "core/text/fileio.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 
 namespace akc::speech {
 
 namespace {
+
+constexpr const char* kPartsStopped = "Преобразование в файл прервано...";
+
+// The time left is told once the voice's speed has been measured this long.
+constexpr auto kMeasuringTime = std::chrono::seconds(3);
+
+std::string clockTime(long long seconds) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    return buf;
+}
 
 std::string withoutExtension(const std::string& name) {
     const std::filesystem::path p(name);
@@ -45,6 +60,49 @@ std::unique_ptr<AudioEncoder> opened(std::unique_ptr<AudioEncoder> encoder, cons
 
 } // namespace
 
+std::vector<std::string> earlierRecordingFiles(const std::string& fileName, const RecordingOptions& options) {
+    namespace fs = std::filesystem;
+    const fs::path base(recordingBaseName(fileName, options.outputFolder));
+    const fs::path folder = base.parent_path().empty() ? fs::path(".") : base.parent_path();
+    const std::string stem = base.filename().string();
+    auto digits = [](std::string_view s) {
+        return s.size() >= 3 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError))
+            continue;
+        const std::string ext = lowerFileExt(it->path().string());
+        if (ext != ".wav" && ext != ".mp3")
+            continue;
+        const std::string name = it->path().stem().string();
+        bool earlier = false;
+        if (options.byChapters) {
+            // "NNN" or "NNN Заголовок", as chapterPartName names them.
+            const std::size_t blank = name.find(' ');
+            earlier = digits(std::string_view(name).substr(0, blank));
+        } else {
+            earlier = name.size() > stem.size() + 1 && name.compare(0, stem.size(), stem) == 0 &&
+                      name[stem.size()] == '_' && digits(std::string_view(name).substr(stem.size() + 1));
+        }
+        if (earlier)
+            found.push_back((base.parent_path() / it->path().filename()).string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+void removeRecordingFiles(const std::vector<std::string>& files) {
+    for (const std::string& f : files) {
+        std::error_code ec;
+        std::filesystem::remove(f, ec);
+        if (ec)
+            throw UserError("Не удалось удалить файл " + f + ".");
+    }
+}
+
 Recorder::Recorder(Engine& engine, LameLibrary* lame, Progress& progress)
     : m_engine(engine), m_lame(lame), m_progress(progress) {}
 
@@ -56,19 +114,15 @@ bool Recorder::speakInto(const Lines& lines, int pauseMs, EncoderSink& sink,
     struct Restore {
         Recorder& r;
         std::shared_ptr<AudioSink> previous;
-        ~Restore() {
-            r.m_engine.setAudioOutputStream(previous);
-            r.m_progress.setPosition(0);
-            r.m_progress.setRange(100);
-        }
+        ~Restore() { r.m_engine.setAudioOutputStream(previous); }
     } restore{*this, previous};
 
-    m_progress.setRange(static_cast<std::int64_t>(lines.size()));
     bool complete = true;
+    ParagraphPauses pauses(pauseMs);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (beforeLine)
             beforeLine(i);
-        ReadText(m_engine, recordingLineText(lines[i], pauseMs), true);
+        ReadText(m_engine, pauses.spoken(lines[i]), true);
         // A short wait at a time, so that Stop is answered while a line is spoken.
         while (!m_engine.WaitUntilDone(50)) {
             if (m_progress.cancelled()) {
@@ -77,6 +131,8 @@ bool Recorder::speakInto(const Lines& lines, int pauseMs, EncoderSink& sink,
             }
         }
         m_progress.step();
+        m_doneChars += codePointCount(lines[i]);
+        showWhereItStands();
         takeNotice();
         // A fault of the voice (a speech program that failed): the part is not complete.
         if (const std::string e = m_engine.takeError(); !e.empty())
@@ -111,14 +167,50 @@ void Recorder::takeNotice() {
         m_progress.inner().status(m_notice);
 }
 
-void Recorder::startRecording() {
+void Recorder::startRecording(std::size_t totalChars) {
     m_progress.restart();
     m_notice.clear();
+    m_totalChars = totalChars;
+    m_doneChars = 0;
+    m_started = std::chrono::steady_clock::now();
+    m_shownAt = m_started;
+    m_file = m_files = 0;
+    // One bar for the whole recording, whatever number of files it makes.
+    m_progress.setRange(static_cast<std::int64_t>(std::max<std::size_t>(totalChars, 1)));
+}
+
+double Recorder::charsPerSecond() const {
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count();
+    return seconds > 0 && m_doneChars > 0 ? double(m_doneChars) / seconds : 0;
+}
+
+// The share done, and from the voice's speed measured so far (after its first seconds)
+// the time left; the file among the files.
+void Recorder::showWhereItStands() {
+    m_progress.setPosition(static_cast<std::int64_t>(std::min(m_doneChars, m_totalChars)));
+    const auto now = std::chrono::steady_clock::now();
+    if (m_totalChars == 0 || now - m_started < kMeasuringTime || now - m_shownAt < std::chrono::seconds(1))
+        return;
+    m_shownAt = now;
+    std::string detail;
+    if (m_files > 1)
+        detail += " Файл " + std::to_string(m_file) + " из " + std::to_string(m_files) + ".";
+    const double speed = charsPerSecond();
+    if (speed > 0) {
+        const auto left =
+            static_cast<long long>(double(m_totalChars - std::min(m_doneChars, m_totalChars)) / speed);
+        detail += " Осталось ~ " + clockTime(left);
+    }
+    m_progress.detail(detail);
 }
 
 std::string Recorder::endStatus(bool failed) const {
     if (failed)
         return m_progress.last() + " не удалась.";
+    // The parts' own line says it was stopped already.
+    if (m_progress.last() == kPartsStopped)
+        return m_progress.last();
     return m_progress.last() + (m_progress.cancelled() ? " прервана." : " завершена.");
 }
 
@@ -199,6 +291,7 @@ RecordingResult Recorder::recordParts(const std::vector<Part>& parts, const Reco
     RecordingResult result;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const bool last = i + 1 == parts.size();
+        m_file = static_cast<int>(i + 1);
         m_progress.status("Запись файла " + parts[i].base + (options.mp3 ? ".mp3" : ".wav") + "...");
         std::string conversionError;
         bool complete = false;
@@ -210,7 +303,7 @@ RecordingResult Recorder::recordParts(const std::vector<Part>& parts, const Reco
         if (!conversionError.empty() && !last && onConversionError)
             onConversionError(conversionError);
         if (!complete || m_progress.cancelled()) {
-            m_progress.status("Преобразование в файл прервано...");
+            m_progress.status(kPartsStopped);
             result.stopped = true;
             return result;
         }
@@ -222,7 +315,6 @@ RecordingResult
 Recorder::SpliteFileWithBookList(const Lines& lines, const std::string& fileName,
                                  const RecordingOptions& options,
                                  const std::function<void(const std::string&)>& onConversionError) {
-    startRecording();
     RecordingResult early;
     const AudioMetadata book = bookMetadata(options, early);
     const std::string base = recordingBaseName(fileName, options.outputFolder);
@@ -245,10 +337,15 @@ Recorder::SpliteFileWithBookList(const Lines& lines, const std::string& fileName
             parts.push_back(std::move(p));
         }
     }
+    std::size_t total = 0;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         parts[i].metadata.track = static_cast<int>(i + 1);
         parts[i].metadata.trackCount = static_cast<int>(parts.size());
+        for (const std::string& line : parts[i].lines)
+            total += codePointCount(line);
     }
+    startRecording(total);
+    m_files = static_cast<int>(parts.size());
     RecordingResult result = recordParts(parts, options, onConversionError);
     result.messages = early.messages;
     return result;
@@ -256,7 +353,7 @@ Recorder::SpliteFileWithBookList(const Lines& lines, const std::string& fileName
 
 RecordingResult Recorder::recordWhole(const std::string& text, const std::string& wav,
                                       const RecordingOptions& options) {
-    startRecording();
+    startRecording(codePointCount(text));
     RecordingResult result;
     Part part{withoutExtension(wav), splitLines(text), bookMetadata(options, result)};
     part.metadata.title =
@@ -277,7 +374,10 @@ RecordingResult Recorder::recordWhole(const std::string& text, const std::string
 
 RecordingResult Recorder::recordAudiobook(const Lines& lines, const std::string& m4b,
                                           const RecordingOptions& options) {
-    startRecording();
+    std::size_t total = 0;
+    for (const std::string& line : lines)
+        total += codePointCount(line);
+    startRecording(total);
     RecordingResult result;
     AudioMetadata metadata = bookMetadata(options, result);
     metadata.title = metadata.album.empty() ? std::filesystem::path(m4b).stem().string() : metadata.album;

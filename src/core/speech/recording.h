@@ -12,6 +12,7 @@
 #include "core/text/lines.h"
 #include "core/text/progress.h"
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -46,6 +47,14 @@ public:
         : UserError(message), result(std::move(result)) {}
     RecordingResult result;
 };
+
+// The files an earlier recording left where SpliteFileWithBookList(…, fileName, options)
+// writes its parts: the numbered parts of that name ("ИМЯ_001.wav", …), or with
+// options.byChapters every chapter file of that folder ("001 Заголовок.mp3", …); WAV and
+// MP3 alike, sorted. A new recording beside them would leave a set mixing two recordings.
+std::vector<std::string> earlierRecordingFiles(const std::string& fileName, const RecordingOptions& options);
+// Removes them; throws UserError naming the first that cannot be removed.
+void removeRecordingFiles(const std::vector<std::string>& files);
 
 class Recorder {
 public:
@@ -84,6 +93,9 @@ public:
     // Why a word was read otherwise than written, as the engine told it during the
     // recording (also shown in the status line then); empty when nothing was.
     const std::string& notice() const { return m_notice; }
+    // The characters a second the last recording was made at, measured on this machine
+    // with this voice; 0 before anything was spoken.
+    double charsPerSecond() const;
 
 private:
     struct Part {
@@ -111,6 +123,8 @@ private:
             m_last = text;
             m_inner.status(text);
         }
+        // The last line with more said after it; endStatus goes on from the line alone.
+        void detail(const std::string& more) { m_inner.status(m_last + more); }
         void setRange(std::int64_t max) override { m_inner.setRange(max); }
         void setPosition(std::int64_t value) override { m_inner.setPosition(value); }
         void step() override { m_inner.step(); }
@@ -128,12 +142,18 @@ private:
     // user stopped meanwhile.
     bool formatLearned();
     void takeNotice();
-    void startRecording();
+    // A recording of totalChars characters begins: the bar and the speed start over.
+    void startRecording(std::size_t totalChars);
+    void showWhereItStands();
 
     Engine& m_engine;
     LameLibrary* m_lame;
     TrackedProgress m_progress;
     std::string m_notice;
+    std::size_t m_totalChars = 0; // of the whole recording, every file's
+    std::size_t m_doneChars = 0;
+    std::chrono::steady_clock::time_point m_started, m_shownAt;
+    int m_file = 0, m_files = 0; // the file being written, of how many
 };
 
 } // namespace akc::speech

@@ -22,6 +22,14 @@ std::string recordingTimeEstimate(std::size_t chars, bool mp3) {
     return buf;
 }
 
+std::string recordingTimeAt(std::size_t chars, double charsPerSecond) {
+    const auto seconds =
+        charsPerSecond > 0 ? static_cast<long long>(double(chars) / charsPerSecond + 0.5) : 0LL;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    return buf;
+}
+
 std::string recordingBaseName(const std::string& fileName, const std::string& outputFolder) {
     const std::filesystem::path file(fileName);
     if (outputFolder.empty())
@@ -54,7 +62,10 @@ std::vector<Lines> recordingParts(const Lines& lines, std::size_t limitChars) {
         // that every part holds text and the parts move on.
         std::string_view rest = line;
         while (limitChars > 0 && codePointCount(rest) > limitChars) {
-            const std::size_t head = headOfLongLine(rest, limitChars);
+            // Its first piece fills the room the part has left when that is half of it, so
+            // that a heading before the line is not a part of its own.
+            const std::size_t room = limitChars > total ? limitChars - total : 0;
+            const std::size_t head = headOfLongLine(rest, room * 2 >= limitChars ? room : limitChars);
             add(std::string(rest.substr(0, head)));
             rest.remove_prefix(head);
         }
@@ -71,10 +82,25 @@ bool hasTextToRecord(const Lines& lines) {
                        [](const std::string& line) { return !isBlankLine(line); });
 }
 
-std::string recordingLineText(const std::string& line, int pauseMs) {
-    if (!line.empty() && line[0] != ' ')
-        return line;
-    return "<silence msec=\"" + std::to_string(pauseMs) + "\"/>" + line;
+bool ParagraphPauses::pauseBefore(std::string_view line) {
+    if (isBlankLine(line)) {
+        m_break = m_textSeen;
+        return false;
+    }
+    const bool pause = m_textSeen && (m_break || line.front() == ' ' || line.front() == '\t');
+    m_textSeen = true;
+    m_break = false;
+    return pause;
+}
+
+std::string ParagraphPauses::pauseMarkup() const {
+    return "<silence msec=\"" + std::to_string(m_pauseMs) + "\"/>";
+}
+
+std::string ParagraphPauses::spoken(std::string_view line) {
+    if (pauseBefore(line))
+        return pauseMarkup() + std::string(line);
+    return isBlankLine(line) ? std::string() : std::string(line);
 }
 
 } // namespace akc::speech

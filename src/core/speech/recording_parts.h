@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace akc::speech {
@@ -15,6 +16,8 @@ std::size_t recordingPartLimit(bool split, int minutes);
 // The expected recording time of a text of chars characters, "hh:nn:ss":
 // (chars div 800) × 2 seconds, doubled again when MP3 is made too.
 std::string recordingTimeEstimate(std::size_t chars, bool mp3);
+// The time a recording of chars characters takes at charsPerSecond, "hh:nn:ss".
+std::string recordingTimeAt(std::size_t chars, double charsPerSecond);
 
 // The parts' base name: the file name without its extension, or, with an output
 // folder, the folder and the file's own name without extension.
@@ -32,8 +35,25 @@ std::vector<Lines> recordingParts(const Lines& lines, std::size_t limitChars);
 inline constexpr const char* kNothingToRecord = "Нет текста для записи.";
 bool hasTextToRecord(const Lines& lines);
 
-// What is spoken for one line: an empty line or one starting with a blank gets the
-// paragraph pause "<silence msec="N"/>" before it.
-std::string recordingLineText(const std::string& line, int pauseMs);
+// The paragraph pause, one rule for reading aloud and recording: "<silence msec="N"/>"
+// before a line with text that begins a paragraph (after one or more empty lines, or
+// starting with a blank), once however many empty lines come before it, and never before
+// the first text spoken (textBefore: text was spoken before the first line given).
+class ParagraphPauses {
+public:
+    explicit ParagraphPauses(int pauseMs, bool textBefore = false)
+        : m_pauseMs(pauseMs), m_textSeen(textBefore) {}
+    // Whether the pause goes before the line; the lines are given in order.
+    bool pauseBefore(std::string_view line);
+    // What is spoken for the line: the line, after the pause where one goes; an empty
+    // line says nothing.
+    std::string spoken(std::string_view line);
+    std::string pauseMarkup() const;
+
+private:
+    int m_pauseMs;
+    bool m_textSeen;
+    bool m_break = false; // an empty line since the last text
+};
 
 } // namespace akc::speech

@@ -105,19 +105,41 @@ void BackgroundWork::showProgress() {
     bar->setValue(m_running->progress->permille());
 }
 
-void BackgroundWork::stop() {
+bool BackgroundWork::stop() {
     if (!m_running || m_running->progress->cancelled())
-        return;
-    if (!m_running->stopQuestion.isEmpty()) {
-        if (QMessageBox::warning(m_services.window(), QStringLiteral("Акцентум"), m_running->stopQuestion,
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
-            return;
-        // The command may have ended while the question was open (a batch has gone on
-        // to its next file, which the answer stops then).
-        if (!m_running)
-            return;
-    }
+        return false;
+    if (!m_running->stopQuestion.isEmpty() && !askStopQuestion())
+        return false;
+    // The command may have ended while the question was open (a batch has gone on
+    // to its next file, which the answer stops then).
+    if (!m_running)
+        return false;
     m_running->progress->cancel();
+    return true;
+}
+
+void BackgroundWork::closeStopQuestion() {
+    if (m_stopQuestionBox)
+        m_stopQuestionBox->done(QMessageBox::No);
+}
+
+bool BackgroundWork::askStopQuestion() {
+    if (m_stopQuestionBox)
+        return false; // already asked
+    // The work goes on while the question is open; when it ends first, the question
+    // closes itself (finish).
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Акцентум"), m_running->stopQuestion,
+                    QMessageBox::Yes | QMessageBox::No, m_services.window());
+    box.setDefaultButton(QMessageBox::No);
+    box.setObjectName(QStringLiteral("StopQuestion"));
+    m_stopQuestionBox = &box;
+    const int answer = box.exec();
+    m_stopQuestionBox = nullptr;
+    return answer == QMessageBox::Yes;
+}
+
+bool BackgroundWork::stopQuestionOpen() const {
+    return m_stopQuestionBox != nullptr;
 }
 
 void BackgroundWork::setStopQuestion(const QString& question) {
@@ -147,12 +169,15 @@ void BackgroundWork::finish() {
     m_services.progressBar()->setValue(0);
     QApplication::restoreOverrideCursor();
     emit busyChanged(false);
-    if (r->dropped)
-        return;
-    if (!r->error->empty())
-        m_services.showUserError(qs(*r->error));
-    else
-        r->done();
+    if (!r->dropped) {
+        if (!r->error->empty())
+            m_services.showUserError(qs(*r->error));
+        else
+            r->done();
+    }
+    // Nothing is left to stop (a batch that went on to its next file keeps the question).
+    if (!m_running)
+        closeStopQuestion();
 }
 
 } // namespace akc::gui

@@ -7,7 +7,9 @@
 // pages fixed; the window keeps painting.
 #include "core/text/progress.h"
 
+#include <QMessageBox>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <atomic>
@@ -64,13 +66,17 @@ public:
     }
 
     // Stop, as the button does: asks the running command's stop question first, if it
-    // has one.
-    void stop();
+    // has one; true when the command was told to stop.
+    bool stop();
+    // Closes the stop question (answered "Нет"): what it would stop has ended.
+    void closeStopQuestion();
     // The question Stop asks (Да/Нет) before it stops the running command; it goes
     // with that command.
     void setStopQuestion(const QString& question);
     // Stops the running command and waits for its worker; its result is dropped.
     void stopAndWait();
+    // The stop question is on screen (it closes itself when the work ends).
+    bool stopQuestionOpen() const;
 
 signals:
     void busyChanged(bool busy);
@@ -80,10 +86,12 @@ private:
     bool start(std::function<void(akc::Progress&)> work, std::function<void()> done);
     void showProgress();
     void finish();
+    bool askStopQuestion();
 
     WindowServices& m_services;
     QTimer* m_poll;
     std::unique_ptr<Running> m_running;
+    QPointer<QMessageBox> m_stopQuestionBox; // the stop question while it is open
 };
 
 } // namespace akc::gui

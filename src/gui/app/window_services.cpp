@@ -12,8 +12,9 @@ namespace akc::gui {
 WindowServices::WindowServices(const Parts& parts)
     : m_parts(parts), m_work(new BackgroundWork(*this, parts.window)) {}
 
-void WindowServices::setStatusText(const QString& text) {
+void WindowServices::setStatusText(const QString& text, const QString& details) {
     m_parts.statusText->setText(text);
+    m_parts.statusText->setToolTip(details.isEmpty() ? text : details);
 }
 
 void WindowServices::showStatusNow(const QString& text) {

@@ -35,7 +35,9 @@ public:
 
     QMainWindow* window() const { return m_parts.window; }
 
-    void setStatusText(const QString& text);
+    // The status line; a long line is cut at the window's edge (it never widens the
+    // window), its whole text, or the given details, in the tooltip.
+    void setStatusText(const QString& text, const QString& details = QString());
     QString statusText() const;
     // Sets the status text and paints it at once, for a short wait on the window's
     // thread (opening a book) that lets no other event run meanwhile.

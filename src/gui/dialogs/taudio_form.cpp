@@ -1,5 +1,6 @@
 #include "dialogs/taudio_form.h"
 
+#include "common/document_filters.h"
 #include "common/qt_text.h"
 #include "widgets/audio_choice.h"
 
@@ -56,8 +57,9 @@ void TAudioForm::setListing(const QString& folder, const QStringList& names) {
 }
 
 void TAudioForm::FilesButtonClick() {
-    QFileDialog OpenDialog1(this, QStringLiteral("Выберите один или несколько файлов"), m_folder,
-                            QStringLiteral("Файлы txt (*.txt);;Все файлы (*)"));
+    // The books the program opens, as "Открыть" offers them.
+    QFileDialog OpenDialog1(this, QStringLiteral("Выберите один или несколько файлов"), m_folder);
+    OpenDialog1.setNameFilters(documentNameFilters());
     OpenDialog1.setObjectName(QStringLiteral("OpenDialog1"));
     OpenDialog1.setFileMode(QFileDialog::ExistingFiles);
     OpenDialog1.setOption(QFileDialog::DontUseNativeDialog);
@@ -72,7 +74,7 @@ void TAudioForm::FilesButtonClick() {
         QMessageBox::question(this, QStringLiteral("Выбор файлов"),
                               QStringLiteral("Выбран только один файл. Выбрать все файлы?"),
                               QMessageBox::Yes | QMessageBox::No) != QMessageBox::No)
-        names = QDir(folder).entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
+        names = QDir(folder).entryList(documentFilePatterns(), QDir::Files, QDir::Name);
     setListing(folder, names);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/program_folder.h"
 #include "app/window_services.h"
+#include "common/document_filters.h"
 #include "common/qt_text.h"
 #include "common/wait_cursor.h"
 #include "core/text/error.h"
@@ -70,9 +71,7 @@ void DocumentController::createDialogs() {
     OpenDialog1->setWindowTitle(QStringLiteral("Открыть файл"));
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog1->setFileMode(QFileDialog::ExistingFile);
-    OpenDialog1->setNameFilters({QStringLiteral("Поддерживаемые форматы (*.txt *.fb2)"),
-                                 QStringLiteral("Текстовые файлы (*.txt)"),
-                                 QStringLiteral("Файлы Fb2 (*.fb2)"), QStringLiteral("Все файлы (*)")});
+    OpenDialog1->setNameFilters(documentNameFilters());
 
     SaveDialog1 = named(new QFileDialog(m_services.window()), "SaveDialog1");
     SaveDialog1->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);

@@ -125,6 +125,9 @@ void TForm1::createStatusBar() {
     auto* bar = named(new QStatusBar(this), "StatusBar1");
     StatusText = named(new QLabel(bar), "StatusText");
     StatusText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // However long the line, the window keeps its width: the label takes the room there is.
+    StatusText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    StatusText->setMinimumWidth(0);
     bar->addWidget(StatusText, 1);
     setStatusBar(bar);
 }

@@ -64,7 +64,8 @@ public:
     void FormCreate();
     void FormShow();
     void FormActivate();
-    bool FormCloseQuery();
+    // askFirst: "Завершить работу?" is asked first.
+    bool FormCloseQuery(bool askFirst = true);
     void FormDestroy();
     void CloseMenuItemClick();
     void PageControl1Changing(int leavingIndex);
@@ -145,6 +146,7 @@ private:
     QHBoxLayout* m_readingRow = nullptr; // the second row: reading aloud and recording
     int m_pageIndex = 0;
     bool m_closeAccepted = false;
+    bool m_closeAfterRecording = false; // "Выход" stopped a recording: close when it has ended
     // What setWindowBusy disabled, with the state it had, to give back afterwards.
     std::vector<std::pair<QPointer<QAction>, bool>> m_actionsBeforeBusy;
     std::vector<std::pair<QPointer<QWidget>, bool>> m_widgetsBeforeBusy;

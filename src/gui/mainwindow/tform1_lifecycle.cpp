@@ -18,6 +18,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 
 namespace akc::gui {
@@ -86,18 +87,22 @@ void TForm1::closeEvent(QCloseEvent* e) {
         e->accept();
         return;
     }
-    // A recording runs below this event: it is stopped (if the user agrees) and
-    // ends first; the window closes at the next request.
+    // A recording is stopped (after its own question) and keeps what its Stop keeps;
+    // the window closes as soon as it has ended.
     if (m_speech->recordingActive()) {
         e->ignore();
-        m_speech->ToolButtonStopClick();
+        if (m_services->work().stop())
+            m_closeAfterRecording = true;
         return;
     }
     if (!stopRunningCommand()) {
         e->ignore();
         return;
     }
-    if (FormCloseQuery()) {
+    // "Выход" during the recording was answered already.
+    const bool askFirst = !m_closeAfterRecording;
+    m_closeAfterRecording = false;
+    if (FormCloseQuery(askFirst)) {
         m_closeAccepted = true;
         e->accept();
     } else {
@@ -105,8 +110,9 @@ void TForm1::closeEvent(QCloseEvent* e) {
     }
 }
 
-bool TForm1::FormCloseQuery() {
-    if (QMessageBox::warning(this, QStringLiteral("Акцентум"), QStringLiteral("Завершить работу?"),
+bool TForm1::FormCloseQuery(bool askFirst) {
+    if (askFirst &&
+        QMessageBox::warning(this, QStringLiteral("Акцентум"), QStringLiteral("Завершить работу?"),
                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return false;
     // Changes not saved yet are offered for saving; cancelling keeps the window.
@@ -137,6 +143,12 @@ bool TForm1::stopRunningCommand() {
 
 // The commands that neither change the document nor start long work stay.
 void TForm1::setWindowBusy(bool busy) {
+    // A recording stopped by "Выход" has ended once its result is shown.
+    if (!busy && m_closeAfterRecording)
+        QTimer::singleShot(0, this, [this] {
+            if (m_closeAfterRecording && !m_services->work().busy() && !m_speech->recordingActive())
+                close();
+        });
     static const QStringList kStayEnabled = {QStringLiteral("CloseMenuItem"),
                                              QStringLiteral("EditCopy1"),
                                              QStringLiteral("CopyToClipboardSelectedText"),

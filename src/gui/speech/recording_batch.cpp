@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -27,11 +28,13 @@ namespace akc::gui {
 struct RecordingController::BatchRun {
     QStringList files;
     akc::AudioFileFormat format = akc::AudioFileFormat::Wav;
+    akc::AudioSplit split = akc::AudioSplit::ByMinutes;
     speech::RecordingOptions options;
     TimePoint start;
     int next = 0;      // the file being recorded
     int processed = 0; // files recorded whole
     QString error;
+    bool stopped = false;
 };
 
 namespace {
@@ -42,14 +45,20 @@ QLabel* fileCounter(QWidget* window) {
 
 // One text file: numbered parts, one part per chapter, or one M4B beside the parts' place.
 speech::RecordingResult recordTextFile(speech::Recorder& recorder, const std::string& file,
-                                       akc::AudioFileFormat format, speech::RecordingOptions options,
+                                       akc::AudioFileFormat format, akc::AudioSplit split,
+                                       speech::RecordingOptions options,
                                        std::vector<std::string>& conversionErrors) {
-    // Read as a document is opened: the encoding is guessed, not assumed.
-    const Lines lines = readTxtFile(file).lines;
-    options.book = akc::bookInfoFor(file, lines);
+    // Opened exactly as "Открыть" opens it: a text's encoding guessed, an FB2 book
+    // converted with its chapters and tags.
+    const OpenedDocument doc = openDocument(file);
+    const Lines& lines = doc.viewLines;
+    options.book = akc::bookInfoFor(file, lines, doc.fb2 ? &doc.fb2Book : nullptr);
+    const std::string base = speech::recordingBaseName(file, options.outputFolder);
     if (format == akc::AudioFileFormat::M4b)
-        return recorder.recordAudiobook(lines, speech::recordingBaseName(file, options.outputFolder) + ".m4b",
-                                        options);
+        return recorder.recordAudiobook(lines, base + ".m4b", options);
+    // Whole: one file named as the book, as "Аудиофайл" names it.
+    if (split == akc::AudioSplit::None)
+        return recorder.recordWhole(joinLines(lines), base + ".wav", options);
     return recorder.SpliteFileWithBookList(lines, file, options,
                                            [&](const std::string& e) { conversionErrors.push_back(e); });
 }
@@ -68,10 +77,13 @@ void RecordingController::AudioMenuItemClick() {
     speech::RecordingOptions options = baseOptions(settings);
     if (!formatAllowed(settings.format, options))
         return;
+    if (!clearEarlierBatchParts(AudioForm->SelectedFiles, settings, options))
+        return;
     m_speech.stopReading();
     auto run = std::make_shared<BatchRun>();
     run->files = AudioForm->SelectedFiles;
     run->format = settings.format;
+    run->split = settings.split;
     run->options = options;
     run->start = std::chrono::system_clock::now();
     fileCounter(m_services.window())->setVisible(true);
@@ -82,21 +94,47 @@ void RecordingController::AudioMenuItemClick() {
         recordBatchFile(run);
 }
 
+// Parts of earlier recordings where the batch writes its parts: replaced all at once,
+// or the batch is not started.
+bool RecordingController::clearEarlierBatchParts(const QStringList& files,
+                                                 const akc::RecordingSettings& settings,
+                                                 const speech::RecordingOptions& options) {
+    if (settings.format == akc::AudioFileFormat::M4b || settings.split == akc::AudioSplit::None)
+        return true;
+    std::vector<std::string> earlier;
+    for (const QString& f : files)
+        for (std::string& e : speech::earlierRecordingFiles(toPath(f), options))
+            if (std::find(earlier.begin(), earlier.end(), e) == earlier.end())
+                earlier.push_back(std::move(e));
+    if (earlier.empty())
+        return true;
+    if (!askReplaceEarlier(earlier, false))
+        return false;
+    try {
+        speech::removeRecordingFiles(earlier);
+    } catch (const akc::UserError& e) {
+        m_services.showUserError(qs(e.what()));
+        return false;
+    }
+    return true;
+}
+
 // Each file is a command of its own on the worker; the next starts from the window's
 // thread when one ends, so the counter and the messages stay on the window.
 void RecordingController::recordBatchFile(const std::shared_ptr<BatchRun>& run) {
     fileCounter(m_services.window())
         ->setText(QStringLiteral("%1/%2").arg(run->next + 1).arg(run->files.size()));
     const bool started = runRecording(
-        [file = toPath(run->files[run->next]), format = run->format,
+        [file = toPath(run->files[run->next]), format = run->format, split = run->split,
          options = run->options](speech::Recorder& recorder, RecordingOutcome& out) {
-            out.result = recordTextFile(recorder, file, format, options, out.conversionErrors);
+            out.result = recordTextFile(recorder, file, format, split, options, out.conversionErrors);
         },
         [this, run](RecordingOutcome& out) {
             showConversionErrors(out);
             if (!out.error.empty())
                 run->error = qs(out.error);
             if (!out.error.empty() || out.stopped) {
+                run->stopped = out.stopped;
                 finishBatch(*run);
                 return;
             }
@@ -112,14 +150,18 @@ void RecordingController::recordBatchFile(const std::shared_ptr<BatchRun>& run) 
 
 void RecordingController::finishBatch(const BatchRun& run) {
     const QString took = qs(Times(run.start, std::chrono::system_clock::now()));
+    const QString ended = run.stopped ? QStringLiteral("прервана") : QStringLiteral("завершена");
     m_services.setStatusText(
-        QStringLiteral("Пакетная обработка завершена. Обработано файлов: %1/%2. Время обработки: ")
+        QStringLiteral("Пакетная обработка %1. Обработано файлов: %2/%3. Время обработки: ")
+            .arg(ended)
             .arg(run.processed)
             .arg(run.files.size()) +
         took);
     setRecordingControls(false);
-    QMessageBox::information(m_services.window(), QStringLiteral("Акцентум"),
-                             QStringLiteral("Пакетная обработка завершена.\r\nВремя обработки: ") + took);
+    // The user who stopped it knows; the status line says how far it came.
+    if (!run.stopped)
+        QMessageBox::information(m_services.window(), QStringLiteral("Акцентум"),
+                                 QStringLiteral("Пакетная обработка завершена.\r\nВремя обработки: ") + took);
     m_services.progressBar()->setValue(0);
     m_services.progressBar()->setMaximum(100);
     QLabel* meter = fileCounter(m_services.window());

@@ -112,9 +112,8 @@ void RecordingController::CheckLame() {
 speech::RecordingOptions RecordingController::baseOptions(const akc::RecordingSettings& rs) const {
     speech::RecordingOptions o;
     o.pauseMs = m_services.options().values().paragraphPauseMs;
-    o.partLimit = rs.split == akc::AudioSplit::ByChapters
-                      ? 0
-                      : speech::recordingPartLimit(rs.split == akc::AudioSplit::ByMinutes, rs.minutes);
+    // By chapters, a chapter longer than the minutes is cut as the parts by minutes are.
+    o.partLimit = speech::recordingPartLimit(rs.split != akc::AudioSplit::None, rs.minutes);
     o.byChapters = rs.split == akc::AudioSplit::ByChapters;
     o.saveWav = rs.keepWav;
     o.m4bKbps = rs.m4bKbps;
@@ -124,8 +123,13 @@ speech::RecordingOptions RecordingController::baseOptions(const akc::RecordingSe
 
 // MP3 wanted: the settings must allow it and the library be there; the encoder record
 // is built from the settings.
+std::string RecordingController::speedKey(bool mp3) const {
+    return m_speech.engine().voice() + (mp3 ? " mp3" : "");
+}
+
 bool RecordingController::formatAllowed(akc::AudioFileFormat format, speech::RecordingOptions& options) {
     options.mp3 = false;
+    m_mp3Chosen = false;
     if (format != akc::AudioFileFormat::Mp3)
         return true;
     const akc::RecordingSettings& rs = m_services.options().values().recording;
@@ -140,6 +144,7 @@ bool RecordingController::formatAllowed(akc::AudioFileFormat format, speech::Rec
         return false;
     }
     options.mp3 = true;
+    m_mp3Chosen = true;
     options.encoderConfig = speech::BuildEncoderConfig(rs.mp3);
     return true;
 }
@@ -149,10 +154,13 @@ void RecordingController::setRecordingControls(bool recording) {
     s.SaveAudioButton->setEnabled(!recording);
     s.AudioFormatComboBox->setEnabled(!recording);
     s.AudioSplitComboBox->setEnabled(!recording);
-    if (recording)
+    if (recording) {
         m_speech.beginRecording();
-    else if (m_speech.recordingActive())
+    } else if (m_speech.recordingActive()) {
         m_speech.endRecording();
+        // Nothing is left for a stop question to stop.
+        m_services.work().closeStopQuestion();
+    }
 }
 
 // The selection, or (confirmed with the time estimate) the whole document; false, after
@@ -176,9 +184,15 @@ bool RecordingController::chooseRecordingLines(bool mp3, Lines& lines, bool& who
     }
     if (c.hasSelection())
         return true;
+    // The time from this voice's speed measured by an earlier recording; the first one
+    // shows it in the status line once its first seconds are measured.
+    const auto measured = m_measuredSpeed.find(speedKey(mp3));
     const QString question =
-        QStringLiteral("Нет выделенного текста. Записать весь текст?\r\nВремя записи ~ ") +
-        qs(speech::recordingTimeEstimate(codePointCount(whole), mp3));
+        QStringLiteral("Нет выделенного текста. Записать весь текст?\r\n") +
+        (measured == m_measuredSpeed.end()
+             ? QStringLiteral("Время записи будет видно в строке состояния после первых секунд записи.")
+             : QStringLiteral("Время записи ~ ") +
+                   qs(speech::recordingTimeAt(codePointCount(whole), measured->second)));
     if (QMessageBox::question(m_services.window(), kCaption, question, QMessageBox::Yes | QMessageBox::No) !=
         QMessageBox::Yes)
         return false;
@@ -222,7 +236,7 @@ QString RecordingController::askAudioName(akc::AudioFileFormat format) {
     SaveDialogWav.setOption(QFileDialog::DontUseNativeDialog);
     SaveDialogWav.setDefaultSuffix(extension);
     SaveDialogWav.setNameFilter(m4b ? QStringLiteral("Аудиокнига M4B (*.m4b)")
-                                    : QStringLiteral("Аудиофайлы (WAV, MP3) (*.wav *mp3)"));
+                                    : QStringLiteral("Аудиофайлы (WAV, MP3) (*.wav *.mp3)"));
     if (!m_documentName.isEmpty())
         SaveDialogWav.selectFile(QFileInfo(m_documentName).completeBaseName() + QLatin1Char('.') + extension);
     if (SaveDialogWav.exec() != QDialog::Accepted || SaveDialogWav.selectedFiles().isEmpty())
@@ -247,39 +261,103 @@ void RecordingController::SaveAudioButtonClick() {
     if (!chooseRecordingLines(options.mp3, lines, wholeDocument))
         return;
     options.book = documentBook(lines, wholeDocument);
-    // An audiobook's tags and chapter files carry the book's title and author.
-    if ((settings.format == akc::AudioFileFormat::M4b || settings.split == akc::AudioSplit::ByChapters) &&
-        !confirmBookTags(options.book))
+    // An audiobook's tags and chapter MP3s carry the book's title and author (a WAV has
+    // no tags to carry them).
+    const bool tagged =
+        settings.format == akc::AudioFileFormat::M4b ||
+        (settings.format == akc::AudioFileFormat::Mp3 && settings.split == akc::AudioSplit::ByChapters);
+    if (tagged && !confirmBookTags(options.book))
         return;
-    const QString name = askAudioName(settings.format);
-    if (name.isEmpty())
-        return;
+    QString name;
+    do {
+        name = askAudioName(settings.format);
+        if (name.isEmpty())
+            return;
+    } while (!clearEarlierParts(name, settings, options));
     recordDocument(lines, name, settings, options);
 }
 
-QString RecordingController::filesReport(const speech::RecordingResult& result) {
+bool RecordingController::askReplaceEarlier(const std::vector<std::string>& earlier, bool otherName) {
+    QStringList names;
+    for (const std::string& f : earlier)
+        names << QFileInfo(qs(f)).fileName();
+    const QString shown = names.size() > 5
+                              ? names.mid(0, 5).join(QStringLiteral(", ")) + QStringLiteral(", …")
+                              : names.join(QStringLiteral(", "));
+    QMessageBox box(QMessageBox::Question, kCaption,
+                    QStringLiteral("В папке %1 уже есть файлы прежней записи (%2): %3.\r\n"
+                                   "Новая запись смешалась бы с ними. Заменить их все?")
+                        .arg(QFileInfo(qs(earlier.front())).absolutePath())
+                        .arg(earlier.size())
+                        .arg(shown),
+                    QMessageBox::NoButton, m_services.window());
+    box.setObjectName(QStringLiteral("EarlierPartsQuestion"));
+    box.setDetailedText(names.join(QLatin1Char('\n')));
+    QPushButton* replace = box.addButton(QStringLiteral("Заменить все"), QMessageBox::YesRole);
+    QPushButton* other = box.addButton(otherName ? QStringLiteral("Другое имя") : QStringLiteral("Отмена"),
+                                       QMessageBox::RejectRole);
+    box.setEscapeButton(other);
+    box.exec();
+    return box.clickedButton() == replace;
+}
+
+// Parts of an earlier recording where these go: replaced all at once, or another name
+// is chosen (false), so that no set holds pieces of two recordings.
+bool RecordingController::clearEarlierParts(const QString& name, const akc::RecordingSettings& settings,
+                                            const speech::RecordingOptions& options) {
+    if (settings.format == akc::AudioFileFormat::M4b || settings.split == akc::AudioSplit::None)
+        return true;
+    const std::vector<std::string> earlier = speech::earlierRecordingFiles(toPath(name), options);
+    if (earlier.empty())
+        return true;
+    if (!askReplaceEarlier(earlier, true))
+        return false;
+    try {
+        speech::removeRecordingFiles(earlier);
+    } catch (const akc::UserError& e) {
+        m_services.showUserError(qs(e.what()));
+        return false;
+    }
+    return true;
+}
+
+RecordingController::FilesReport RecordingController::filesReport(const speech::RecordingResult& result) {
     auto listed = [](const std::vector<std::string>& files) {
         QStringList names;
         for (const auto& f : files)
             names << qs(f);
-        return names.join(QStringLiteral(", "));
+        return names;
     };
-    QString report;
-    if (!result.files.empty())
-        report += QStringLiteral(" Записаны файлы: ") + listed(result.files) + QLatin1Char('.');
-    if (!result.notWritten.empty())
-        report += QStringLiteral(" Не записаны: ") + listed(result.notWritten) + QLatin1Char('.');
+    // The status line says how many and where; the names are listed in its tooltip.
+    FilesReport report;
+    const QStringList written = listed(result.files);
+    if (written.size() == 1)
+        report.line += QStringLiteral(" Записан файл: ") + written.first() + QLatin1Char('.');
+    else if (!written.isEmpty())
+        report.line += QStringLiteral(" Записано файлов: %1 в папке %2.")
+                           .arg(written.size())
+                           .arg(QFileInfo(written.first()).absolutePath());
+    if (!written.isEmpty())
+        report.list += QStringLiteral("Записаны файлы:\n") + written.join(QLatin1Char('\n'));
+    const QStringList lost = listed(result.notWritten);
+    if (!lost.isEmpty()) {
+        report.line += lost.size() == 1 ? QStringLiteral(" Не записан: ") + lost.first() + QLatin1Char('.')
+                                        : QStringLiteral(" Не записано файлов: %1.").arg(lost.size());
+        report.list += (report.list.isEmpty() ? QString() : QStringLiteral("\n")) +
+                       QStringLiteral("Не записаны:\n") + lost.join(QLatin1Char('\n'));
+    }
     return report;
 }
 
 bool RecordingController::runRecording(std::function<void(speech::Recorder&, RecordingOutcome&)> record,
                                        std::function<void(RecordingOutcome&)> then) {
-    speech::Engine& engine = m_speech.engine();
+    // The worker owns a share of the voice: choosing another one meanwhile cannot end it.
+    std::shared_ptr<speech::Engine> engine = m_speech.sharedEngine();
     speech::LameLibrary* lame = m_mp3Available ? &m_lame : nullptr;
     const bool started = m_services.work().run<std::shared_ptr<RecordingOutcome>>(
-        [&engine, lame, record = std::move(record)](akc::Progress& progress) {
+        [engine, lame, record = std::move(record)](akc::Progress& progress) {
             auto out = std::make_shared<RecordingOutcome>();
-            speech::Recorder recorder(engine, lame, progress);
+            speech::Recorder recorder(*engine, lame, progress);
             bool failed = false;
             try {
                 record(recorder, *out);
@@ -298,9 +376,14 @@ bool RecordingController::runRecording(std::function<void(speech::Recorder&, Rec
             if (const std::string& spoken = recorder.notice(); !spoken.empty())
                 out->notice += (out->notice.empty() ? "" : " ") + spoken;
             out->stopped = progress.cancelled();
+            out->charsPerSecond = recorder.charsPerSecond();
             return out;
         },
-        [then = std::move(then)](std::shared_ptr<RecordingOutcome> out) { then(*out); });
+        [this, key = speedKey(m_mp3Chosen), then = std::move(then)](std::shared_ptr<RecordingOutcome> out) {
+            if (out->error.empty() && out->charsPerSecond > 0)
+                m_measuredSpeed[key] = out->charsPerSecond;
+            then(*out);
+        });
     if (started)
         m_services.work().setStopQuestion(QStringLiteral("Прервать запись аудиофайлов?"));
     return started;
@@ -332,13 +415,13 @@ void RecordingController::recordDocument(const Lines& lines, const QString& name
             showConversionErrors(out);
             if (!out.error.empty())
                 m_services.showUserError(qs(out.error));
-            QTextCursor c = m_document.view().view()->textCursor();
-            c.clearSelection();
-            m_document.view().view()->setTextCursor(c);
+            // The selection recorded stays, to be recorded again or read.
             setRecordingControls(false);
-            m_services.setStatusText(qs(out.ending) + QStringLiteral(" Время обработки: ") +
-                                     elapsedSince(start) + filesReport(out.result) +
-                                     (out.notice.empty() ? QString() : QStringLiteral(" ") + qs(out.notice)));
+            const FilesReport files = filesReport(out.result);
+            m_services.setStatusText(
+                qs(out.ending) + QStringLiteral(" Время обработки: ") + elapsedSince(start) + files.line +
+                    (out.notice.empty() ? QString() : QStringLiteral(" ") + qs(out.notice)),
+                files.list);
             m_services.progressBar()->setValue(0);
             m_services.progressBar()->setMaximum(100);
         });

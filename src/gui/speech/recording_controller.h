@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +53,13 @@ private:
     // The title and author the user confirms; false when cancelled.
     bool confirmBookTags(BookInfo& book);
     QString askAudioName(akc::AudioFileFormat format);
+    // Asks whether the files of an earlier recording are replaced (true) or another name
+    // chosen (otherName) or the recording cancelled.
+    bool askReplaceEarlier(const std::vector<std::string>& earlier, bool otherName);
+    bool clearEarlierBatchParts(const QStringList& files, const akc::RecordingSettings& settings,
+                                const speech::RecordingOptions& options);
+    bool clearEarlierParts(const QString& name, const akc::RecordingSettings& settings,
+                           const speech::RecordingOptions& options);
     // What a recording on the worker hands back to the window.
     struct RecordingOutcome {
         speech::RecordingResult result;            // the files written and not
@@ -60,6 +68,7 @@ private:
         std::string ending;                        // the status line it ends with
         std::string notice;                        // the recorder's messages, a word read otherwise
         bool stopped = false;
+        double charsPerSecond = 0; // the speed measured
     };
     // Runs record on the window's worker (Stop asks first), then `then` on the window's
     // thread; false when another command runs.
@@ -72,8 +81,12 @@ private:
     struct BatchRun;
     void recordBatchFile(const std::shared_ptr<BatchRun>& run);
     void finishBatch(const BatchRun& run);
-    // What was written and what not, for the status line.
-    static QString filesReport(const speech::RecordingResult& result);
+    // What was written and what not: a short line for the status bar, the names for its tooltip.
+    struct FilesReport {
+        QString line;
+        QString list;
+    };
+    static FilesReport filesReport(const speech::RecordingResult& result);
     void setRecordingControls(bool recording);
     speech::RecordingOptions baseOptions(const akc::RecordingSettings& settings) const;
     // The settings' format and split shown in the strip and the batch dialog, and a
@@ -87,6 +100,10 @@ private:
     speech::LameLibrary m_lame;
     bool m_mp3Available = false;
     QString m_documentName; // the open document's file
+    // Characters a second of the recordings made, by voice (and MP3 or not).
+    std::map<std::string, double> m_measuredSpeed;
+    bool m_mp3Chosen = false; // the recording being started makes MP3
+    std::string speedKey(bool mp3) const;
 };
 
 } // namespace akc::gui

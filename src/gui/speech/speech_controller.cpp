@@ -43,6 +43,10 @@ SpeechController::SpeechController(WindowServices& services, QWidget* stripParen
     IdleTimer1->setInterval(100);
     IdleTimer1->setSingleShot(false);
     connect(IdleTimer1, &QTimer::timeout, this, &SpeechController::IdleTimer1Timer);
+    m_rateChange = new QTimer(this);
+    m_rateChange->setSingleShot(true);
+    m_rateChange->setInterval(250);
+    connect(m_rateChange, &QTimer::timeout, this, &SpeechController::applyRateWhileReading);
     createActions();
     connectStrip();
     m_strip->registerSettings(services.settings());
@@ -158,7 +162,9 @@ void SpeechController::useEngineOf(int index) {
         listed ? m_voices[std::size_t(index)].engine : std::string(speech::kEspeakEngineName);
     // A command voice whose command was edited needs a new engine too.
     const std::string definition = listed ? m_voices[std::size_t(index)].definition : std::string();
-    if (SpeechVoice && name == m_engineName && definition == m_engineDefinition)
+    // A recording speaks with the engine it began with: a voice chosen meanwhile gets an
+    // engine of its own, so the recording's voice, rate and speech stay untouched.
+    if (SpeechVoice && name == m_engineName && definition == m_engineDefinition && !RecordingActive)
         return;
     std::string error;
     auto engine = speech::makeEngine(name, engineOptions(), &error);
@@ -168,7 +174,7 @@ void SpeechController::useEngineOf(int index) {
             return;
         engine = speech::makeEngine(speech::kEspeakEngineName, engineOptions());
     }
-    if (SpeechVoice)
+    if (SpeechVoice && !RecordingActive)
         SpeechVoice->Speak("", speech::SpeakFlags::PurgeBeforeSpeak);
     SpeechVoice = std::move(engine);
     m_engineName = name;
@@ -262,8 +268,11 @@ void SpeechController::ReinitTTSSpeedButtonClick() {
 
 void SpeechController::VoiceRateTrackBarChange() {
     const int rate = m_strip->VoiceRateTrackBar->value();
-    if (SpeechVoice)
+    // The recording keeps the rate it began with; the slider's applies when it ends.
+    if (SpeechVoice && !RecordingActive)
         SpeechVoice->setRate(rate);
+    if (m_rateChange && reading())
+        m_rateChange->start();
     m_strip->SpeedLabel->setText(QStringLiteral("Скорость чтения: %1").arg(rate));
 }
 
@@ -325,6 +334,10 @@ void SpeechController::beginRecording() {
     ReadingStrip::setButtonEnabled(m_strip->ToolButtonPlay, false);
     ReadingStrip::setButtonEnabled(m_strip->ToolButtonStop, true);
     m_strip->ReinitTTSSpeedButton->setEnabled(false);
+    // The voice a recording speaks with is fixed until it ends.
+    m_strip->TTSVoiceComboBox->setEnabled(false);
+    m_strip->VoiceRateTrackBar->setEnabled(false);
+    m_strip->CommandVoicesButton->setEnabled(false);
 }
 
 void SpeechController::endRecording() {
@@ -333,6 +346,10 @@ void SpeechController::endRecording() {
     ReadingStrip::setButtonEnabled(m_strip->ToolButtonPlay, true);
     ReadingStrip::setButtonEnabled(m_strip->ToolButtonStop, false);
     m_strip->ReinitTTSSpeedButton->setEnabled(true);
+    m_strip->TTSVoiceComboBox->setEnabled(m_strip->TTSVoiceComboBox->count() > 0);
+    m_strip->VoiceRateTrackBar->setEnabled(true);
+    m_strip->CommandVoicesButton->setEnabled(true);
+    VoiceRateTrackBarChange();
 }
 
 } // namespace akc::gui

@@ -5,6 +5,7 @@
 #include "app/controller.h"
 #include "core/speech/engine.h"
 #include "core/speech/engine_factory.h"
+#include "core/speech/reading.h"
 #include "core/text/lines.h"
 
 #include <memory>
@@ -31,9 +32,11 @@ public:
     ~SpeechController() override;
 
     ReadingStrip& strip() { return *m_strip; }
-    // The engine of the run; replaced by a re-initialisation (never while reading or
-    // recording).
+    // The engine of the chosen voice; another voice may replace it at any time.
     speech::Engine& engine() { return *SpeechVoice; }
+    // The same, shared: a recording keeps the voice it began with alive until it ends,
+    // whatever voice is chosen meanwhile.
+    std::shared_ptr<speech::Engine> sharedEngine() const { return SpeechVoice; }
     bool reading() const;
 
     // ---- the recording state the Stop button ends ----
@@ -98,18 +101,22 @@ private:
     // A fault of the synthesiser (a command voice's program): reading stops, the user is told.
     bool showEngineError();
     qsizetype chunkPosition(std::size_t offset) const;
+    void applyRateWhileReading();
 
     DocumentView& m_view;
     HomographsController& m_homographs;
     ReadingStrip* m_strip = nullptr;
-    std::unique_ptr<speech::Engine> SpeechVoice;
+    std::shared_ptr<speech::Engine> SpeechVoice;
     std::string m_engineName;                  // the factory's name of SpeechVoice
     std::string m_engineDefinition;            // what SpeechVoice was made from (a command voice's settings)
     std::vector<speech::EngineVoice> m_voices; // the voice list's entries
     QTimer* IdleTimer1 = nullptr;
     akc::Lines m_readingLines;
-    qsizetype m_chunkChars = 0; // characters of the chunk being read
-    bool m_chunkSpoken = false; // the chunk held something to say
+    qsizetype m_chunkChars = 0;     // characters of the chunk being read
+    speech::SpokenChunk m_spoken;   // the chunk as the engine was given it
+    bool m_continuing = false;      // the next chunk goes on from text spoken
+    QTimer* m_rateChange = nullptr; // a moved rate slider settles before reading goes on
+    bool m_chunkSpoken = false;     // the chunk held something to say
     bool m_noticeShown = false;
     bool m_reinitRunning = false;
     bool m_quietVoiceChange = false;             // the window's refresh: the status bar is not the voice's

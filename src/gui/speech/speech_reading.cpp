@@ -118,14 +118,34 @@ void SpeechController::SpliteText() {
     ContinueReading = chunk.continueReading;
     m_chunkChars = qsizetype(codePointCount(chunk.text));
     m_chunkSpoken = chunk.text.find_first_not_of("\r\n") != std::string::npos;
+    // The paragraph pause of the settings, as a recording makes it; a chunk that goes on
+    // from spoken text may open with one.
+    const bool textBefore = m_continuing;
+    m_continuing = false;
+    m_spoken = speech::spokenChunk(chunk.text, o.values().paragraphPauseMs, textBefore);
     if (m_chunkSpoken)
-        speech::ReadText(*SpeechVoice, chunk.text, true);
+        speech::ReadText(*SpeechVoice, m_spoken.text, true);
+}
+
+// A new rate while reading: the reading goes on from the word being spoken, at that rate.
+void SpeechController::applyRateWhileReading() {
+    if (!reading() || RecordingActive || m_strip->ToolButtonPause->isChecked() || m_homographs.pageActive() ||
+        !m_chunkSpoken)
+        return;
+    const speech::SpeechStatus st = SpeechVoice->Status();
+    if (st.runningState == speech::RunningState::Done)
+        return;
+    IdleTimer1->stop();
+    TTSStop();
+    placeCursor(chunkPosition(st.inputWordCharPos));
+    m_continuing = true;
+    ToolButtonPlayClick();
 }
 
 // Where the engine stands in the chunk (start + an offset it reports), kept inside the
 // chunk: the engine's figures belong to the last text that sounded.
 qsizetype SpeechController::chunkPosition(std::size_t offset) const {
-    return ReadOffset + std::min<qsizetype>(qsizetype(offset), m_chunkChars);
+    return ReadOffset + std::min<qsizetype>(qsizetype(m_spoken.chunkCharPos(offset)), m_chunkChars);
 }
 
 bool SpeechController::showEngineError() {
@@ -162,9 +182,10 @@ void SpeechController::IdleTimer1Timer() {
     const std::size_t end = st.inputSentenceCharPos + st.inputSentenceCharLen;
     ReadOffset = int(m_chunkSpoken && end > 0 ? chunkPosition(end) : ReadOffset + m_chunkChars);
     placeCursor(ReadOffset);
-    if (ContinueReading)
+    if (ContinueReading) {
+        m_continuing = true;
         ToolButtonPlayClick();
-    else
+    } else
         setPauseStopEnabled(false);
 }
 

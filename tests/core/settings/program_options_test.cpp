@@ -69,6 +69,7 @@ TEST(ProgramOptions, EveryValueSurvivesTheFile) {
     o.recording.split = AudioSplit::ByChapters;
     o.recording.m4bKbps = 96;
     o.recording.mp3.vbrQuality = 9;
+    o.recording.keepWav = true;
     o.paragraphPauseMs = 0;
     o.patternTemplate = "$$";
     SettingsStore store;
@@ -79,12 +80,11 @@ TEST(ProgramOptions, EveryValueSurvivesTheFile) {
     EXPECT_EQ(loaded.getInt(keys::SettingsForm, keys::AudioFormat), 2);
     EXPECT_EQ(loaded.getBool(keys::SettingsForm, keys::SplitByChapters), true);
     EXPECT_EQ(loaded.getBool(keys::SettingsForm, keys::SplitWave), true);
+    EXPECT_EQ(loaded.getBool(keys::SettingsForm, keys::KeepWav), true);
     // Never stored: a new run starts with the design value.
     o.contextWords = 1;
-    o.recording.keepWav = true;
     writeProgramOptions(store, o);
     EXPECT_EQ(readProgramOptions(store).contextWords, 3);
-    EXPECT_FALSE(readProgramOptions(store).recording.keepWav);
 }
 
 // What a hand-edited file may hold: clamped into a spin box's range, ignored when no

@@ -1,4 +1,5 @@
 #include "core/speech/reading.h"
+#include "core/text/encoding.h"
 
 #include <gtest/gtest.h>
 
@@ -43,4 +44,20 @@ TEST(ReadingChunk, AFirstLineLongerThanTheLimitIsCutSoReadingMovesOn) {
     // A long line after a short one waits for the next chunk.
     const auto later = nextReadingChunk({"ab", std::string(30, 'y')}, 10);
     EXPECT_EQ(later.text, "ab\r\n");
+}
+
+// Reading pauses as recording does: once per paragraph break, none before the first word,
+// none of the engine's own at an empty line; positions lead back to the chunk.
+TEST(ReadingChunk, TheParagraphPauseAsRecordingMakesIt) {
+    const std::string pause = "<silence msec=\"500\"/>";
+    const SpokenChunk s = spokenChunk("Раз.\r\n\r\n\r\nДва.\r\n", 500, false);
+    EXPECT_EQ(s.text, "Раз.\r\n    " + pause + "Два.\r\n");
+    const std::size_t dva = codePointCount(s.text.substr(0, s.text.find("Два")));
+    EXPECT_EQ(s.chunkCharPos(dva), 10u);
+    EXPECT_EQ(s.chunkCharPos(2), 2u);
+    EXPECT_EQ(s.chunkCharPos(12), 10u); // inside the pause: where it was put in
+
+    EXPECT_EQ(spokenChunk("\r\n Раз.\r\n Два.\r\n", 500, false).text, "\r\n Раз.\r\n" + pause + " Два.\r\n");
+    EXPECT_EQ(spokenChunk(" Абзац\r\n", 300, true).text, "<silence msec=\"300\"/> Абзац\r\n");
+    EXPECT_EQ(spokenChunk("Строка без конца", 300, true).text, "Строка без конца");
 }

@@ -47,13 +47,43 @@ TEST(RecordingParts, LinesGroupedUpToTheLimit) {
               (std::vector<Lines>{{std::string(8, 'y')}, {std::string(8, 'y')}, {std::string(4, 'y')}}));
 
     // Empty lines ride with their neighbours; trailing ones alone make no part.
+    // A heading before a long line goes with the line's first piece, not alone.
+    std::string sentences;
+    for (int i = 0; i < 30; ++i)
+        sentences += "Предложение номер раз. ";
+    const auto headed = recordingParts({"Глава", sentences}, 300);
+    ASSERT_EQ(headed.size(), 3u);
+    EXPECT_EQ(headed[0].front(), "Глава");
+    EXPECT_EQ(headed[0].size(), 2u);
+
     EXPECT_EQ(recordingParts({"ab", "", ""}, 5).size(), 1u);
     EXPECT_TRUE(recordingParts({"", ""}, 5).empty());
     EXPECT_TRUE(recordingParts({}, 5).empty());
 }
 
+// One pause per paragraph break, however many empty lines make it, and none before the
+// first text.
 TEST(RecordingParts, PauseBeforeParagraphLines) {
-    EXPECT_EQ(recordingLineText("Первая строка", 500), "Первая строка");
-    EXPECT_EQ(recordingLineText(" Абзац", 500), "<silence msec=\"500\"/> Абзац");
-    EXPECT_EQ(recordingLineText("", 0), "<silence msec=\"0\"/>");
+    const std::string pause = "<silence msec=\"500\"/>";
+    const struct {
+        Lines lines;
+        std::vector<std::string> spoken;
+    } cases[] = {
+        {{"Первая строка", " Абзац", "Строка"}, {"Первая строка", pause + " Абзац", "Строка"}},
+        {{"", "", " Начало", "", "", "", "После трёх пустых"},
+         {"", "", " Начало", "", "", "", pause + "После трёх пустых"}},
+        {{"Раз", "  ", "\tДва"}, {"Раз", "", pause + "\tДва"}},
+        {{"Текст", "", ""}, {"Текст", "", ""}},
+    };
+    for (const auto& c : cases) {
+        ParagraphPauses pauses(500);
+        std::vector<std::string> spoken;
+        for (const auto& line : c.lines)
+            spoken.push_back(pauses.spoken(line));
+        EXPECT_EQ(spoken, c.spoken) << c.lines.front();
+    }
+    // A chunk of reading that goes on after text: its first paragraph line gets the pause.
+    ParagraphPauses goingOn(300, true);
+    EXPECT_TRUE(goingOn.pauseBefore(" Абзац"));
+    EXPECT_EQ(ParagraphPauses(0).pauseMarkup(), "<silence msec=\"0\"/>");
 }

@@ -46,6 +46,49 @@ TEST(Recording, PartsNamedInTheOutputFolderWithThePauseBeforeParagraphs) {
     EXPECT_EQ(engine().audioOutputStream(), nullptr); // the voice got its own output back
 }
 
+// The paragraph pause: once per break however many empty lines make it, and no silence
+// before the first word.
+TEST(Recording, OnePausePerParagraphBreakAndNoneBeforeTheFirstWord) {
+    akc::test::TempDir dir;
+    Recorder rec(engine(), &lame(), nullProgress());
+    auto seconds = [&](const Lines& lines) {
+        const std::string wav = (dir.dir() / "pause.wav").string();
+        rec.SaveTextToWav(lines, wav, 1000);
+        return secondsOf(wav);
+    };
+    const double plain = seconds({"Раз.", "Два."});
+    EXPECT_NEAR(seconds({"", "", " Раз.", "Два."}), plain, 0.05);
+    const double paragraph = seconds({"Раз.", "", "Два."});
+    EXPECT_GT(paragraph, plain + 0.5);
+    EXPECT_NEAR(seconds({"Раз.", "", "", "", "Два.", ""}), paragraph, 0.05);
+    EXPECT_NEAR(seconds({"Раз.", " Два."}), paragraph, 0.05);
+}
+
+// A recording of many files has one bar: its range is the whole text, its position only
+// goes on (never back to the start of a file) and ends at the end; the voice's speed
+// measured on the way is handed back for the next estimate.
+TEST(Recording, OneProgressOverEveryPartAndTheMeasuredSpeed) {
+    struct Bar : Progress {
+        std::vector<std::int64_t> ranges, positions;
+        void setRange(std::int64_t max) override { ranges.push_back(max); }
+        void setPosition(std::int64_t value) override { positions.push_back(value); }
+    } bar;
+    akc::test::TempDir dir;
+    Recorder rec(engine(), &lame(), bar);
+    RecordingOptions o;
+    o.partLimit = 14;
+    const Lines lines = {"Один два.", "Три четыре.", "Пять шесть."};
+    const auto r = rec.SpliteFileWithBookList(lines, (dir.dir() / "bar.wav").string(), o, {});
+    ASSERT_EQ(r.files.size(), 3u);
+    EXPECT_EQ(bar.ranges, std::vector<std::int64_t>{31});
+    ASSERT_FALSE(bar.positions.empty());
+    EXPECT_TRUE(std::is_sorted(bar.positions.begin(), bar.positions.end()));
+    EXPECT_EQ(bar.positions.back(), 31);
+    EXPECT_GT(rec.charsPerSecond(), 0.0);
+    EXPECT_EQ(recordingTimeAt(36000, 10.0), "01:00:00");
+    EXPECT_EQ(recordingTimeAt(95, 10.0), "00:00:10");
+}
+
 TEST(Recording, Mp3PartsReplaceTheWavUnlessItIsKept) {
     akc::test::TempDir dir;
     RecordingOptions o;
@@ -95,6 +138,8 @@ TEST(Recording, WholeTextAndStop) {
     EXPECT_TRUE(sp.stopped);
     EXPECT_EQ(sp.files, (std::vector<std::string>{(dir.dir() / "p_001.wav").string()}));
     EXPECT_EQ(stopSplit.texts.back(), "Преобразование в файл прервано...");
+    // The status line the window ends with says it once.
+    EXPECT_EQ(split.endStatus(false), "Преобразование в файл прервано...");
 }
 
 TEST(Recording, AFailedConversionKeepsTheWavAndIsReported) {
