@@ -1,0 +1,230 @@
+#include "core/homographs/apertium.h"
+
+#include "core/process/child_process.h"
+#include "core/text/progress.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sys/wait.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace akc {
+
+using process::ChildProcess;
+
+bool Reading::has(std::string_view tag) const {
+    for (const auto& t : tags)
+        if (t == tag)
+            return true;
+    return false;
+}
+
+namespace {
+
+// "лемма<a><b>" -> lemma and tags; a leading "*" marks an unknown word.
+Reading parseReading(std::string_view s) {
+    Reading r;
+    const std::size_t lt = s.find('<');
+    r.lemma = std::string(s.substr(0, lt));
+    while (lt != std::string_view::npos && !s.empty()) {
+        const std::size_t open = s.find('<');
+        if (open == std::string_view::npos)
+            break;
+        const std::size_t close = s.find('>', open);
+        if (close == std::string_view::npos)
+            break;
+        r.tags.emplace_back(s.substr(open + 1, close - open - 1));
+        s.remove_prefix(close + 1);
+    }
+    return r;
+}
+
+} // namespace
+
+std::vector<Cohort> parseApertiumStream(std::string_view chunk) {
+    std::vector<Cohort> out;
+    std::size_t i = 0;
+    while ((i = chunk.find('^', i)) != std::string_view::npos) {
+        // A lexical unit runs to the first "$" not escaped by a backslash.
+        std::size_t end = i + 1;
+        while (end < chunk.size() && chunk[end] != '$')
+            end += chunk[end] == '\\' ? 2 : 1;
+        if (end >= chunk.size())
+            break;
+        std::string_view unit = chunk.substr(i + 1, end - i - 1);
+        i = end + 1;
+        Cohort c;
+        std::size_t slash = unit.find('/');
+        c.surface = std::string(unit.substr(0, slash));
+        while (slash != std::string_view::npos) {
+            const std::size_t next = unit.find('/', slash + 1);
+            std::string_view item =
+                unit.substr(slash + 1, next == std::string_view::npos ? next : next - slash - 1);
+            slash = next;
+            if (item.empty() || item.front() == '*' || item.front() == '@' || item.front() == '#')
+                continue;
+            c.readings.push_back(parseReading(item));
+        }
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+std::string apertiumPlainText(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        switch (c) {
+        case '^':
+        case '$':
+        case '@':
+        case '/':
+        case '<':
+        case '>':
+        case '[':
+        case ']':
+        case '{':
+        case '}':
+        case '\\':
+        case '*':
+        case '\0':
+        case '\r':
+        case '\n':
+            c = ' ';
+            break;
+        default:
+            break;
+        }
+    }
+    return out;
+}
+
+ApertiumSetup defaultApertiumSetup() {
+    ApertiumSetup s;
+    if (const char* dir = std::getenv("AKCENTUM_APERTIUM_DATA"); dir && *dir)
+        s.dataFolder = dir;
+    return s;
+}
+
+namespace {
+
+bool programOnPath(const std::string& name) {
+    if (name.find('/') != std::string::npos)
+        return ::access(name.c_str(), X_OK) == 0;
+    const char* path = std::getenv("PATH");
+    std::string_view rest = path ? path : "/usr/bin:/bin";
+    while (true) {
+        const std::size_t colon = rest.find(':');
+        std::string dir(rest.substr(0, colon));
+        if (dir.empty())
+            dir = ".";
+        if (::access((dir + "/" + name).c_str(), X_OK) == 0)
+            return true;
+        if (colon == std::string_view::npos)
+            return false;
+        rest.remove_prefix(colon + 1);
+    }
+}
+
+} // namespace
+
+std::string ApertiumAnalyser::unavailableReason() const {
+    std::error_code ec;
+    for (const std::string& program : {m_setup.analyserProgram, m_setup.disambiguatorProgram})
+        if (!programOnPath(program))
+            return "не установлена программа " + program + " (пакеты lttoolbox, cg3)";
+    for (const std::string& file : {m_setup.analyserFile(), m_setup.grammarFile()})
+        if (!std::filesystem::is_regular_file(file, ec))
+            return "не найден файл " + file + " (пакет apertium-rus-ukr)";
+    return {};
+}
+
+ApertiumRun ApertiumAnalyser::analyse(const std::vector<std::string>& texts, Progress& progress) const {
+    return runOver({m_setup.analyserProgram, "-z", "-w", m_setup.analyserFile()}, texts, progress);
+}
+
+ApertiumRun ApertiumAnalyser::disambiguate(const std::vector<std::string>& streams,
+                                           Progress& progress) const {
+    return runOver({m_setup.disambiguatorProgram, "-z", "-w", m_setup.grammarFile()}, streams, progress);
+}
+
+ApertiumRun ApertiumAnalyser::runOver(const std::vector<std::string>& args,
+                                      const std::vector<std::string>& pieces, Progress& progress) const {
+    using Clock = std::chrono::steady_clock;
+    ApertiumRun run;
+    if (pieces.empty())
+        return run;
+    std::string input;
+    for (const auto& p : pieces) {
+        input += p;
+        input += '\0';
+    }
+    const std::string& program = args.front();
+    std::unique_ptr<ChildProcess> child;
+    try {
+        child = std::make_unique<ChildProcess>(args, ChildProcess::Streams{true, true});
+    } catch (const std::system_error& e) {
+        run.failure = "не удалось запустить " + program + ": " + e.code().message();
+        return run;
+    }
+    const auto deadline = Clock::now() + m_setup.timeLimit;
+    const auto keepGoing = [&progress] {
+        progress.pumpEvents();
+        return !progress.cancelled();
+    };
+    std::string output;
+    const bool written = child->writeInput(input, deadline, keepGoing);
+    child->closeInput();
+    bool overTime = false;
+    if (written || child->poll()) {
+        while (child->readOutput(output, std::chrono::milliseconds(50)) != ChildProcess::Read::Eof) {
+            if (!keepGoing())
+                break;
+            if (Clock::now() >= deadline) {
+                overTime = true;
+                break;
+            }
+        }
+    }
+    if (progress.cancelled()) {
+        child->kill();
+        run.cancelled = true;
+        return run;
+    }
+    if (overTime || (!written && !child->poll() && Clock::now() >= deadline)) {
+        child->kill();
+        run.failure = program + " не ответила за " + std::to_string(m_setup.timeLimit.count() / 1000) + " с";
+        return run;
+    }
+    // The output is closed: the program ends now (or is ended once its time is up).
+    std::optional<int> status;
+    while (!(status = child->poll()) && Clock::now() < deadline)
+        child->readOutput(output, std::chrono::milliseconds(10));
+    if (!status) {
+        child->kill();
+        status = child->poll();
+    }
+    if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
+        run.failure =
+            program + " " + (status ? ChildProcess::describeStatus(*status) : std::string("не завершилась"));
+        const std::string why = child->lastErrorLine();
+        if (!why.empty())
+            run.failure += ": " + why;
+        return run;
+    }
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const std::size_t nul = output.find('\0', start);
+        if (nul == std::string::npos) {
+            run.streams.clear();
+            run.failure = program + " вернула не весь разбор";
+            return run;
+        }
+        run.streams.push_back(output.substr(start, nul - start));
+        start = nul + 1;
+    }
+    return run;
+}
+
+} // namespace akc
