@@ -9,6 +9,7 @@
 #include "core/text/words.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -281,7 +282,7 @@ std::string lowerSurface(const Cohort& c) {
 }
 
 // What the sentence's agreement says of the homograph's number: 1 singular, 2 plural.
-int numberByAgreement(const std::vector<Cohort>& cohorts, std::size_t target, bool pronoun) {
+int numberByAgreement(const std::vector<Cohort>& cohorts, std::size_t target, bool pronoun, bool feminine) {
     const std::size_t n = cohorts.size();
     if (pronoun && target + 1 < n) {
         // "всё ещё", "всё же", "всё равно": the adverbial "всё".
@@ -297,8 +298,10 @@ int numberByAgreement(const std::vector<Cohort>& cohorts, std::size_t target, bo
             return allReadings(next, [](const Reading& r) { return r.has("nt"); }) ? 1 : 0;
     }
     if (!pronoun && target > 0) {
+        // "два сло́ва", but "обе ру́ки" and "три сестры́": a feminine noun's stress after
+        // a numeral is not the singular's, nor always the plural's.
         if (countsInSingular(cohorts[target - 1]))
-            return 1;
+            return feminine ? 0 : 1;
         if (int m = modifierNumber(cohorts[target - 1]))
             return m;
     }
@@ -347,41 +350,150 @@ int variantOfReading(const Reading& reading, const std::vector<StressedForm>& fo
     return found.size() == 1 ? *found.begin() : 0;
 }
 
-Suggestion suggestionFor(const std::vector<Cohort>& cohorts, std::size_t target,
+namespace {
+
+// The variants the readings call for; 0 stands for a reading no form matches.
+std::set<int> variantsOf(const std::vector<Reading>& readings, const std::vector<StressedForm>& forms,
+                         const std::vector<std::string>& variants) {
+    std::set<int> out;
+    for (const Reading& r : readings)
+        out.insert(variantOfReading(r, forms, variants));
+    return out;
+}
+
+// The one variant all the readings call for, else 0.
+int unanimous(const std::vector<Reading>& readings, const std::vector<StressedForm>& forms,
+              const std::vector<std::string>& variants) {
+    const auto v = variantsOf(readings, forms, variants);
+    return v.size() == 1 && *v.begin() != 0 ? *v.begin() : 0;
+}
+
+template <class Pred> std::vector<Reading> readingsWhere(const std::vector<Reading>& readings, Pred pred) {
+    std::vector<Reading> out;
+    std::copy_if(readings.begin(), readings.end(), std::back_inserter(out), pred);
+    return out;
+}
+
+// The cases a preposition right before the word governs; empty when it is none.
+std::vector<std::string_view> casesGovernedBy(const Cohort& c) {
+    static const std::map<std::string, std::vector<std::string_view>, std::less<>> kGovern = {
+        {"в", {"prp", "acc"}},
+        {"во", {"prp", "acc"}},
+        {"на", {"prp", "acc"}},
+        {"о", {"prp", "acc"}},
+        {"об", {"prp", "acc"}},
+        {"обо", {"prp", "acc"}},
+        {"при", {"prp"}},
+        {"к", {"dat"}},
+        {"ко", {"dat"}},
+        {"по", {"dat", "prp", "acc"}},
+        {"из", {"gen"}},
+        {"от", {"gen"}},
+        {"до", {"gen"}},
+        {"у", {"gen"}},
+        {"без", {"gen"}},
+        {"для", {"gen"}},
+        {"с", {"gen", "ins", "acc"}},
+        {"со", {"gen", "ins", "acc"}},
+        {"около", {"gen"}},
+        {"после", {"gen"}},
+        {"из-за", {"gen"}},
+        {"из-под", {"gen"}},
+        {"кроме", {"gen"}},
+        {"среди", {"gen"}},
+        {"вокруг", {"gen"}},
+        {"мимо", {"gen"}},
+        {"возле", {"gen"}},
+        {"против", {"gen"}},
+        {"вдоль", {"gen"}},
+        {"подле", {"gen"}},
+        {"под", {"ins", "acc"}},
+        {"над", {"ins"}},
+        {"за", {"ins", "acc"}},
+        {"перед", {"ins"}},
+        {"между", {"ins"}},
+        {"через", {"acc"}},
+        {"сквозь", {"acc"}},
+        {"про", {"acc"}},
+    };
+    auto it = kGovern.find(lowerSurface(c));
+    return it == kGovern.end() ? std::vector<std::string_view>{} : it->second;
+}
+
+bool isInfinitiveOnly(const Cohort& c) {
+    return allReadings(c, [](const Reading& r) { return r.has("inf"); });
+}
+
+} // namespace
+
+Suggestion suggestionFor(const std::vector<Cohort>& cohorts, std::size_t target, const Cohort& analysed,
                          const std::vector<StressedForm>& forms, const std::vector<std::string>& variants) {
     Suggestion s;
-    if (target >= cohorts.size() || cohorts[target].readings.empty())
+    const std::vector<Reading>& all = analysed.readings;
+    if (all.empty())
         return s;
-    // The variant each reading calls for, and the readings by number.
-    std::set<int> chosen;
-    std::map<int, std::set<int>> byNumber; // 1 singular, 2 plural -> variants
-    bool unmapped = false, pronoun = false, noun = false;
-    for (const Reading& r : cohorts[target].readings) {
-        const int v = variantOfReading(r, forms, variants);
-        if (v == 0) {
-            unmapped = true;
-            continue;
-        }
-        chosen.insert(v);
-        byNumber[r.has("pl") ? 2 : r.has("sg") ? 1 : 0].insert(v);
-        pronoun = pronoun || toLowerUtf8(r.lemma) == "весь";
-        noun = noun || r.has("n");
-    }
-    if (chosen.size() == 1 && !unmapped) {
-        s.variant = *chosen.begin();
+    if (int v = unanimous(all, forms, variants)) {
+        // Every form the analyser knows for the word has this stress.
+        s.variant = v;
         s.level = SuggestionLevel::Sure;
         return s;
     }
-    if (chosen.size() < 2 && !unmapped)
+    if (target >= cohorts.size())
         return s;
-    // Readings that differ in number and stress: the agreement around the word decides.
-    if (!(pronoun || noun) || byNumber.contains(0) || byNumber[1].size() != 1 || byNumber[2].size() != 1 ||
-        *byNumber[1].begin() == *byNumber[2].begin())
-        return s;
-    if (const int number = numberByAgreement(cohorts, target, pronoun)) {
-        s.variant = *byNumber[number].begin();
+    const auto likely = [&s](int v) {
+        s.variant = v;
         s.level = SuggestionLevel::Likely;
+        return s;
+    };
+    // A preposition before it, past numbers and modifiers: the cases it governs
+    // ("в году́", "в этом году́", "к го́ду").
+    std::size_t k = target;
+    while (k > 0 && target - k < 3 && casesGovernedBy(cohorts[k - 1]).empty() &&
+           (std::isdigit(static_cast<unsigned char>(cohorts[k - 1].surface.front())) ||
+            allReadings(cohorts[k - 1], [](const Reading& r) {
+                return r.has("num") || r.has("adj") || r.has("det") ||
+                       (r.has("prn") && (r.has("pos") || r.has("dem")));
+            })))
+        --k;
+    if (k > 0) {
+        const auto cases = casesGovernedBy(cohorts[k - 1]);
+        const auto governed = readingsWhere(all, [&](const Reading& r) {
+            return std::any_of(cases.begin(), cases.end(), [&](std::string_view c) { return r.has(c); });
+        });
+        if (!governed.empty())
+            if (int v = unanimous(governed, forms, variants))
+                return likely(v);
     }
+    // An infinitive after it, past adverbs: the verb ("начала́ петь", "начала́ понемногу
+    // наполняться").
+    std::size_t next = target + 1;
+    while (next < cohorts.size() && next - target < 3 &&
+           allReadings(cohorts[next], [](const Reading& r) { return r.has("adv"); }))
+        ++next;
+    if (next < cohorts.size() && isInfinitiveOnly(cohorts[next])) {
+        const auto verbs = readingsWhere(all, [](const Reading& r) { return isFiniteVerb(r); });
+        if (!verbs.empty())
+            if (int v = unanimous(verbs, forms, variants))
+                return likely(v);
+    }
+    // Readings that differ in number and stress: the agreement around the word decides.
+    const auto& left = cohorts[target].readings;
+    const auto singular = readingsWhere(left, [](const Reading& r) { return r.has("sg"); });
+    const auto plural = readingsWhere(left, [](const Reading& r) { return r.has("pl"); });
+    const int vs = unanimous(singular, forms, variants), vp = unanimous(plural, forms, variants);
+    const bool pronoun = std::any_of(left.begin(), left.end(),
+                                     [](const Reading& r) { return toLowerUtf8(r.lemma) == "весь"; });
+    const bool noun = std::all_of(left.begin(), left.end(), [](const Reading& r) { return r.has("n"); });
+    if (vs && vp && vs != vp && (pronoun || noun) &&
+        singular.size() + plural.size() >= left.size() - (pronoun ? 1 : 0)) {
+        const bool feminine =
+            std::all_of(left.begin(), left.end(), [](const Reading& r) { return r.has("f"); });
+        if (const int number = numberByAgreement(cohorts, target, pronoun, feminine))
+            return likely(number == 1 ? vs : vp);
+    }
+    // What the grammar left.
+    if (int v = unanimous(left, forms, variants))
+        return likely(v);
     return s;
 }
 
@@ -547,7 +659,7 @@ SuggestionRun suggestVariants(const HomographDictionary& dict, const StressedFor
             progress.step();
             continue; // a word the analyser does not know: no suggestion
         }
-        Suggestion s = suggestionFor({cohorts[t]}, 0, *job.forms, job.variants);
+        Suggestion s = suggestionFor({}, 0, cohorts[t], *job.forms, job.variants);
         if (s.level == SuggestionLevel::Sure) {
             run.suggestions[job.record] = s;
             progress.step();
@@ -574,9 +686,12 @@ SuggestionRun suggestVariants(const HomographDictionary& dict, const StressedFor
     }
     for (std::size_t j : pendingJobs) {
         const Job& job = jobs[j];
+        const auto before = parseApertiumStream(analysed.streams[job.piece]);
         const auto cohorts = parseApertiumStream(chosen.streams[grammarIndexOfJob[j]]);
         const std::size_t t = targetCohort(cohorts, job.key, job.ordinal);
-        run.suggestions[job.record] = suggestionFor(cohorts, t, *job.forms, job.variants);
+        const std::size_t t0 = targetCohort(before, job.key, job.ordinal);
+        if (t0 < before.size())
+            run.suggestions[job.record] = suggestionFor(cohorts, t, before[t0], *job.forms, job.variants);
         progress.step();
     }
     return run;

@@ -73,8 +73,12 @@ SuggestionRun suggestVariants(const HomographDictionary& dict, const StressedFor
 int variantOfReading(const Reading& reading, const std::vector<StressedForm>& forms,
                      const std::vector<std::string>& variants);
 
-// The suggestion for the word at cohorts[target] of its sentence.
-Suggestion suggestionFor(const std::vector<Cohort>& cohorts, std::size_t target,
+// The suggestion for a word: "уверенно" when every reading the analyser gives it
+// (`analysed`) has one stress; else, in its sentence as the grammar left it
+// (cohorts[target]), "вероятно" when the case a preposition before it governs, an
+// infinitive after it, the agreement of its number, or the grammar's own choice leaves
+// one stress; else none.
+Suggestion suggestionFor(const std::vector<Cohort>& cohorts, std::size_t target, const Cohort& analysed,
                          const std::vector<StressedForm>& forms, const std::vector<std::string>& variants);
 
 } // namespace akc
