@@ -194,7 +194,9 @@ ApertiumRun ApertiumAnalyser::runOver(const std::vector<std::string>& args,
     }
     if (overTime || (!written && !child->poll() && Clock::now() >= deadline)) {
         child->kill();
-        run.failure = program + " не ответила за " + std::to_string(m_setup.timeLimit.count() / 1000) + " с";
+        const auto ms = m_setup.timeLimit.count();
+        run.failure = program + " не ответила за " +
+                      (ms % 1000 == 0 ? std::to_string(ms / 1000) + " с" : std::to_string(ms) + " мс");
         return run;
     }
     // The output is closed: the program ends now (or is ended once its time is up).

@@ -115,29 +115,35 @@ std::vector<std::optional<RecordPlace>> locateRecords(std::string_view DocumentT
         }
     }
 
-    std::map<std::string, std::size_t, std::less<>> cursor;
-    const std::string* previousKey = nullptr;
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const FoundRecord& r = records[i];
-        auto list = occ.find(r.omograph);
-        // A new run of a homograph (another entry with the same key) starts over.
-        if (!previousKey || *previousKey != r.omograph)
-            cursor[r.omograph] = 0;
-        previousKey = &r.omograph;
-        if (list == occ.end())
-            continue;
-        std::size_t& at = cursor[r.omograph];
-        for (std::size_t k = at; k < list->second.size(); ++k) {
-            const Occurrence& o = list->second[k];
-            FoundRecord probe;
-            probe.phrase = cutPhrase(lowerLines[o.line].text, lines[o.line].text, o.word, o.wordCount, N);
-            fitToCapacity(probe);
-            if (probe.phrase == r.phrase) {
-                places[i] = o.place;
-                at = k + 1;
-                break;
+    // Each run of a homograph's records (one per dictionary entry that carries it) stands
+    // for its occurrences in order; where the run is shorter (the two-pass search dropped
+    // some), the phrases tell which occurrences are left.
+    for (std::size_t i = 0; i < records.size();) {
+        std::size_t j = i;
+        while (j < records.size() && records[j].omograph == records[i].omograph)
+            ++j;
+        auto list = occ.find(records[i].omograph);
+        if (list != occ.end() && list->second.size() == j - i) {
+            for (std::size_t k = i; k < j; ++k)
+                places[k] = list->second[k - i].place;
+        } else if (list != occ.end()) {
+            std::size_t at = 0;
+            for (std::size_t k = i; k < j; ++k) {
+                for (std::size_t o = at; o < list->second.size(); ++o) {
+                    const Occurrence& occurrence = list->second[o];
+                    FoundRecord probe;
+                    probe.phrase = cutPhrase(lowerLines[occurrence.line].text, lines[occurrence.line].text,
+                                             occurrence.word, occurrence.wordCount, N);
+                    fitToCapacity(probe);
+                    if (probe.phrase == records[k].phrase) {
+                        places[k] = occurrence.place;
+                        at = o + 1;
+                        break;
+                    }
+                }
             }
         }
+        i = j;
     }
     return places;
 }
@@ -242,11 +248,16 @@ bool isShortPredicate(const Reading& r) {
 // The number a predicate asks of its subject: 1 singular neuter (or a present's third
 // person singular), 2 plural, 0 unknown.
 int predicateNumber(const Cohort& c) {
-    if (!allReadings(c, [](const Reading& r) { return isFiniteVerb(r) || isShortPredicate(r); }))
+    // Only the cohort's verb readings count ("сели" is also the plural of "сель").
+    Cohort verbs;
+    for (const Reading& r : c.readings)
+        if (isFiniteVerb(r) || isShortPredicate(r))
+            verbs.readings.push_back(r);
+    if (verbs.readings.empty())
         return 0;
-    if (allReadings(c, [](const Reading& r) { return r.has("pl"); }))
+    if (allReadings(verbs, [](const Reading& r) { return r.has("pl"); }))
         return 2;
-    if (allReadings(c, [](const Reading& r) {
+    if (allReadings(verbs, [](const Reading& r) {
             return r.has("sg") &&
                    (r.has("nt") || (r.has("pres") && r.has("p3")) || (r.has("fut") && r.has("p3")));
         }))
