@@ -3,11 +3,16 @@
 #include "core/process/child_process.h"
 #include "core/text/progress.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <span>
 #include <sys/wait.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace akc {
@@ -149,8 +154,12 @@ ApertiumRun ApertiumAnalyser::disambiguate(const std::vector<std::string>& strea
     return runOver({m_setup.disambiguatorProgram, "-z", "-w", m_setup.grammarFile()}, streams, progress);
 }
 
-ApertiumRun ApertiumAnalyser::runOver(const std::vector<std::string>& args,
-                                      const std::vector<std::string>& pieces, Progress& progress) const {
+namespace {
+
+// One program's run over some pieces. keepGoing is asked from this thread: it must be
+// safe to call from any.
+ApertiumRun runPart(const ApertiumSetup& setup, const std::vector<std::string>& args,
+                    std::span<const std::string> pieces, const std::function<bool()>& keepGoing) {
     using Clock = std::chrono::steady_clock;
     ApertiumRun run;
     if (pieces.empty())
@@ -168,11 +177,7 @@ ApertiumRun ApertiumAnalyser::runOver(const std::vector<std::string>& args,
         run.failure = "не удалось запустить " + program + ": " + e.code().message();
         return run;
     }
-    const auto deadline = Clock::now() + m_setup.timeLimit;
-    const auto keepGoing = [&progress] {
-        progress.pumpEvents();
-        return !progress.cancelled();
-    };
+    const auto deadline = Clock::now() + setup.timeLimit;
     std::string output;
     const bool written = child->writeInput(input, deadline, keepGoing);
     child->closeInput();
@@ -187,14 +192,14 @@ ApertiumRun ApertiumAnalyser::runOver(const std::vector<std::string>& args,
             }
         }
     }
-    if (progress.cancelled()) {
+    if (!keepGoing()) {
         child->kill();
         run.cancelled = true;
         return run;
     }
     if (overTime || (!written && !child->poll() && Clock::now() >= deadline)) {
         child->kill();
-        const auto ms = m_setup.timeLimit.count();
+        const auto ms = setup.timeLimit.count();
         run.failure = program + " не ответила за " +
                       (ms % 1000 == 0 ? std::to_string(ms / 1000) + " с" : std::to_string(ms) + " мс");
         return run;
@@ -225,6 +230,51 @@ ApertiumRun ApertiumAnalyser::runOver(const std::vector<std::string>& args,
         }
         run.streams.push_back(output.substr(start, nul - start));
         start = nul + 1;
+    }
+    return run;
+}
+
+} // namespace
+
+ApertiumRun ApertiumAnalyser::runOver(const std::vector<std::string>& args,
+                                      const std::vector<std::string>& pieces, Progress& progress) const {
+    // A whole book's pieces go to several copies of the program at once, one per core
+    // (at most four), each with a run of consecutive pieces; a few pieces to one.
+    constexpr std::size_t kPiecesPerCopy = 200;
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t copies =
+        std::clamp<std::size_t>(pieces.size() / kPiecesPerCopy, 1, std::min<std::size_t>(cores, 4));
+    std::atomic<bool> stop{false};
+    const auto keepGoing = [&stop] { return !stop.load(); };
+    std::vector<ApertiumRun> parts(copies);
+    std::vector<std::thread> workers;
+    std::atomic<std::size_t> done{0};
+    const std::span<const std::string> all(pieces);
+    for (std::size_t c = 0; c < copies; ++c) {
+        const std::size_t from = pieces.size() * c / copies, to = pieces.size() * (c + 1) / copies;
+        workers.emplace_back([&, c, from, to] {
+            parts[c] = runPart(m_setup, args, all.subspan(from, to - from), keepGoing);
+            ++done;
+        });
+    }
+    // This thread answers Stop and keeps the caller's window alive meanwhile.
+    while (done.load() < copies) {
+        progress.pumpEvents();
+        if (progress.cancelled())
+            stop = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    for (auto& w : workers)
+        w.join();
+    ApertiumRun run;
+    for (auto& part : parts) {
+        if (part.cancelled || stop.load()) {
+            return ApertiumRun{{}, {}, true};
+        }
+        if (!part.failure.empty())
+            return ApertiumRun{{}, part.failure, false};
+        for (auto& s : part.streams)
+            run.streams.push_back(std::move(s));
     }
     return run;
 }

@@ -286,12 +286,14 @@ TEST(SuggestVariants, ThroughTheInstalledAnalyser) {
     ASSERT_EQ(ApertiumAnalyser(setup).unavailableReason(), "")
         << "scripts/setup installs apertium-rus-ukr, lttoolbox and cg3";
     // Other alphabets, words the analyser does not know, a 10,000-word sentence.
+    // Distinct pieces enough for several copies of the programs: the last record's
+    // suggestion comes from the last copy.
     std::string longSentence;
     for (int i = 0; i < 2000; ++i)
-        longSentence += "и дома потом бормоглоты ";
+        longSentence += "и дома потом бормоглоты " + std::to_string(i) + " ";
     const Book book("Он пришёл потом. Все сели, и всё было тихо. Ni слова по-русски: 𝔸 слова!\r\n"
                     "В этом году мы жили дома, а дома были высокие.\r\n" +
-                    longSentence + "\r\n");
+                    longSentence + "\r\nА потом все были рады.\r\n");
     const SuggestionRun run = book.suggest(setup);
     ASSERT_EQ(run.unavailable, "");
     ASSERT_EQ(run.suggestions.size(), book.records.size());
@@ -304,9 +306,11 @@ TEST(SuggestVariants, ThroughTheInstalledAnalyser) {
     const auto L = SuggestionLevel::Likely;
     EXPECT_EQ(byWord["году"].at(0).second, (Suggestion{1, L}));
     EXPECT_EQ(byWord["все"].at(0).second, (Suggestion{1, L}));
+    EXPECT_EQ(byWord["все"].back().second, (Suggestion{1, L}));
+    EXPECT_EQ(byWord["все"].size(), 2u);
     for (const auto& [pos, s] : byWord["потом"])
         EXPECT_EQ(s, (Suggestion{1, S})) << pos;
-    EXPECT_EQ(byWord["потом"].size(), 2001u);
+    EXPECT_EQ(byWord["потом"].size(), 2002u);
     EXPECT_EQ(byWord["дома"].size(), 2002u);
 }
 
