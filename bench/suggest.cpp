@@ -110,3 +110,7 @@ void BM_AnalyserStart(benchmark::State& state) {
 BENCHMARK(BM_AnalyserStart)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 } // namespace
+
+int main(int argc, char** argv) {
+    return akc::bench::runWarmHeap(argc, argv);
+}

@@ -57,6 +57,7 @@ def main():
         c["given"] += 1
         if truth[homograph].most_common(1)[0][0] == right:
             per_level[level][2] += 1
+            c["base"] += 1
         if variant == right:
             per_level[level][0] += 1
             c["right"] += 1
@@ -77,14 +78,16 @@ def main():
               f" {b}/{g} = {b / max(g, 1):.1%}")
     print(f"most-frequent-variant baseline: {base_right}/{n} = {base_right / n:.1%}")
     print()
-    print("| homograph | n | suggested | right | baseline (most frequent) |")
-    print("|---|---|---|---|---|")
+    print("| homograph | n | suggested | right | most frequent variant: on the same records | on all |")
+    print("|---|---|---|---|---|---|")
     for w in sorted(per_word, key=lambda w: -per_word[w]["n"]):
         c = per_word[w]
         t = truth[w]
         top, top_n = t.most_common(1)[0]
         acc = f"{c['right']}/{c['given']}" if c["given"] else "-"
-        print(f"| {w} | {c['n']} | {c['given']} | {acc} | {top} {top_n}/{c['n']} |")
+        base = f"{c['base']}/{c['given']}" if c["given"] else "-"
+        worse = " (worse)" if c["given"] and c["right"] < c["base"] else ""
+        print(f"| {w} | {c['n']} | {c['given']} | {acc}{worse} | {base} | {top} {top_n}/{c['n']} |")
 
 
 if __name__ == "__main__":

@@ -68,44 +68,49 @@ std::vector<std::optional<RecordPlace>> locateRecords(std::string_view DocumentT
                                                       const std::vector<FoundRecord>& records,
                                                       bool IgnoreCase, int N) {
     std::vector<std::optional<RecordPlace>> places(records.size());
-    std::set<std::string, std::less<>> keys;
-    for (const auto& r : records)
-        keys.insert(r.omograph);
-    if (keys.empty())
-        return places;
-
-    const std::string lowerText = toLowerUtf8(DocumentText);
-    const auto lines = linesOf(DocumentText);
-    const auto lowerLines = linesOf(lowerText);
+    // The records' homographs, each with the list of its occurrences.
     struct Occurrence {
         std::size_t line, word, wordCount;
         RecordPlace place;
     };
-    std::map<std::string, std::vector<Occurrence>, std::less<>> occ;
+    std::unordered_map<std::string_view, std::size_t> keyIndex;
+    for (const auto& r : records)
+        keyIndex.emplace(r.omograph, keyIndex.size());
+    if (keyIndex.empty())
+        return places;
+    std::size_t minLen = SIZE_MAX, maxLen = 0;
+    for (const auto& [key, index] : keyIndex) {
+        minLen = std::min(minLen, key.size());
+        maxLen = std::max(maxLen, key.size());
+    }
+    std::vector<std::vector<Occurrence>> occ(keyIndex.size());
+
+    const std::string lowerText = IgnoreCase ? toLowerUtf8(DocumentText) : std::string();
+    const auto lines = linesOf(DocumentText);
+    const auto lowerLines = IgnoreCase ? linesOf(lowerText) : lines;
     const ByteSet& delims = WordDelimiters();
     std::size_t charPos = 0, lastByte = 0;
     for (std::size_t l = 0; l < lines.size() && l < lowerLines.size(); ++l) {
-        std::string_view src = IgnoreCase ? lowerLines[l].text : lines[l].text;
-        std::vector<std::pair<std::vector<Occurrence>*, std::size_t>> here; // in word order
+        std::string_view src = lowerLines[l].text;
+        std::vector<std::pair<std::size_t, std::size_t>> here; // (key, occurrence) in word order
         std::size_t w = 0;
         forEachWord(src, delims, [&](std::string_view word, std::size_t) {
             ++w;
-            auto it = occ.find(word);
-            if (it == occ.end()) {
-                if (!keys.contains(word))
-                    return;
-                it = occ.emplace(std::string(word), std::vector<Occurrence>{}).first;
-            }
-            it->second.push_back({l, w, 0, {}});
-            here.emplace_back(&it->second, it->second.size() - 1);
+            if (word.size() < minLen || word.size() > maxLen)
+                return;
+            auto it = keyIndex.find(word);
+            if (it == keyIndex.end())
+                return;
+            occ[it->second].push_back({l, w, 0, {}});
+            here.emplace_back(it->second, occ[it->second].size() - 1);
         });
         if (here.empty())
             continue;
         // Words keep their numbers in the original line (the delimiters are ASCII).
         std::vector<std::size_t> wordByte;
         forEachWord(lines[l].text, delims, [&](std::string_view, std::size_t p) { wordByte.push_back(p); });
-        for (auto [list, k] : here) {
-            Occurrence& o = (*list)[k];
+        for (auto [key, k] : here) {
+            Occurrence& o = occ[key][k];
             o.wordCount = w;
             const std::size_t inLine = o.word - 1 < wordByte.size() ? wordByte[o.word - 1] : 0;
             const std::size_t bytePos = lines[l].bytePos + inLine;
@@ -122,15 +127,15 @@ std::vector<std::optional<RecordPlace>> locateRecords(std::string_view DocumentT
         std::size_t j = i;
         while (j < records.size() && records[j].omograph == records[i].omograph)
             ++j;
-        auto list = occ.find(records[i].omograph);
-        if (list != occ.end() && list->second.size() == j - i) {
+        const auto& list = occ[keyIndex.at(records[i].omograph)];
+        if (list.size() == j - i) {
             for (std::size_t k = i; k < j; ++k)
-                places[k] = list->second[k - i].place;
-        } else if (list != occ.end()) {
+                places[k] = list[k - i].place;
+        } else {
             std::size_t at = 0;
             for (std::size_t k = i; k < j; ++k) {
-                for (std::size_t o = at; o < list->second.size(); ++o) {
-                    const Occurrence& occurrence = list->second[o];
+                for (std::size_t o = at; o < list.size(); ++o) {
+                    const Occurrence& occurrence = list[o];
                     FoundRecord probe;
                     probe.phrase = cutPhrase(lowerLines[occurrence.line].text, lines[occurrence.line].text,
                                              occurrence.word, occurrence.wordCount, N);
