@@ -252,8 +252,12 @@ bool isShortPredicate(const Reading& r) {
 
 // The number a predicate asks of its subject: 1 singular neuter (or a present's third
 // person singular), 2 plural, 0 unknown.
-int predicateNumber(const Cohort& c) {
-    // Only the cohort's verb readings count ("сели" is also the plural of "сель").
+int predicateNumber(const Cohort& c, bool onlyPredicate = false) {
+    // Only the cohort's verb readings count ("сели" is also the plural of "сель"); with
+    // onlyPredicate, a word that may be something else ("равно") is none.
+    if (onlyPredicate &&
+        !allReadings(c, [](const Reading& r) { return isFiniteVerb(r) || isShortPredicate(r); }))
+        return 0;
     Cohort verbs;
     for (const Reading& r : c.readings)
         if (isFiniteVerb(r) || isShortPredicate(r))
@@ -329,7 +333,7 @@ int numberByAgreement(const std::vector<Cohort>& cohorts, std::size_t target, bo
             return p;
     }
     if (target > 0)
-        if (int p = predicateNumber(cohorts[target - 1]))
+        if (int p = predicateNumber(cohorts[target - 1], true))
             return p;
     return 0;
 }

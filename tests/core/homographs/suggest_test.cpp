@@ -181,6 +181,12 @@ TEST(SuggestedVariant, TheAnalyserTheGrammarAndOurRulesSetTheLevel) {
          vse,
          "^все/весь<prn><def><nt><an><sg><nom>/весь<prn><def><mfn><an><pl><nom>$ ^еще/еще<adv>$",
          {2, L}},
+        {"a word before it that may be a predicate or not",
+         "все",
+         vse,
+         "^равно/равно<adv>/равный<adj><sint><short><nt><sg>$ "
+         "^все/весь<prn><def><nt><an><sg><nom>/весь<prn><def><mfn><an><pl><nom>$ ^ушли/*ушли$",
+         {0, N}},
         {"the predicate is past a comma",
          "все",
          vse,
