@@ -5,11 +5,11 @@
 #include "cli/homographs_cli.h"
 #include "cli/terminal_progress.h"
 #include "core/document/document.h"
+#include "core/process/child_process.h"
 #include "core/settings/command_voices.h"
 #include "core/settings/program_files.h"
 #include "core/settings/program_options.h"
 #include "core/settings/settings_store.h"
-#include "core/speech/child_process.h"
 #include "core/speech/engine_factory.h"
 #include "core/speech/recording.h"
 #include "core/speech/recording_parts.h"
@@ -28,6 +28,7 @@ namespace akc::cli {
 namespace {
 
 using namespace akc::speech;
+using process::splitCommandLine;
 
 void requireVoices(const Engine& engine) {
     if (engine.GetVoices().empty())

@@ -19,6 +19,10 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 mkdir -p "$prefix/home" "$prefix/elsewhere"
 out=$(cd "$prefix/elsewhere" && HOME="$prefix/home" XDG_CONFIG_HOME="" "$prefix/bin/akcentum-cli" homographs "$book")
 grep -q $'^замок\t' <<<"$out" || fail "installed CLI found no homographs: $out"
+# The stressed-form lists of the suggestions are found there too.
+printf 'Он пришёл потом.\n' >"$prefix/elsewhere/potom.txt"
+out=$(cd "$prefix/elsewhere" && HOME="$prefix/home" XDG_CONFIG_HOME="" "$prefix/bin/akcentum-cli" suggest potom.txt)
+grep -q $'\tпотом\t.*\tпото́м\tуверенно$' <<<"$out" || fail "installed CLI made no suggestion: $out"
 
 if [ "$with_gui" = ON ]; then
   [ -x "$prefix/bin/akcentum" ] || fail "akcentum not installed"

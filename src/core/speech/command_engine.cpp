@@ -1,6 +1,6 @@
 #include "core/speech/command_engine.h"
 
-#include "core/speech/child_process.h"
+#include "core/process/child_process.h"
 #include "core/speech/espeak_library.h"
 #include "core/text/error.h"
 #include "core/text/fileio.h"
@@ -18,6 +18,9 @@
 #include <thread>
 
 namespace akc::speech {
+
+using process::splitCommandLine;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

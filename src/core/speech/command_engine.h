@@ -16,9 +16,13 @@
 #include <string>
 #include <vector>
 
+namespace akc::process {
+class ChildProcess;
+}
+
 namespace akc::speech {
 
-class ChildProcess;
+using process::ChildProcess;
 
 class CommandEngine : public QueuedEngine {
 public:

@@ -1,6 +1,6 @@
 #include "core/speech/command_voice.h"
 
-#include "core/speech/child_process.h"
+#include "core/process/child_process.h"
 #include "core/speech/markup.h"
 #include "core/speech/phoneme_table.h"
 #include "core/text/encoding.h"
@@ -11,6 +11,8 @@
 #include <cstdio>
 
 namespace akc::speech {
+
+using process::splitCommandLine;
 
 const char* stressStyleName(StressStyle style) {
     switch (style) {

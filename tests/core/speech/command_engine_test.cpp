@@ -2,7 +2,7 @@
 // down what they get and answer with known samples), espeak-ng's own program is a real
 // one. The text a program gets in each stress style, the pauses we insert, the pieces in
 // order, the faults and their messages, the parts already written, no process left.
-#include "core/speech/child_process.h"
+#include "core/process/child_process.h"
 #include "core/speech/command_engine.h"
 #include "core/speech/command_voice.h"
 #include "core/speech/espeak_library.h"
@@ -20,6 +20,7 @@
 
 using namespace akc;
 using namespace akc::speech;
+using namespace akc::process;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace akc::speech {
+namespace akc::process {
 
 class ChildProcess {
 public:
@@ -75,4 +75,4 @@ private:
 // next character. Nothing is expanded. Throws UserError on an unterminated quote.
 std::vector<std::string> splitCommandLine(const std::string& commandLine);
 
-} // namespace akc::speech
+} // namespace akc::process

@@ -1,4 +1,4 @@
-#include "core/speech/child_process.h"
+#include "core/process/child_process.h"
 
 #include "core/text/error.h"
 
@@ -21,7 +21,7 @@
 
 extern char** environ;
 
-namespace akc::speech {
+namespace akc::process {
 namespace {
 
 void closeFd(int& fd) {
@@ -443,4 +443,4 @@ std::vector<std::string> splitCommandLine(const std::string& line) {
     return args;
 }
 
-} // namespace akc::speech
+} // namespace akc::process

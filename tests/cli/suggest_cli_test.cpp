@@ -1,0 +1,92 @@
+// akcentum-cli suggest run as a process: the TSV, its offsets in the text `open` prints,
+// and the run without the analyser.
+#include "cli_runner.h"
+
+#include "core/text/encoding.h"
+
+#include <cstdlib>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+using namespace akc::test;
+
+namespace {
+
+std::vector<std::vector<std::string>> rowsOf(const std::string& tsv) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(tsv);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields;
+        std::size_t start = 0, tab;
+        while ((tab = line.find('\t', start)) != std::string::npos) {
+            fields.push_back(line.substr(start, tab - start));
+            start = tab + 1;
+        }
+        fields.push_back(line.substr(start));
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+// A book and a dictionary in a folder of their own.
+struct Fixture {
+    CliTempDir dir;
+    std::string book = dir.path("книга.txt");
+    std::string dict = dir.path("словарь.hmg");
+    Fixture() {
+        writeFileBytes(book, "\xEF\xBB\xBF"
+                             "Он вернулся потом 𝔸.\r\nВсе сели. Из дома вышли все, и дома стояли тихо.\n"
+                             "Ni слова!");
+        writeFileBytes(dict, "\xEF\xBB\xBF# словарь\r\nвсе=все́,всё\r\nдома=до́ма,дома́\r\nпотом=пото́м,по́том\r\n"
+                             "слова=слова́,сло́ва\r\n");
+    }
+};
+
+} // namespace
+
+TEST(CliSuggest, PrintsEachRecordsPlaceAndSuggestion) {
+    Fixture f;
+    CliResult r = runCli({"suggest", f.book, "--dict", f.dict});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto rows = rowsOf(r.out);
+    ASSERT_EQ(rows.size(), 6u) << r.out;
+    // The offsets are characters of the document as `open` prints it.
+    const auto text = akc::decodeCodePoints(runCli({"open", f.book}).out);
+    for (const auto& row : rows) {
+        ASSERT_EQ(row.size(), 5u);
+        const std::size_t at = std::stoul(row[0]);
+        std::string word;
+        for (std::size_t k = at; k < at + akc::codePointCount(row[1]); ++k)
+            akc::appendUtf8(word, akc::toLowerCp(text.at(k)));
+        EXPECT_EQ(word, row[1]) << row[0];
+    }
+    // Records in table order: the homographs in dictionary order, each in text order.
+    EXPECT_EQ(rows[0],
+              (std::vector<std::string>{"23", "все", "Все сели. Из дома вышли все, и ", "все́", "вероятно"}));
+    EXPECT_EQ(rows[1][0] + rows[1][1], "47все");
+    EXPECT_EQ(rows[2][0] + rows[2][1] + rows[2][3] + rows[2][4], "36домадо́мавероятно");
+    EXPECT_EQ(rows[3][0] + rows[3][1] + rows[3][3] + rows[3][4], "54домадома́вероятно");
+    EXPECT_EQ(rows[4][0] + rows[4][1] + rows[4][3] + rows[4][4], "13потомпото́муверенно");
+    EXPECT_EQ(rows[5][0] + rows[5][1], "76слова");
+    for (const auto& row : rows)
+        EXPECT_TRUE(row[4] == "уверенно" || row[4] == "вероятно" || row[4] == "нет подсказки") << row[4];
+
+    EXPECT_EQ(runCli({"suggest"}).exitCode, 2);
+    EXPECT_EQ(runCli({"suggest", f.book, "--level"}).exitCode, 2);
+}
+
+TEST(CliSuggest, WithoutTheAnalyserEverythingElseWorks) {
+    Fixture f;
+    ::setenv("AKCENTUM_APERTIUM_DATA", f.dir.path("нет-анализатора").c_str(), 1);
+    CliResult r = runCli({"suggest", f.book, "--dict", f.dict});
+    ::unsetenv("AKCENTUM_APERTIUM_DATA");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("Подсказки недоступны: не найден файл"), std::string::npos) << r.err;
+    const auto rows = rowsOf(r.out);
+    ASSERT_EQ(rows.size(), 6u);
+    for (const auto& row : rows) {
+        EXPECT_EQ(row[3], "\\N");
+        EXPECT_EQ(row[4], "нет подсказки");
+    }
+}
