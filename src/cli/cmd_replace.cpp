@@ -71,6 +71,9 @@ int runReplace(const Args& args) {
             std::cerr << phrasesNotFoundStatus(r.phrasesNotFound) << "\n";
     }
 
+    // The text of a book (.fb2, .epub) goes to a text file, never over the book.
+    if (doc.isBook())
+        refuseOutputOverInput(out, {file});
     writeDocument(out, text, chooseSaveEncoding(3, doc.encodingLabel));
     return kOk;
 }

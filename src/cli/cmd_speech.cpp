@@ -340,7 +340,7 @@ int runRecord(const Args& args) {
     const Lines& lines = doc.viewLines;
     if (!hasTextToRecord(lines))
         throw UserError(kNothingToRecord);
-    options.book = bookInfoFor(input, lines, doc.fb2 ? &doc.fb2Book : nullptr);
+    options.book = bookInfoFor(input, lines, doc.isBook() ? &doc.book : nullptr);
     if (parsed->has("--title"))
         options.book.metadata.title = parsed->value("--title");
     if (parsed->has("--author"))
@@ -430,8 +430,8 @@ Register record{Command{
     "  --chapters        по файлу на главу: \"001 Заголовок.mp3\", ... (главы - те, что выводит\n"
     "                    akcentum-cli chapters; глава короче ~20 с присоединяется к следующей;\n"
     "                    с --split длинная глава делится: \"(2)\")\n"
-    "  --title НАЗВАНИЕ  название книги в тегах (по умолчанию название книги FB2 или имя файла)\n"
-    "  --author АВТОР    автор в тегах (по умолчанию авторы книги FB2)\n"
+    "  --title НАЗВАНИЕ  название книги в тегах (по умолчанию название книги FB2 или EPUB или имя файла)\n"
+    "  --author АВТОР    автор в тегах (по умолчанию авторы книги FB2 или EPUB)\n"
     "  --kbps N          битрейт AAC для .m4b, 32-128 кбит/с (по умолчанию 64, моно)\n"
     "  --mp3             с ВЫХОД.wav: записать MP3 (нужна библиотека libmp3lame.so.0); WAV\n"
     "                    остаётся, только если это включено в настройках\n"

@@ -77,7 +77,9 @@ void TBatchForm::buildUi() {
     OpenDialog1->setWindowTitle(QStringLiteral("Выберите один или несколько файлов"));
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog1->setFileMode(QFileDialog::ExistingFiles);
-    OpenDialog1->setNameFilters({QStringLiteral("Файлы txt (*.txt)"), QStringLiteral("Все файлы (*.*)")});
+    OpenDialog1->setNameFilters({QStringLiteral("Файлы txt (*.txt)"),
+                                 QStringLiteral("Поддерживаемые форматы (*.txt *.fb2 *.epub)"),
+                                 QStringLiteral("Все файлы (*.*)")});
 
     connect(DirectoryButton, &QToolButton::clicked, this, &TBatchForm::chooseOutputFolder);
     connect(FilesButton, &QPushButton::clicked, this, &TBatchForm::FilesButtonClick);

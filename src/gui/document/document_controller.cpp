@@ -70,9 +70,10 @@ void DocumentController::createDialogs() {
     OpenDialog1->setWindowTitle(QStringLiteral("Открыть файл"));
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog1->setFileMode(QFileDialog::ExistingFile);
-    OpenDialog1->setNameFilters({QStringLiteral("Поддерживаемые форматы (*.txt *.fb2)"),
+    OpenDialog1->setNameFilters({QStringLiteral("Поддерживаемые форматы (*.txt *.fb2 *.epub)"),
                                  QStringLiteral("Текстовые файлы (*.txt)"),
-                                 QStringLiteral("Файлы Fb2 (*.fb2)"), QStringLiteral("Все файлы (*)")});
+                                 QStringLiteral("Файлы Fb2 (*.fb2)"), QStringLiteral("Книги EPUB (*.epub)"),
+                                 QStringLiteral("Все файлы (*)")});
 
     SaveDialog1 = named(new QFileDialog(m_services.window()), "SaveDialog1");
     SaveDialog1->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
@@ -146,12 +147,12 @@ bool DocumentController::FilePrepare(const QString& fileName) {
     }
     updateTitle();
     PreparedLines = std::move(doc.preparedLines);
-    m_fb2 = doc.fb2;
-    m_fb2Book = std::move(doc.fb2Book);
-    if (!doc.fb2)
+    m_book = doc.isBook();
+    m_bookInfo = std::move(doc.book);
+    if (!doc.isBook())
         setEncodingLabel(qs(doc.encodingLabel));
     SaveFileMenuItem->setEnabled(false);
-    emit documentLoaded(fileName, !doc.fb2);
+    emit documentLoaded(fileName, !doc.isBook());
     m_services.setStatusText(
         qs(akc::documentStatusText(toPath(fileName), akc::countText(m_view->model().text()))));
     return true;
