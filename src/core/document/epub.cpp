@@ -444,10 +444,10 @@ template <class F> void forEachElement(const pugi::xml_node& root, F&& f) {
 std::string textOf(const pugi::xml_node& node) {
     std::string out;
     for (pugi::xml_node cur = node.first_child(); cur;) {
-        if (cur.type() == pugi::node_pcdata || cur.type() == pugi::node_cdata) {
+        if (cur.type() == pugi::node_pcdata || cur.type() == pugi::node_cdata)
             out += cur.value();
+        else if (localName(cur) == "br")
             out += ' ';
-        }
         if (cur.first_child()) {
             cur = cur.first_child();
             continue;
@@ -589,7 +589,7 @@ private:
             if (cur.type() == pugi::node_pcdata || cur.type() == pugi::node_cdata) {
                 out.text(cur.value());
                 if (m_headingDepth > 0)
-                    (m_headingText += cur.value()) += ' ';
+                    m_headingText += cur.value();
             } else if (cur.type() == pugi::node_element) {
                 descend = enter(cur, out, inNotes, links);
             }
@@ -632,6 +632,8 @@ private:
         }
         if (name == "br") {
             out.lineBreak();
+            if (m_headingDepth > 0)
+                m_headingText += ' ';
         } else if (name == "a") {
             links.push_back({out.nextLine(), out.hasText() ? out.line().size() : 0});
         } else if (isHeading(name)) {

@@ -127,7 +127,12 @@ void TBatchForm::filesChosen(const QStringList& files) {
                                      QMessageBox::Yes | QMessageBox::No) == QMessageBox::No) {
         names << first.fileName();
     } else {
-        names = first.absoluteDir().entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
+        // All the files of the chosen one's kind: texts, or books of its format.
+        const QString suffix = first.suffix().toLower();
+        const QString pattern = suffix == QStringLiteral("fb2") || suffix == QStringLiteral("epub")
+                                    ? QStringLiteral("*.") + suffix
+                                    : QStringLiteral("*.txt");
+        names = first.absoluteDir().entryList({pattern}, QDir::Files, QDir::Name);
     }
     m_folder = first.absolutePath();
     FileListing->clear();

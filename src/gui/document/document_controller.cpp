@@ -152,6 +152,12 @@ bool DocumentController::FilePrepare(const QString& fileName) {
     if (!doc.isBook())
         setEncodingLabel(qs(doc.encodingLabel));
     SaveFileMenuItem->setEnabled(false);
+    // A book (FB2, EPUB) is saved as its text: the save dialog offers BOOK.txt beside it.
+    if (doc.isBook()) {
+        const QFileInfo opened(fileName);
+        SaveDialog1->setDirectory(opened.absolutePath());
+        SaveDialog1->selectFile(opened.completeBaseName() + QStringLiteral(".txt"));
+    }
     emit documentLoaded(fileName, !doc.isBook());
     m_services.setStatusText(
         qs(akc::documentStatusText(toPath(fileName), akc::countText(m_view->model().text()))));

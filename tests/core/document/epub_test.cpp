@@ -90,7 +90,7 @@ TEST(Epub, NotesPoemsLinksAndWhatGivesNoText) {
     EpubBuilder book;
     book.documents = {
         {"a.xhtml",
-         xhtmlDocument("<h1>Стихи</h1><script>var x = 1;</script><img src=\"p.png\" alt=\"картинка\"/>"
+         xhtmlDocument("<h1>Сти<b>хи</b></h1><script>var x = 1;</script><img src=\"p.png\" alt=\"картинка\"/>"
                        "<div>Мороз и солнце;<br/>день чудесный!<br/></div>"
                        "<p>Сноска<a epub:type=\"noteref\" href=\"#n1\"><sup>1</sup></a> и ещё<a "
                        "href=\"b.xhtml#n2\">2</a>.</p>"
