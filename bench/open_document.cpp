@@ -138,10 +138,11 @@ const SameBook* sameBook() {
                     fb2 += "<poem><stanza><v>Мороз и солнце; день чудесный!</v><v>Еще ты дремлешь, друг "
                            "прелестный</v></stanza></poem>\n";
                 }
-                fb2 += "<p>" + line;
-                if (paragraph % 25 == 0)
-                    fb2 += "<a l:href=\"#n" + std::to_string(++notes) + "\" type=\"note\">" +
-                           std::to_string(notes) + "</a>";
+                fb2 += "<p>" + akc::test::EpubBuilder::escape(line);
+                if (paragraph % 25 == 0) {
+                    const std::string n = std::to_string(++notes);
+                    fb2 += "<a l:href=\"#n" + n + "\" type=\"note\">" + n + "</a>";
+                }
                 fb2 += "</p>\n";
                 if (fb2.size() >= (std::size_t(3) << 20))
                     break;

@@ -316,7 +316,8 @@ std::string declaredEncoding(std::string_view bytes) {
 
 // The document as UTF-8, by its byte-order mark or the encoding its XML declaration
 // names; false for an encoding we do not know or bytes it does not define.
-bool xmlAsUtf8(std::string_view bytes, std::string& text) {
+bool xmlAsUtf8(std::string&& owned, std::string& text) {
+    const std::string_view bytes = owned;
     const bool le = bytes.starts_with("\xFF\xFE") || bytes.starts_with(std::string_view("<\0?\0", 4));
     const bool be = bytes.starts_with("\xFE\xFF") || bytes.starts_with(std::string_view("\0<\0?", 4));
     if (le || be) {
@@ -330,10 +331,13 @@ bool xmlAsUtf8(std::string_view bytes, std::string& text) {
             text.erase(0, 3);
         return true;
     }
-    const std::string_view body = bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes;
+    const bool bom = bytes.starts_with("\xEF\xBB\xBF");
+    const std::string_view body = bom ? bytes.substr(3) : bytes;
     const std::string name = declaredEncoding(body);
     if (name.empty() || name == "utf-8" || name == "utf8" || name == "us-ascii" || name == "ascii") {
-        text.assign(body);
+        text = std::move(owned); // the view above is not used again
+        if (bom)
+            text.erase(0, 3);
         return true;
     }
     if (name == "windows-1251" || name == "cp1251") {
@@ -476,16 +480,17 @@ public:
     explicit TextOut(Lines& lines) : m_lines(lines) {}
 
     void text(std::string_view s) {
-        for (std::size_t i = 0; i < s.size(); ++i) {
-            const char c = s[i];
-            if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+        auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+        std::size_t i = 0;
+        while (i < s.size()) {
+            if (isSpace(s[i])) {
                 m_space = m_hasText;
+                ++i;
                 continue;
             }
-            if (c == '\xC2' && i + 1 < s.size() && s[i + 1] == '\xAD') {
-                ++i; // soft hyphen
-                continue;
-            }
+            std::size_t end = i + 1;
+            while (end < s.size() && !isSpace(s[end]))
+                ++end;
             if (!m_hasText) {
                 m_line = "    ";
                 m_hasText = true;
@@ -493,7 +498,15 @@ public:
                 m_line += ' ';
             }
             m_space = false;
-            m_line += c;
+            // A word at a time; soft hyphens dropped.
+            std::string_view word = s.substr(i, end - i);
+            for (auto shy = word.find("\xC2\xAD"); shy != std::string_view::npos;
+                 shy = word.find("\xC2\xAD")) {
+                m_line.append(word.substr(0, shy));
+                word.remove_prefix(shy + 2);
+            }
+            m_line.append(word);
+            i = end;
         }
     }
     void endLine() {
@@ -729,9 +742,9 @@ struct NavEntry {
 };
 
 // A part of the package (container, package document, NCX) as XML.
-bool loadPartXml(const std::optional<std::string>& bytes, pugi::xml_document& doc) {
+bool loadPartXml(std::optional<std::string>&& bytes, pugi::xml_document& doc) {
     std::string text;
-    return bytes && xmlAsUtf8(*bytes, text) && parseXml(text, doc);
+    return bytes && xmlAsUtf8(std::move(*bytes), text) && parseXml(text, doc);
 }
 
 // How deep the elements of an HTML text nest at most, counting the elements that must
@@ -767,10 +780,10 @@ std::size_t htmlNestingDepth(std::string_view text) {
 constexpr std::size_t kMaxHtmlDepth = 1000;
 
 // A content document: XML, or HTML when it is not well-formed XML.
-void loadContent(const std::string& bytes, pugi::xml_document& doc, const std::string& path,
+void loadContent(std::string&& bytes, pugi::xml_document& doc, const std::string& path,
                  const std::string& book) {
     std::string text;
-    if (!xmlAsUtf8(bytes, text))
+    if (!xmlAsUtf8(std::move(bytes), text))
         damaged(book, "часть " + quoted(path) + " в кодировке, которую программа не знает");
     if (!hasUndefinedEntity(text) && parseXml(text, doc))
         return;
@@ -784,11 +797,11 @@ void loadContent(const std::string& bytes, pugi::xml_document& doc, const std::s
 
 std::string packagePath(ZipBook& zip, const std::string& book) {
     const std::string containerName = "META-INF/container.xml";
-    const auto container = zip.read(containerName);
+    auto container = zip.read(containerName);
     if (!container)
         notEpub(book, "в архиве нет " + containerName);
     pugi::xml_document doc;
-    if (!loadPartXml(container, doc))
+    if (!loadPartXml(std::move(container), doc))
         damaged(book, containerName + " не является правильным XML");
     std::string path;
     forEachElement(doc, [&](const pugi::xml_node& node) {
@@ -889,9 +902,9 @@ std::vector<NavEntry> readNavigation(ZipBook& zip, const std::string& book, cons
                                      const ManifestItem* ncx) {
     std::vector<NavEntry> entries;
     if (nav) {
-        if (const auto bytes = zip.read(nav->path)) {
+        if (auto bytes = zip.read(nav->path)) {
             pugi::xml_document doc;
-            loadContent(*bytes, doc, nav->path, book);
+            loadContent(std::move(*bytes), doc, nav->path, book);
             pugi::xml_node toc;
             forEachElement(doc, [&](const pugi::xml_node& node) {
                 if (!toc && localName(node) == "nav" && hasToken(epubType(node), "toc"))
@@ -950,11 +963,11 @@ bool isContentType(std::string_view mediaType) {
 EpubBook readEpubBook(std::string_view bytes, const std::string& book) {
     ZipBook zip(bytes, book);
     const std::string opfPath = packagePath(zip, book);
-    const auto opfBytes = zip.read(opfPath);
+    auto opfBytes = zip.read(opfPath);
     if (!opfBytes)
         damaged(book, "в архиве нет описания книги " + quoted(opfPath));
     pugi::xml_document opf;
-    if (!loadPartXml(opfBytes, opf) || localName(opf.document_element()) != "package")
+    if (!loadPartXml(std::move(opfBytes), opf) || localName(opf.document_element()) != "package")
         damaged(book, "описание книги " + quoted(opfPath) + " не является правильным XML");
     const pugi::xml_node package = opf.document_element();
 
@@ -1028,13 +1041,13 @@ EpubBook readEpubBook(std::string_view bytes, const std::string& book) {
     for (const ManifestItem* item : spine) {
         if (!read.insert(item->path).second)
             continue; // listed twice: read once
-        const auto content = zip.read(item->path);
+        auto content = zip.read(item->path);
         if (!content)
             damaged(book, "в архиве нет части " + quoted(item->path) + " из списка чтения");
         if (!isContentType(item->mediaType))
             continue; // a picture page: no text
         pugi::xml_document doc;
-        loadContent(*content, doc, item->path, book);
+        loadContent(std::move(*content), doc, item->path, book);
         documentStarts.emplace(item->path, lines.size());
         // The first notes document opens the notes part as "<body name="notes">" does.
         const bool notesDocument = isNotesDocument(doc);
@@ -1073,7 +1086,8 @@ EpubBook readEpubBook(std::string_view bytes, const std::string& book) {
                 line = lineOf(place->second);
         found.emplace_back(line, entry.label);
     }
-    if (entries.empty())
+    // A navigation that leads nowhere in the text is as good as none.
+    if (found.size() == (notes.empty() || notesStarted ? 0u : 1u))
         for (auto& heading : headings)
             found.emplace_back(lineOf(heading.place), std::move(heading.title));
     std::stable_sort(found.begin(), found.end(),
