@@ -41,13 +41,17 @@ void runReplace(benchmark::State& state, const std::string& text, const akc::Hom
     const auto variants = dict.variants(homograph);
     const akc::PatternParts pattern = akc::splitPatternTemplate(akc::DefaultPatternTemplate);
     std::size_t records = searched.recordCount(), written = 0;
+    akc::FoundTable table;
+    std::string doc;
     for (auto _ : state) {
+        // A fresh table, and last round's results freed, outside the time.
         state.PauseTiming();
-        akc::FoundTable table = searched;
+        table = searched;
+        doc = std::string();
         state.ResumeTiming();
         auto r = akc::ReplaceCommand(text, table, pattern, variants, akc::ReplaceMode::All, variant, false,
                                      akc::nullProgress());
-        std::string doc = akc::applyTextChanges(text, r.edits);
+        doc = akc::applyTextChanges(text, r.edits);
         written = r.written;
         benchmark::DoNotOptimize(doc.data());
     }

@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "fb2_to_epub.h"
 #include "support/warm_heap_main.h"
 #include <filesystem>
 
@@ -129,6 +130,82 @@ void BM_OpenFb2Book(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * std::filesystem::file_size(book)));
 }
 BENCHMARK(BM_OpenFb2Book)->Unit(benchmark::kMillisecond);
+
+// The same book of about 3 MB as FB2 and as EPUB 2 and EPUB 3 (written by the tests'
+// converter, deflated as shops ship them): War and Peace, volumes 1-2, in sections of
+// 60 paragraphs with titles, poems and notes as FB2 books have them.
+struct SameBook {
+    std::string fb2, epub2, epub3;
+};
+
+const SameBook* sameBook() {
+    static const SameBook* book = []() -> const SameBook* {
+        if (!std::filesystem::exists(kBook))
+            return nullptr;
+        const akc::Lines lines = akc::readTxtFile(kBook).lines;
+        std::string fb2 =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FictionBook xmlns=\"http://www.gribuser.ru/"
+            "xml/fictionbook/2.0\" xmlns:l=\"http://www.w3.org/1999/xlink\">\n<description><title-info>"
+            "<author><first-name>Лев</first-name><last-name>Толстой</last-name></author>"
+            "<book-title>Война и мир</book-title></title-info></description>\n<body>\n";
+        std::size_t paragraph = 0, section = 0, notes = 0;
+        while (fb2.size() < (std::size_t(3) << 20)) {
+            for (const auto& line : lines) {
+                if (line.empty())
+                    continue;
+                if (paragraph++ % 60 == 0) {
+                    if (section++ > 0)
+                        fb2 += "</section>\n";
+                    fb2 += "<section>\n<title><p>Глава " + std::to_string(section) + "</p></title>\n";
+                    fb2 += "<poem><stanza><v>Мороз и солнце; день чудесный!</v><v>Еще ты дремлешь, друг "
+                           "прелестный</v></stanza></poem>\n";
+                }
+                fb2 += "<p>" + akc::test::EpubBuilder::escape(line);
+                if (paragraph % 25 == 0) {
+                    const std::string n = std::to_string(++notes);
+                    fb2 += "<a l:href=\"#n" + n + "\" type=\"note\">" + n + "</a>";
+                }
+                fb2 += "</p>\n";
+                if (fb2.size() >= (std::size_t(3) << 20))
+                    break;
+            }
+        }
+        fb2 += "</section>\n</body>\n<body name=\"notes\">\n<title><p>Примечания</p></title>\n";
+        for (std::size_t n = 1; n <= notes; ++n)
+            fb2 += "<section id=\"n" + std::to_string(n) + "\"><title><p>" + std::to_string(n) +
+                   "</p></title><p>Примечание переводчика.</p></section>\n";
+        fb2 += "</body>\n</FictionBook>\n";
+        const std::string folder = std::filesystem::temp_directory_path() / "akc-bench-epub";
+        std::filesystem::create_directories(folder);
+        auto* made = new SameBook{folder + "/book.fb2", folder + "/book2.epub", folder + "/book3.epub"};
+        akc::test::writeBytes(made->fb2, fb2);
+        akc::test::Fb2ToEpub::convert(fb2, 2).write(made->epub2);
+        akc::test::Fb2ToEpub::convert(fb2, 3).write(made->epub3);
+        return made;
+    }();
+    return book;
+}
+
+// Opening the book as the window opens it; the argument: 0 FB2, 2 EPUB 2, 3 EPUB 3.
+void BM_OpenSameBook(benchmark::State& state) {
+    const SameBook* book = sameBook();
+    if (!book) {
+        state.SkipWithError(("no corpus book " + kBook).c_str());
+        return;
+    }
+    const std::string& file = state.range(0) == 0   ? book->fb2
+                              : state.range(0) == 2 ? book->epub2
+                                                    : book->epub3;
+    std::size_t words = 0;
+    for (auto _ : state) {
+        akc::OpenedDocument doc = akc::openDocument(file);
+        words = doc.counts.words;
+        benchmark::DoNotOptimize(doc.counts.chars);
+    }
+    state.counters["file_kb"] = static_cast<double>(std::filesystem::file_size(file) / 1024);
+    state.counters["words"] = static_cast<double>(words);
+}
+BENCHMARK(BM_OpenSameBook)->Arg(0)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

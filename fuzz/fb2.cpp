@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const UserError&) {
         return 0;
     }
-    AKC_FUZZ_CHECK(doc.fb2 && doc.encodingLabel.empty());
+    AKC_FUZZ_CHECK(doc.format == DocumentFormat::Fb2 && doc.encodingLabel.empty());
     AKC_FUZZ_CHECK(doc.viewLines == doc.preparedLines);
     // The blank-line rule leaves no line break inside a line and at most two empty
     // lines in a row.
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     AKC_FUZZ_CHECK(doc.counts.chars == codePointCount(joinLines(doc.viewLines)));
     // Every chapter starts, in order, on a line shown that holds text.
     std::size_t previous = 0;
-    for (const auto& chapter : doc.fb2Book.chapters) {
+    for (const auto& chapter : doc.book.chapters) {
         AKC_FUZZ_CHECK(chapter.line < doc.viewLines.size() && chapter.line >= previous);
         AKC_FUZZ_CHECK(!isBlankLine(doc.viewLines[chapter.line]) && !chapter.title.empty());
         previous = chapter.line;

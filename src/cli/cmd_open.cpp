@@ -27,8 +27,8 @@ int runOpen(const Args& args) {
         return usageError("open", "--ansi действует только вместе с -o");
 
     OpenedDocument doc = openDocumentAndWarn(file);
-    // Plain text over the book it came from (a .fb2) would destroy the book.
-    if (doc.fb2)
+    // Plain text over the book it came from (.fb2, .epub) would destroy the book.
+    if (doc.isBook())
         refuseOutputOverInput(out, {file});
     // As "Сохранить как..." with the file type UTF8 (3) or ANSI (2).
     writeDocument(out, joinLines(doc.viewLines), chooseSaveEncoding(ansi ? 2 : 3, doc.encodingLabel));
@@ -41,8 +41,8 @@ int runInfo(const Args& args) {
         return kUsage;
     const std::string& file = parsed->positionals[0];
     OpenedDocument doc = openDocumentAndWarn(file);
-    // A .fb2 leaves the encoding item as it was: at start it reads "Неопределена".
-    std::string label = doc.fb2 ? "Неопределена" : doc.encodingLabel;
+    // A book leaves the encoding item as it was: at start it reads "Неопределена".
+    std::string label = doc.isBook() ? "Неопределена" : doc.encodingLabel;
     std::cout << "encoding: " << label << "\nwords: " << doc.counts.words << "\nchars: " << doc.counts.chars
               << "\n";
     return kOk;
@@ -64,10 +64,11 @@ int runPrepared(const Args& args) {
 }
 
 Register open{
-    Command{"open", "открыть документ .txt или .fb2 и вывести его текст",
+    Command{"open", "открыть документ .txt, .fb2 или .epub и вывести его текст",
             "Использование: akcentum-cli open ФАЙЛ [-o ВЫХОД] [--ansi]\n\n"
-            "Открывает текстовый файл или книгу FB2 так же, как программа: определяет кодировку,\n"
-            "заменяет типографские последовательности, режет длинные строки, преобразует FB2.\n"
+            "Открывает текстовый файл или книгу FB2 или EPUB так же, как программа: определяет\n"
+            "кодировку, заменяет типографские последовательности, режет длинные строки,\n"
+            "преобразует книгу в текст. Книга сохраняется только как текст (TXT), не поверх себя.\n"
             "Без -o выводит документ в UTF-8 (строки через CR LF, без перевода строки в конце).\n\n"
             "  -o ВЫХОД  записать документ в файл, как \"Сохранить как...\" (UTF-8)\n"
             "  --ansi    вместе с -o: записать в кодировке Windows-1251; символы, которых в ней\n"

@@ -1,6 +1,7 @@
 // replace: the search of all homographs, then replacement mode "все" per chosen homograph.
 #include "cli/arg_parser.h"
 #include "cli/command.h"
+#include "cli/document_input.h"
 #include "cli/document_output.h"
 #include "cli/homographs_cli.h"
 
@@ -40,7 +41,7 @@ int runReplace(const Args& args) {
         return usageError(cmd, "не указано ни одного --choose");
 
     HomographDictionary d = loadDictionary(dict);
-    OpenedDocument doc = openDocument(file);
+    OpenedDocument doc = openDocumentAndWarn(file);
     std::string text = joinLines(doc.viewLines);
     FoundTable table;
     runHomographSearch(d, text, SearchMode::All, *context, table, nullProgress());
@@ -72,6 +73,9 @@ int runReplace(const Args& args) {
             std::cerr << homograph << ": " << replaceStatus(r) << "\n";
     }
 
+    // The text of a book (.fb2, .epub) goes to a text file, never over the book.
+    if (doc.isBook())
+        refuseOutputOverInput(out, {file});
     writeDocument(out, text, chooseSaveEncoding(3, doc.encodingLabel));
     return kOk;
 }

@@ -362,7 +362,7 @@ int runRecord(const Args& args) {
     const Lines& lines = doc.viewLines;
     if (!hasTextToRecord(lines))
         throw UserError(kNothingToRecord);
-    options.book = bookInfoFor(input, lines, doc.fb2 ? &doc.fb2Book : nullptr);
+    options.book = bookInfoFor(input, lines, doc.isBook() ? &doc.book : nullptr);
     if (parsed->has("--title"))
         options.book.metadata.title = parsed->value("--title");
     if (parsed->has("--author"))
@@ -457,8 +457,8 @@ Register record{Command{
     "  --force           с --split или --chapters: заменить части прежней записи под тем же\n"
     "                    именем (ВЫХОД_NNN.*, с --chapters \"NNN ....*\" в той же папке); без\n"
     "                    него запись отказывается, чтобы не смешать две записи\n"
-    "  --title НАЗВАНИЕ  название книги в тегах (по умолчанию название книги FB2 или имя файла)\n"
-    "  --author АВТОР    автор в тегах (по умолчанию авторы книги FB2)\n"
+    "  --title НАЗВАНИЕ  название книги в тегах (по умолчанию название книги FB2 или EPUB или имя файла)\n"
+    "  --author АВТОР    автор в тегах (по умолчанию авторы книги FB2 или EPUB)\n"
     "  --kbps N          битрейт AAC для .m4b, 32-128 кбит/с (по умолчанию 64, моно)\n"
     "  --mp3             с ВЫХОД.wav: записать MP3 (нужна библиотека libmp3lame.so.0); WAV\n"
     "                    остаётся, только если это включено в настройках\n"

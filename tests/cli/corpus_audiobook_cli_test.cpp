@@ -2,6 +2,7 @@
 // one M4B: a player sees the chapters the book has, in its order, covering the audio.
 #include "audio_readback.h"
 #include "cli_runner.h"
+#include "fb2_to_epub.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -96,4 +97,44 @@ TEST(CliAudiobook, CorpusBookToM4bWithItsChapters) {
         EXPECT_GT(m4b.chapters[i].end, m4b.chapters[i].start) << i;
     }
     EXPECT_NEAR(m4b.chapters.back().end, seconds, 0.5);
+}
+
+// The same cut book written as EPUB 3 with the book's cover: the CLI lists the FB2's
+// chapters for it and records it to an M4B whose marks, title, author and cover are
+// the book's.
+TEST(CliAudiobook, EpubBookToM4bWithItsChaptersTagsAndCover) {
+    if (!fs::exists(kBook))
+        GTEST_SKIP() << "no corpus";
+    CliTempDir dir;
+    const std::string cut = cutBook(kBook);
+    ASSERT_FALSE(cut.empty());
+    writeFileBytes(dir.path("book.fb2"), cut);
+    EpubBuilder epub = Fb2ToEpub::convert(cut, 3);
+    const EpubBuilder whole = Fb2ToEpub::convert(readFileBytes(kBook), 3);
+    ASSERT_FALSE(whole.coverBytes.empty());
+    epub.coverName = whole.coverName;
+    epub.coverBytes = whole.coverBytes;
+    epub.write(dir.path("book.epub"));
+    const std::vector<std::string> chapters = listedChapters(dir.path("book.epub"));
+    ASSERT_GE(chapters.size(), 3u);
+    EXPECT_EQ(chapters, listedChapters(dir.path("book.fb2")));
+
+    const CliResult r = runCli({"record", dir.path("book.epub"), "-o", dir.path("book.m4b")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const akc::speech::test::Probed m4b = akc::speech::test::probe(dir.path("book.m4b"));
+    ASSERT_TRUE(m4b.opened);
+    ASSERT_EQ(m4b.chapters.size(), chapters.size());
+    for (std::size_t i = 0; i < chapters.size(); ++i)
+        EXPECT_EQ(m4b.chapters[i].title, chapters[i]) << i;
+    EXPECT_EQ(m4b.tags.at("title"), epub.title);
+    EXPECT_EQ(m4b.tags.at("artist"), epub.authors.front());
+    EXPECT_TRUE(m4b.cover);
+
+    // A damaged book is refused naming it, and its text never goes over the book.
+    CliResult over = runCli({"open", dir.path("book.epub"), "-o", dir.path("book.epub")});
+    EXPECT_EQ(over.exitCode, 1);
+    writeFileBytes(dir.path("broken.epub"), "PK\x03\x04 не архив");
+    CliResult broken = runCli({"info", dir.path("broken.epub")});
+    EXPECT_EQ(broken.exitCode, 1);
+    EXPECT_NE(broken.err.find(dir.path("broken.epub")), std::string::npos) << broken.err;
 }

@@ -51,8 +51,11 @@ TEST(CliSuggest, PrintsEachRecordsPlaceAndSuggestion) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto rows = rowsOf(r.out);
     ASSERT_EQ(rows.size(), 6u) << r.out;
-    // The offsets are characters of the document as `open` prints it.
-    const auto text = akc::decodeCodePoints(runCli({"open", f.book}).out);
+    // The offsets are characters of the document as `open` prints it; the byte-order
+    // mark it writes first belongs to the file, not to the text.
+    auto text = akc::decodeCodePoints(runCli({"open", f.book}).out);
+    ASSERT_EQ(text.front(), U'\uFEFF');
+    text.erase(text.begin());
     for (const auto& row : rows) {
         ASSERT_EQ(row.size(), 5u);
         const std::size_t at = std::stoul(row[0]);
@@ -63,12 +66,12 @@ TEST(CliSuggest, PrintsEachRecordsPlaceAndSuggestion) {
     }
     // Records in table order: the homographs in dictionary order, each in text order.
     EXPECT_EQ(rows[0],
-              (std::vector<std::string>{"23", "все", "Все сели. Из дома вышли все, и ", "все́", "вероятно"}));
-    EXPECT_EQ(rows[1][0] + rows[1][1], "47все");
-    EXPECT_EQ(rows[2][0] + rows[2][1] + rows[2][3] + rows[2][4], "36домадо́мавероятно");
-    EXPECT_EQ(rows[3][0] + rows[3][1] + rows[3][3] + rows[3][4], "54домадома́вероятно");
-    EXPECT_EQ(rows[4][0] + rows[4][1] + rows[4][3] + rows[4][4], "13потомпото́муверенно");
-    EXPECT_EQ(rows[5][0] + rows[5][1], "76слова");
+              (std::vector<std::string>{"22", "все", "Все сели. Из дома вышли все, и ", "все́", "вероятно"}));
+    EXPECT_EQ(rows[1][0] + rows[1][1], "46все");
+    EXPECT_EQ(rows[2][0] + rows[2][1] + rows[2][3] + rows[2][4], "35домадо́мавероятно");
+    EXPECT_EQ(rows[3][0] + rows[3][1] + rows[3][3] + rows[3][4], "53домадома́вероятно");
+    EXPECT_EQ(rows[4][0] + rows[4][1] + rows[4][3] + rows[4][4], "12потомпото́муверенно");
+    EXPECT_EQ(rows[5][0] + rows[5][1], "75слова");
     for (const auto& row : rows)
         EXPECT_TRUE(row[4] == "уверенно" || row[4] == "вероятно" || row[4] == "нет подсказки") << row[4];
 

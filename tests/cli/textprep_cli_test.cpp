@@ -174,7 +174,10 @@ TEST(CliClean, CorpusBookLatinAndNames) {
         std::string(AKC_SHARED_DIR) + "/corpus/txt/tolstoy-war-and-peace-vol1-2.utf8bom.txt";
     if (!std::filesystem::exists(book))
         GTEST_SKIP() << "no corpus";
-    auto chars = [](const std::string& s) {
+    // The byte-order mark that `open` writes first is the file's, not a character.
+    auto chars = [](std::string_view s) {
+        if (s.starts_with("\xEF\xBB\xBF"))
+            s.remove_prefix(3);
         std::size_t n = 0;
         for (unsigned char b : s)
             n += (b & 0xC0) != 0x80;

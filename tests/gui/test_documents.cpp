@@ -1,8 +1,10 @@
 // Documents in the main window: open with the encoding label and counts, save
 // with the four file types, "Сохранить" after "Сохранить как...", errors.
+#include "epub_writer.h"
 #include "gui_test_support.h"
 
 #include <QAction>
+#include <QFileDialog>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -57,6 +59,7 @@ private slots:
     void openFromTheHomographPageShowsTheDocumentPage();
     void missingOrUnreadableFileKeepsTheDocument();
     void recentFilesHoldOnlyWhatOpenedOrWasSaved();
+    void epubBookOpensWithItsChaptersAndIsSavedAsText();
 };
 
 void TestDocuments::openShowsLabelTextAndCounts_data() {
@@ -333,7 +336,8 @@ void TestDocuments::recentFilesHoldOnlyWhatOpenedOrWasSaved() {
 
     const QString broken = fx.write(QStringLiteral("broken.fb2"), "<FictionBook><body>");
     const QString binary = fx.write(QStringLiteral("binary.txt"), QByteArray("MZ\0\0\x90\x01", 6));
-    for (const QString& bad : {broken, binary}) {
+    const QString notZip = fx.write(QStringLiteral("broken.epub"), "PK\x03\x04 не архив");
+    for (const QString& bad : {broken, binary, notZip}) {
         QString text;
         answerFileDialog(bad);
         answerMessageBox(QMessageBox::Ok, nullptr, &text);
@@ -355,6 +359,32 @@ void TestDocuments::recentFilesHoldOnlyWhatOpenedOrWasSaved() {
     action(w, "SaveAsFileMenuItem")->trigger();
     QCOMPARE(w->document()->recentFiles().items(),
              (std::vector<std::string>{out.toStdString(), good.toStdString()}));
+}
+
+// An EPUB opens through «Открыть» as an FB2 does: its text, its chapters and title for
+// the recording, the recent list; the save dialog offers its text as BOOK.txt.
+void TestDocuments::epubBookOpensWithItsChaptersAndIsSavedAsText() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    akc::test::EpubBuilder book;
+    book.title = QStringLiteral("Замок").toStdString();
+    book.documents = {
+        {"a.xhtml", akc::test::xhtmlDocument(
+                        QStringLiteral("<h1 id=\"c\">Глава</h1><p>Старый замок.</p>").toStdString())}};
+    book.toc = {{QStringLiteral("Глава").toStdString(), "a.xhtml#c", {}}};
+    const QString file = fx.path(QStringLiteral("книга.epub"));
+    book.write(file.toStdString());
+    answerFileDialog(file);
+    action(w, "OpenFileMenuItem")->trigger();
+    QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->toPlainText(),
+             QStringLiteral("    Глава\n\n\n    Старый замок."));
+    QCOMPARE(w->document()->recentFiles().items().front(), file.toStdString());
+    const akc::BookInfo* info = w->document()->bookInfo();
+    QVERIFY(info);
+    QCOMPARE(QString::fromStdString(info->metadata.title), QStringLiteral("Замок"));
+    QCOMPARE(info->chapters.size(), std::size_t(1));
+    QVERIFY(
+        ui<QFileDialog>(w, "SaveDialog1")->selectedFiles().value(0).endsWith(QStringLiteral("/книга.txt")));
 }
 
 QTEST_MAIN(TestDocuments)

@@ -98,13 +98,13 @@ private slots:
                                                            {keys::AutoloadLastFile, false},
                                                            {keys::AutoSaveOmo, false},
                                                            {keys::SplitWave, true},
-                                                           {keys::UseMp3, false}};
+                                                           {keys::UseMp3, false},
+                                                           {keys::KeepWav, false}};
         for (const auto& [key, value] : bools)
             QVERIFY2(store.getBool(sec, key) == value, std::string(key).c_str());
         QCOMPARE(store.getString(sec, keys::ReopenFileName).value_or("?"), std::string());
-        // Not stored: the context words and "keep the WAV".
+        // Not stored: the context words.
         QVERIFY(!store.has(sec, "SpinEdit1.Value"));
-        QVERIFY(!store.has(sec, "CheckBoxSaveWAV.Checked"));
     }
 
     void controlsHaveTheirRangesAndItems() {

@@ -1,5 +1,6 @@
 #include "core/document/document.h"
 
+#include "core/document/epub.h"
 #include "core/document/fb2.h"
 #include "core/text/delimiters.h"
 #include "core/text/encoding.h"
@@ -289,6 +290,16 @@ std::string swapBytePairs(std::string_view bytes) {
     return swapped;
 }
 
+// The no-break space and the replacement table, row by row in this order.
+void normaliseText(std::string& text) {
+    replaceAllInPlace(text, "\xC2\xA0", " "); // no-break space
+    replaceAllInPlace(text, "\xE2\x80\xA6", "...");
+    replaceAllInPlace(text, "?...", "?..");
+    replaceAllInPlace(text, "?!...", "?!..");
+    replaceAllInPlace(text, "!...", "!..");
+    replaceAllInPlace(text, ",-", ", -");
+}
+
 // `owned`, when not null, holds the same bytes and may be taken over instead of copied;
 // `bytes` is not used once they have been taken. A byte-order mark tells the encoding and
 // goes with the file (its label says that it had one): it never becomes a character.
@@ -319,14 +330,7 @@ TxtFile decodeTxt(std::string_view bytes, std::string* owned) {
         }
     }
 
-    replaceAllInPlace(text, "\xC2\xA0", " "); // no-break space
-    // The replacement table, row by row in this order.
-    replaceAllInPlace(text, "\xE2\x80\xA6", "...");
-    replaceAllInPlace(text, "?...", "?..");
-    replaceAllInPlace(text, "?!...", "?!..");
-    replaceAllInPlace(text, "!...", "!..");
-    replaceAllInPlace(text, ",-", ", -");
-
+    normaliseText(text);
     file.lines = splitLines(text);
     return file;
 }
@@ -445,6 +449,15 @@ Lines collapseFb2BlankLines(Lines&& workLines, const std::vector<WorkLinePlace>&
     return out;
 }
 
+DocumentFormat documentFormatOf(const std::string& fileName) {
+    const std::string ext = lowerFileExt(fileName);
+    if (ext == ".fb2")
+        return DocumentFormat::Fb2;
+    if (ext == ".epub")
+        return DocumentFormat::Epub;
+    return DocumentFormat::Text;
+}
+
 OpenedDocument openDocument(const std::string& fileName, Progress* progress) {
     if (!fileExists(fileName)) {
         // readWholeFile tells a folder or an unreadable path from a missing file.
@@ -454,14 +467,28 @@ OpenedDocument openDocument(const std::string& fileName, Progress* progress) {
     if (progress)
         progress->status("Ожидайте завершения загрузки...");
     OpenedDocument doc;
-    if (lowerFileExt(fileName) == ".fb2") {
-        doc.fb2 = true;
+    doc.format = documentFormatOf(fileName);
+    switch (doc.format) {
+    case DocumentFormat::Fb2: {
         Fb2Book book = readFb2Book(readWholeFile(fileName));
         doc.viewLines =
             collapseFb2BlankLines(std::move(book.workLines), book.chapterStarts, book.info.chapters);
-        doc.fb2Book = std::move(book.info);
+        doc.book = std::move(book.info);
         doc.preparedLines = doc.viewLines;
-    } else {
+        break;
+    }
+    case DocumentFormat::Epub: {
+        EpubBook book = readEpubBook(readWholeFile(fileName), fileName);
+        // The text of the book, unlike an FB2's, is normalised as a text file's is.
+        for (auto& line : book.workLines)
+            normaliseText(line);
+        doc.viewLines =
+            collapseFb2BlankLines(std::move(book.workLines), book.chapterStarts, book.info.chapters);
+        doc.book = std::move(book.info);
+        doc.preparedLines = doc.viewLines;
+        break;
+    }
+    case DocumentFormat::Text: {
         TxtFile txt = readTxtFile(fileName);
         doc.encodingLabel = std::move(txt.encodingLabel);
         doc.badUtf8 = txt.badUtf8;
@@ -470,6 +497,8 @@ OpenedDocument openDocument(const std::string& fileName, Progress* progress) {
             if (!line.empty() && isBlankLine(line))
                 line.clear();
         doc.viewLines = doc.preparedLines;
+        break;
+    }
     }
     doc.counts = countLines(doc.viewLines);
     return doc;

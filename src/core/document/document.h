@@ -52,14 +52,21 @@ struct TextCounts {
     std::size_t chars = 0; // code points, CR LF = 2
 };
 
+// What a file is opened as, by its lower-cased extension: .fb2 and .epub are books
+// converted to text, anything else is a text file.
+enum class DocumentFormat { Text, Fb2, Epub };
+DocumentFormat documentFormatOf(const std::string& fileName);
+
 struct OpenedDocument {
     Lines viewLines;           // what the text view shows
     Lines preparedLines;       // PreparedLines
-    std::string encodingLabel; // the caption of the "Кодировка" item; unchanged (empty) for .fb2
-    bool fb2 = false;
-    BookInfo fb2Book;        // .fb2: what its conversion recorded, chapters on viewLines
+    std::string encodingLabel; // the caption of the "Кодировка" item; unchanged (empty) for a book
+    DocumentFormat format = DocumentFormat::Text;
+    BookInfo book;           // a book: what its conversion recorded, chapters on viewLines
     TextCounts counts;       // of the view's whole text, for the status bar
     std::size_t badUtf8 = 0; // ill-formed UTF-8 pieces of a text file, each shown as U+FFFD
+    // The text is a conversion of a book (FB2, EPUB): saving writes text, never over the book.
+    bool isBook() const { return format != DocumentFormat::Text; }
 };
 // The kinds of file openDocument reads, as the dialogs that choose books offer them
 // (any other file is read as text).
@@ -67,12 +74,15 @@ struct DocumentFileKind {
     std::string_view name;
     std::string_view pattern;
 };
-inline constexpr DocumentFileKind kDocumentFileKinds[] = {{"Текстовые файлы", "*.txt"},
-                                                          {"Файлы Fb2", "*.fb2"}};
+inline constexpr DocumentFileKind kDocumentFileKinds[] = {
+    {"Текстовые файлы", "*.txt"}, {"Файлы Fb2", "*.fb2"}, {"Книги EPUB", "*.epub"}};
 
-// The text work of FilePrepare for both branches (.fb2 by lower-cased extension).
-// Throws UserError: "Файл NAME не найден.", "Ошибка: файл не является fb2-файлом.", read errors,
-// a folder, a binary file. Nothing is returned half-done.
+// The one way a document is opened, whatever its format (every command, the window's
+// "Открыть", the recent list and the batch commands come here): the text work of
+// FilePrepare for a text file, the conversion of an FB2 or EPUB book.
+// Throws UserError: "Файл NAME не найден.", "Ошибка: файл не является fb2-файлом.", an EPUB's
+// messages (see readEpubBook), read errors, a folder, a binary file. Nothing is returned
+// half-done.
 OpenedDocument openDocument(const std::string& fileName, Progress* progress = nullptr);
 
 TextCounts countText(std::string_view wholeText);

@@ -257,9 +257,8 @@ ApertiumRun ApertiumAnalyser::runOver(const std::vector<std::string>& args,
             ++done;
         });
     }
-    // This thread answers Stop and keeps the caller's window alive meanwhile.
+    // This thread answers Stop meanwhile.
     while (done.load() < copies) {
-        progress.pumpEvents();
         if (progress.cancelled())
             stop = true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

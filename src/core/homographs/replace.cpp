@@ -205,22 +205,21 @@ std::vector<Job> jobsOf(const FoundTable& table, ReplaceMode mode, int s, std::s
 
 // Every record's word position once the edits are made: an edit before a word moves
 // it by the edit's change of length; a word's own edit does not move its start.
-void moveWordPositions(std::vector<FoundRecord>& records, const std::vector<TextChange>& edits) {
-    std::vector<std::size_t> order;
-    for (std::size_t i = 0; i < records.size(); ++i)
-        if (records[i].wordCharPos)
-            order.push_back(i);
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return *records[a].wordCharPos < *records[b].wordCharPos;
-    });
+// positions: each record's position before the edits (none for records without one).
+void moveWordPositions(std::vector<std::optional<std::size_t>>& positions,
+                       const std::vector<TextChange>& edits) {
+    std::vector<std::pair<std::size_t, std::size_t>> order; // position, record
+    for (std::size_t i = 0; i < positions.size(); ++i)
+        if (positions[i])
+            order.emplace_back(*positions[i], i);
+    std::sort(order.begin(), order.end());
     long long delta = 0;
     std::size_t e = 0;
-    for (std::size_t i : order) {
-        const std::size_t pos = *records[i].wordCharPos;
+    for (const auto& [pos, i] : order) {
         for (; e < edits.size() && edits[e].charPos < pos; ++e)
             delta += static_cast<long long>(codePointCount(edits[e].text)) -
                      static_cast<long long>(edits[e].charLength);
-        records[i].wordCharPos = static_cast<std::size_t>(static_cast<long long>(pos) + delta);
+        positions[i] = static_cast<std::size_t>(static_cast<long long>(pos) + delta);
     }
 }
 
@@ -302,21 +301,34 @@ ReplaceCommandResult ReplaceSelect(std::string_view DocumentText, FoundTable& ta
     std::sort(writes.begin(), writes.end(),
               [](const Write& a, const Write& b) { return a.at.wordByte < b.at.wordByte; });
 
-    std::vector<FoundRecord> updated = records;
+    // Only what changes is changed: the table of a whole book holds every homograph.
+    std::vector<std::optional<std::size_t>> positions(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i)
+        positions[i] = records[i].wordCharPos;
     const CharIndex& index = finder.index();
     for (const auto& [record, wordByte] : placed)
-        updated[record].wordCharPos = index.charOf(wordByte);
+        positions[record] = index.charOf(wordByte);
+    std::vector<std::pair<std::size_t, std::string>> phrases; // record, its new phrase
     for (const Write& w : writes) {
         const std::string_view word = DocumentText.substr(w.at.wordByte, w.at.endByte - w.at.wordByte);
-        FoundRecord& r = updated[w.record];
-        r.phrase = newPhrase(DocumentText, w, writes, records[w.record], key);
-        r.Index = std::to_string(w.v);
+        phrases.emplace_back(w.record, newPhrase(DocumentText, w, writes, records[w.record], key));
         result.edits.push_back({index.charOf(w.at.wordByte), codePointCount(word), w.written});
     }
     result.written = writes.size();
-    moveWordPositions(updated, result.edits);
+    moveWordPositions(positions, result.edits);
+    std::vector<int> written(records.size(), -1); // the variant a record got
+    for (std::size_t k = 0; k < writes.size(); ++k)
+        written[writes[k].record] = static_cast<int>(k);
     std::size_t k = 0;
-    table.updateAll([&](FoundRecord& r) { r = std::move(updated[k++]); });
+    table.updateAll([&](FoundRecord& r) {
+        r.wordCharPos = positions[k];
+        if (written[k] >= 0) {
+            const auto w = static_cast<std::size_t>(written[k]);
+            r.phrase = std::move(phrases[w].second);
+            r.Index = std::to_string(writes[w].v);
+        }
+        ++k;
+    });
     progress.setPosition(0);
     return result;
 }

@@ -85,16 +85,19 @@ std::size_t findFolded(std::string_view text, std::size_t fromByte, std::size_t 
     return std::string_view::npos;
 }
 
+// Characters are counted by their first bytes: the text is valid UTF-8 (opening a file
+// repairs it), where that is the number of code points, and the count needs no decoding.
 CharIndex::CharIndex(std::string_view text) : m_text(text) {
+    m_checkpoints.reserve(text.size() / kBlock + 2);
     m_checkpoints.push_back({0, 0});
-    std::size_t i = 0, chars = 0, next = kBlock;
-    while (i < text.size()) {
-        decodeUtf8(text, i);
-        ++chars;
-        if (i >= next) {
-            m_checkpoints.push_back({i, chars});
-            next = i + kBlock;
-        }
+    std::size_t chars = 0;
+    const std::size_t size = text.size();
+    for (std::size_t block = 0; block < size; block += kBlock) {
+        const std::size_t end = std::min(size, block + kBlock);
+        for (std::size_t i = block; i < end; ++i)
+            chars += !isUtf8Continuation(text[i]);
+        if (end < size && !isUtf8Continuation(text[end]))
+            m_checkpoints.push_back({end, chars});
     }
     m_chars = chars;
 }
@@ -106,9 +109,10 @@ std::size_t CharIndex::byteOf(std::size_t charPos) const {
                                [](std::size_t c, const Checkpoint& p) { return c < p.chars; });
     --it;
     std::size_t i = it->byte;
-    for (std::size_t c = it->chars; c < charPos; ++c)
-        decodeUtf8(m_text, i);
-    return i;
+    for (std::size_t c = it->chars;; ++i) {
+        if (!isUtf8Continuation(m_text[i]) && c++ == charPos)
+            return i;
+    }
 }
 
 std::size_t CharIndex::charOf(std::size_t bytePos) const {
@@ -116,11 +120,9 @@ std::size_t CharIndex::charOf(std::size_t bytePos) const {
     auto it = std::upper_bound(m_checkpoints.begin(), m_checkpoints.end(), bytePos,
                                [](std::size_t b, const Checkpoint& p) { return b < p.byte; });
     --it;
-    std::size_t i = it->byte, c = it->chars;
-    while (i < bytePos) {
-        decodeUtf8(m_text, i);
-        ++c;
-    }
+    std::size_t c = it->chars;
+    for (std::size_t i = it->byte; i < bytePos; ++i)
+        c += !isUtf8Continuation(m_text[i]);
     return c;
 }
 

@@ -40,14 +40,18 @@ std::string applyTextChanges(std::string_view text, const std::vector<TextChange
     for (const TextChange& e : edits)
         grow += e.text.size();
     out.reserve(text.size() + grow);
+    // Characters counted by their first bytes: the text is valid UTF-8.
+    const std::size_t size = text.size();
     std::size_t byte = 0, chars = 0;
+    auto walkTo = [&](std::size_t charPos) {
+        while (byte < size && (chars < charPos || isUtf8Continuation(text[byte])))
+            chars += !isUtf8Continuation(text[byte++]);
+    };
     for (const TextChange& e : edits) {
         const std::size_t from = byte;
-        for (; chars < e.charPos && byte < text.size(); ++chars)
-            decodeUtf8(text, byte);
+        walkTo(e.charPos);
         out.append(text.substr(from, byte - from));
-        for (std::size_t k = 0; k < e.charLength && byte < text.size(); ++k, ++chars)
-            decodeUtf8(text, byte);
+        walkTo(e.charPos + e.charLength);
         out.append(e.text);
     }
     out.append(text.substr(byte));

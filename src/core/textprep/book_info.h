@@ -9,7 +9,7 @@
 
 namespace akc {
 
-// An FB2 book's from what its conversion recorded (OpenedDocument::fb2Book); any other
+// A book's (FB2, EPUB) from what its conversion recorded (OpenedDocument::book); any other
 // document's from the headings the contents command finds, with the title taken from
 // the file name and no authors or cover. The title is never empty when the file name
 // is not; the first chapter starts at line 0 (what comes before the first heading

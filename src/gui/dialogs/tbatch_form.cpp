@@ -77,7 +77,9 @@ void TBatchForm::buildUi() {
     OpenDialog1->setWindowTitle(QStringLiteral("Выберите один или несколько файлов"));
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog1->setFileMode(QFileDialog::ExistingFiles);
-    OpenDialog1->setNameFilters({QStringLiteral("Файлы txt (*.txt)"), QStringLiteral("Все файлы (*.*)")});
+    OpenDialog1->setNameFilters({QStringLiteral("Файлы txt (*.txt)"),
+                                 QStringLiteral("Поддерживаемые форматы (*.txt *.fb2 *.epub)"),
+                                 QStringLiteral("Все файлы (*.*)")});
 
     connect(DirectoryButton, &QToolButton::clicked, this, &TBatchForm::chooseOutputFolder);
     connect(FilesButton, &QPushButton::clicked, this, &TBatchForm::FilesButtonClick);
@@ -125,7 +127,12 @@ void TBatchForm::filesChosen(const QStringList& files) {
                                      QMessageBox::Yes | QMessageBox::No) == QMessageBox::No) {
         names << first.fileName();
     } else {
-        names = first.absoluteDir().entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
+        // All the files of the chosen one's kind: texts, or books of its format.
+        const QString suffix = first.suffix().toLower();
+        const QString pattern = suffix == QStringLiteral("fb2") || suffix == QStringLiteral("epub")
+                                    ? QStringLiteral("*.") + suffix
+                                    : QStringLiteral("*.txt");
+        names = first.absoluteDir().entryList({pattern}, QDir::Files, QDir::Name);
     }
     m_folder = first.absolutePath();
     FileListing->clear();

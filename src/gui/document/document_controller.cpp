@@ -145,12 +145,18 @@ bool DocumentController::FilePrepare(const QString& fileName) {
     }
     updateTitle();
     PreparedLines = std::move(doc.preparedLines);
-    m_fb2 = doc.fb2;
-    m_fb2Book = std::move(doc.fb2Book);
-    if (!doc.fb2)
+    m_book = doc.isBook();
+    m_bookInfo = std::move(doc.book);
+    if (!doc.isBook())
         setEncodingLabel(qs(doc.encodingLabel));
     SaveFileMenuItem->setEnabled(false);
-    emit documentLoaded(fileName, !doc.fb2);
+    // A book (FB2, EPUB) is saved as its text: the save dialog offers BOOK.txt beside it.
+    if (doc.isBook()) {
+        const QFileInfo opened(fileName);
+        SaveDialog1->setDirectory(opened.absolutePath());
+        SaveDialog1->selectFile(opened.completeBaseName() + QStringLiteral(".txt"));
+    }
+    emit documentLoaded(fileName, !doc.isBook());
     std::string status = akc::documentStatusText(toPath(fileName), akc::countText(m_view->model().text()));
     if (doc.badUtf8 > 0)
         status += ". " + akc::badUtf8Notice(doc.badUtf8);

@@ -1,5 +1,5 @@
 #pragma once
-// The document: open (text and FB2), save with the four file types, the
+// The document: open (text, FB2 and EPUB), save with the four file types, the
 // recent-files list, the encoding label, the caption with its mark of unsaved
 // changes, the status counts and the question before changes would be lost.
 #include "app/controller.h"
@@ -37,9 +37,9 @@ public:
     QString saveFileName() const { return m_saveFileName; }
     int saveFilterIndex() const { return m_saveFilterIndex; }
 
-    // The open FB2 book's title, authors, cover and chapters as its conversion found
-    // them; nullptr when the open document is not an FB2 book.
-    const akc::BookInfo* fb2Book() const { return m_fb2 ? &m_fb2Book : nullptr; }
+    // The open book's (FB2, EPUB) title, authors, cover and chapters as its conversion
+    // found them; nullptr when the open document is a text file.
+    const akc::BookInfo* bookInfo() const { return m_book ? &m_bookInfo : nullptr; }
 
     // Changes not saved yet: the view's edits and the homograph page's replacements.
     bool hasUnsavedChanges() const;
@@ -58,7 +58,7 @@ public:
     void releaseRun() override;
 
 signals:
-    // A document was read into the view (plainText: not FB2).
+    // A document was read into the view (plainText: not a book, FB2 or EPUB).
     void documentLoaded(const QString& fileName, bool plainText);
     // The user opened a document (the open dialog or the reopening at start).
     void documentOpenedByUser(const QString& fileName);
@@ -82,8 +82,8 @@ private:
     int m_saveFilterIndex = 1;
     QString m_titleName; // the opened file's name in the caption
     bool m_replacementsUnsaved = false;
-    bool m_fb2 = false;
-    akc::BookInfo m_fb2Book;
+    bool m_book = false;
+    akc::BookInfo m_bookInfo;
 
     void createActions();
     void createDialogs();

@@ -52,7 +52,7 @@ speech::RecordingResult recordTextFile(speech::Recorder& recorder, const std::st
     // converted with its chapters and tags.
     const OpenedDocument doc = openDocument(file);
     const Lines& lines = doc.viewLines;
-    options.book = akc::bookInfoFor(file, lines, doc.fb2 ? &doc.fb2Book : nullptr);
+    options.book = akc::bookInfoFor(file, lines, doc.isBook() ? &doc.book : nullptr);
     const std::string base = speech::recordingBaseName(file, options.outputFolder);
     if (format == akc::AudioFileFormat::M4b)
         return recorder.recordAudiobook(lines, base + ".m4b", options);

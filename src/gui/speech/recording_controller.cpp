@@ -202,7 +202,7 @@ bool RecordingController::chooseRecordingLines(bool mp3, Lines& lines, bool& who
 // The FB2 book's chapters stand on the document's lines: a selection takes the headings
 // it holds itself, and the book's title, authors and cover.
 BookInfo RecordingController::documentBook(const Lines& lines, bool wholeDocument) const {
-    const BookInfo* fb2 = m_document.fb2Book();
+    const BookInfo* fb2 = m_document.bookInfo();
     BookInfo book = akc::bookInfoFor(toPath(m_documentName), lines, wholeDocument ? fb2 : nullptr);
     if (fb2 && !wholeDocument)
         book.metadata = fb2->metadata;

@@ -568,7 +568,7 @@ TEST(OpenDocument, TxtBranch) {
 
     // Blank-but-not-empty lines are emptied; a blank line of an FB2 book is not involved.
     OpenedDocument doc = openDocument(dir.write("a.TXT", "Раз\xC2\xA0два\r\n \t\r\n\r\nтри…"));
-    EXPECT_FALSE(doc.fb2);
+    EXPECT_FALSE(doc.isBook());
     EXPECT_EQ(doc.encodingLabel, "utf8");
     EXPECT_EQ(doc.viewLines, (Lines{"Раз два", "", "", "три..."}));
     EXPECT_EQ(doc.preparedLines, doc.viewLines);

@@ -266,10 +266,10 @@ TEST(Fb2Chapters, CorpusBooks) {
         const std::string file = entry.path().string();
         const OpenedDocument doc = openDocument(file);
         EXPECT_EQ(doc.viewLines, collapseFb2BlankLines(OpenFb2(file))) << file;
-        const auto& chapters = doc.fb2Book.chapters;
+        const auto& chapters = doc.book.chapters;
         ASSERT_FALSE(chapters.empty()) << file;
-        EXPECT_FALSE(doc.fb2Book.metadata.title.empty()) << file;
-        EXPECT_FALSE(doc.fb2Book.metadata.authors.empty()) << file;
+        EXPECT_FALSE(doc.book.metadata.title.empty()) << file;
+        EXPECT_FALSE(doc.book.metadata.authors.empty()) << file;
         for (std::size_t k = 0; k < chapters.size(); ++k) {
             ASSERT_LT(chapters[k].line, doc.viewLines.size()) << file;
             if (k > 0) {
@@ -288,19 +288,19 @@ TEST(Fb2Chapters, CorpusBooks) {
 
     const OpenedDocument gribov = openDocument((dir / "gribov-fb21-test.cp1251.fb2").string());
     EXPECT_EQ(
-        titlesOf(gribov.fb2Book.chapters),
+        titlesOf(gribov.book.chapters),
         (std::vector<std::string>{
             "Часть I. Типа пролог", "Глава I. Типа начало", "Глава II. Типа процесс пошел",
             "Глава III. Процесс идет полным ходом", "Глава IV. Неожиданный поворот", "Неожиданный поворот 1",
             "Неожиданный поворот 2", "Неожиданный поворот 3", "Часть II. Типа текст", "Глава I. Текст начало",
             "Глава II. Текст середина", "Глава III. Текст конец", "Часть II. Типа эпилог", "Примечания"}));
     const OpenedDocument kaz = openDocument((dir / "kaznelson-test-book.fb2").string());
-    EXPECT_EQ(kaz.fb2Book.metadata.authors,
+    EXPECT_EQ(kaz.book.metadata.authors,
               (std::vector<std::string>{"Иван Иванович Иванов", "Пётр Петрович Петров",
                                         "Сидор Сидорович Сидоров"}));
-    EXPECT_EQ(kaz.fb2Book.metadata.title, "Тестовая книга");
-    EXPECT_EQ(kaz.fb2Book.metadata.cover.mimeType, "image/jpeg");
-    EXPECT_GT(kaz.fb2Book.metadata.cover.bytes.size(), 1000u);
-    EXPECT_EQ(kaz.fb2Book.chapters.front().title, "Эпиграф. Текст. Ударения.");
-    EXPECT_EQ(kaz.fb2Book.chapters.back().title, "Комментарии");
+    EXPECT_EQ(kaz.book.metadata.title, "Тестовая книга");
+    EXPECT_EQ(kaz.book.metadata.cover.mimeType, "image/jpeg");
+    EXPECT_GT(kaz.book.metadata.cover.bytes.size(), 1000u);
+    EXPECT_EQ(kaz.book.chapters.front().title, "Эпиграф. Текст. Ударения.");
+    EXPECT_EQ(kaz.book.chapters.back().title, "Комментарии");
 }

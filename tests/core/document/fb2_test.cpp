@@ -279,7 +279,7 @@ TEST(Fb2Corpus, RealBooks) {
     EXPECT_EQ(kaz.viewLines[0], "    Иван Иванович Иванов, Пётр Петрович Петров, Сидор Сидорович Сидоров");
     EXPECT_EQ(std::count(kaz.viewLines.begin(), kaz.viewLines.end(), "notes"), 1);
     OpenedDocument gribov = openDocument((dir / "gribov-fb21-test.cp1251.fb2").string());
-    EXPECT_TRUE(gribov.fb2);
+    EXPECT_EQ(gribov.format, DocumentFormat::Fb2);
     for (const auto& line : gribov.viewLines)
         EXPECT_TRUE(isValidUtf8(line)) << line;
 }

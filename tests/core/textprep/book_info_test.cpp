@@ -203,8 +203,8 @@ TEST(BookInfo, CorpusBooks) {
 
     const std::string fb2 = (corpus / "fb2" / "gribov-example-war-and-peace.fb2").string();
     const OpenedDocument doc = openDocument(fb2);
-    const BookInfo info = bookInfoFor(fb2, doc.viewLines, &doc.fb2Book);
-    EXPECT_EQ(info.metadata.title, doc.fb2Book.metadata.title);
+    const BookInfo info = bookInfoFor(fb2, doc.viewLines, &doc.book);
+    EXPECT_EQ(info.metadata.title, doc.book.metadata.title);
     ASSERT_FALSE(info.chapters.empty());
     EXPECT_EQ(info.chapters.front().line, 0u);
     EXPECT_EQ(info.chapters.back().title, "Сноски");
