@@ -108,15 +108,7 @@ bool RecordingController::clearEarlierBatchParts(const QStringList& files,
                 earlier.push_back(std::move(e));
     if (earlier.empty())
         return true;
-    if (!askReplaceEarlier(earlier, false))
-        return false;
-    try {
-        speech::removeRecordingFiles(earlier);
-    } catch (const akc::UserError& e) {
-        m_services.showUserError(qs(e.what()));
-        return false;
-    }
-    return true;
+    return replaceEarlier(earlier, false);
 }
 
 // Each file is a command of its own on the worker; the next starts from the window's

@@ -277,7 +277,7 @@ void RecordingController::SaveAudioButtonClick() {
     recordDocument(lines, name, settings, options);
 }
 
-bool RecordingController::askReplaceEarlier(const std::vector<std::string>& earlier, bool otherName) {
+bool RecordingController::replaceEarlier(const std::vector<std::string>& earlier, bool otherName) {
     QStringList names;
     for (const std::string& f : earlier)
         names << QFileInfo(qs(f)).fileName();
@@ -298,7 +298,15 @@ bool RecordingController::askReplaceEarlier(const std::vector<std::string>& earl
                                        QMessageBox::RejectRole);
     box.setEscapeButton(other);
     box.exec();
-    return box.clickedButton() == replace;
+    if (box.clickedButton() != replace)
+        return false;
+    try {
+        speech::removeRecordingFiles(earlier);
+    } catch (const akc::UserError& e) {
+        m_services.showUserError(qs(e.what()));
+        return false;
+    }
+    return true;
 }
 
 // Parts of an earlier recording where these go: replaced all at once, or another name
@@ -310,15 +318,7 @@ bool RecordingController::clearEarlierParts(const QString& name, const akc::Reco
     const std::vector<std::string> earlier = speech::earlierRecordingFiles(toPath(name), options);
     if (earlier.empty())
         return true;
-    if (!askReplaceEarlier(earlier, true))
-        return false;
-    try {
-        speech::removeRecordingFiles(earlier);
-    } catch (const akc::UserError& e) {
-        m_services.showUserError(qs(e.what()));
-        return false;
-    }
-    return true;
+    return replaceEarlier(earlier, true);
 }
 
 RecordingController::FilesReport RecordingController::filesReport(const speech::RecordingResult& result) {

@@ -53,9 +53,9 @@ private:
     // The title and author the user confirms; false when cancelled.
     bool confirmBookTags(BookInfo& book);
     QString askAudioName(akc::AudioFileFormat format);
-    // Asks whether the files of an earlier recording are replaced (true) or another name
-    // chosen (otherName) or the recording cancelled.
-    bool askReplaceEarlier(const std::vector<std::string>& earlier, bool otherName);
+    // Asks whether the files of an earlier recording are replaced, and removes them (true),
+    // or another name is chosen (otherName) or the recording cancelled.
+    bool replaceEarlier(const std::vector<std::string>& earlier, bool otherName);
     bool clearEarlierBatchParts(const QStringList& files, const akc::RecordingSettings& settings,
                                 const speech::RecordingOptions& options);
     bool clearEarlierParts(const QString& name, const akc::RecordingSettings& settings,
