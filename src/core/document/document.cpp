@@ -547,9 +547,10 @@ std::string_view withoutLeadingBom(std::string_view wholeText) {
 std::string encodeForSave(std::string_view wholeText, SaveEncoding encoding) {
     if (encoding == SaveEncoding::Utf8)
         return std::string(wholeText);
+    // The mark is the file's: a U+FEFF that begins the text is a character of it, kept
+    // after the mark (else it would be taken for the mark when the file is opened).
     if (encoding == SaveEncoding::Utf8WithBom)
-        return startsWith(wholeText, kUtf8Bom) ? std::string(wholeText)
-                                               : std::string(kUtf8Bom) + std::string(wholeText);
+        return std::string(kUtf8Bom) + std::string(wholeText);
     return utf8ToCp1251(withoutLeadingBom(wholeText));
 }
 

@@ -474,9 +474,9 @@ TEST(Save, AnsiDropsMarkAndMissingCharactersUtf8KeepsMark) {
     const std::string text = "\xEF\xBB\xBFПривет 日本\r\nёЁ";
     EXPECT_EQ(encodeForSave(text, SaveEncoding::Utf8), text);
     EXPECT_EQ(encodeForSave(text, SaveEncoding::Windows1251), "\xCF\xF0\xE8\xE2\xE5\xF2 \r\n\xB8\xA8");
-    // The mark is added once: never a second one before the text's own.
-    EXPECT_EQ(encodeForSave(text, SaveEncoding::Utf8WithBom), text);
+    // The mark is the file's, written first; a U+FEFF the text begins with is its own.
     EXPECT_EQ(encodeForSave(text.substr(3), SaveEncoding::Utf8WithBom), text);
+    EXPECT_EQ(encodeForSave(text, SaveEncoding::Utf8WithBom), "\xEF\xBB\xBF" + text);
 }
 
 TEST(Save, Cp1251LossesCountWhatAnAnsiSaveDrops) {
@@ -520,6 +520,11 @@ TEST(Save, OpenedMarkedFilesRoundTrip) {
         saveDocument(dir.path("out.txt"), whole, chooseSaveEncoding(2, doc.encodingLabel));
         EXPECT_EQ(TempDir::read(dir.path("out.txt")), "\xC6\xF3\xEA\r\n\xEF\xE0\xF3\xEA");
     }
+    // A file whose text itself begins with U+FEFF after the mark keeps it through a save.
+    const std::string twice = "\xEF\xBB\xBF\xEF\xBB\xBFЖук";
+    OpenedDocument doc = openDocument(dir.write("twice.txt", twice));
+    saveDocument(dir.path("out.txt"), joinLines(doc.viewLines), chooseSaveEncoding(1, doc.encodingLabel));
+    EXPECT_EQ(TempDir::read(dir.path("out.txt")), twice);
 }
 
 TEST(Save, FailedSaveLeavesTheOldFile) {
