@@ -91,7 +91,7 @@ void BM_ReplaceNovelAll(benchmark::State& state) {
         text += one + "\r\n";
     runReplace(state, text, dict, "все", 2);
 }
-BENCHMARK(BM_ReplaceNovelAll)->Arg(1)->Arg(7)->Arg(28)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReplaceNovelAll)->Arg(1)->Arg(7)->Arg(14)->Arg(28)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -108,6 +108,14 @@ void FoundTable::restoreRecords(const std::vector<std::pair<std::size_t, FoundRe
     notifyReset();
 }
 
+void FoundTable::setWordPositions(const std::vector<std::optional<std::size_t>>& positions) {
+    if (m_editing)
+        post();
+    for (std::size_t i = 0; i < m_records.size() && i < positions.size(); ++i)
+        m_records[i].wordCharPos = positions[i];
+    notifyReset();
+}
+
 void FoundTable::assign(std::vector<FoundRecord> records) {
     m_records = std::move(records);
     m_ids.resize(m_records.size());

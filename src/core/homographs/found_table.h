@@ -137,6 +137,9 @@ public:
     // Puts records back by their index in allRecords() (an undone or redone edit);
     // rows and cursor stay.
     void restoreRecords(const std::vector<std::pair<std::size_t, FoundRecord>>& records);
+    // Every record's word position, by index in allRecords() (the text changed under
+    // them); rows and cursor stay, nothing else of a record is read or written.
+    void setWordPositions(const std::vector<std::optional<std::size_t>>& positions);
 
     // --- change notifications
     void setListener(FoundTableListener* l) { m_listener = l; }

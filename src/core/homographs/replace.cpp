@@ -316,19 +316,18 @@ ReplaceCommandResult ReplaceSelect(std::string_view DocumentText, FoundTable& ta
     }
     result.written = writes.size();
     moveWordPositions(positions, result.edits);
-    std::vector<int> written(records.size(), -1); // the variant a record got
-    for (std::size_t k = 0; k < writes.size(); ++k)
-        written[writes[k].record] = static_cast<int>(k);
-    std::size_t k = 0;
-    table.updateAll([&](FoundRecord& r) {
-        r.wordCharPos = positions[k];
-        if (written[k] >= 0) {
-            const auto w = static_cast<std::size_t>(written[k]);
-            r.phrase = std::move(phrases[w].second);
-            r.Index = std::to_string(writes[w].v);
-        }
-        ++k;
-    });
+    std::vector<std::pair<std::size_t, FoundRecord>> changed; // the records written
+    changed.reserve(writes.size());
+    for (std::size_t k = 0; k < writes.size(); ++k) {
+        FoundRecord r = records[writes[k].record];
+        r.phrase = std::move(phrases[k].second);
+        r.Index = std::to_string(writes[k].v);
+        r.wordCharPos = positions[writes[k].record];
+        fitToCapacity(r);
+        changed.emplace_back(writes[k].record, std::move(r));
+    }
+    table.setWordPositions(positions);
+    table.restoreRecords(changed);
     progress.setPosition(0);
     return result;
 }
