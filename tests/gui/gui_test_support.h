@@ -40,9 +40,20 @@ inline QAction* action(const QObject* root, const char* name) {
     return ui<QAction>(root, name);
 }
 
+// Owner of the answers still waiting for their dialog: a test that ends before its
+// dialog came drops them (WindowFixture), so they never answer the next test's
+// dialog with the ended test's variables.
+inline QObject* pendingModalAnswers() {
+    static QObject* owner = new QObject(qApp);
+    return owner;
+}
+inline void dropPendingModalAnswers() {
+    qDeleteAll(pendingModalAnswers()->children());
+}
+
 // Runs f on the next modal dialog of type D as soon as it is shown.
 template <class D> void onNextModal(std::function<void(D*)> f, int timeoutMs = 10000) {
-    auto* timer = new QTimer(qApp);
+    auto* timer = new QTimer(pendingModalAnswers());
     auto left = std::make_shared<int>(timeoutMs / 10);
     QObject::connect(timer, &QTimer::timeout, qApp, [timer, f, left] {
         if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget()); d && d->isVisible()) {
@@ -99,6 +110,7 @@ public:
     }
     ~WindowFixture() {
         m_forms.reset();
+        dropPendingModalAnswers();
         QDir::setCurrent(m_oldCwd);
     }
 

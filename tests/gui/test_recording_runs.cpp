@@ -35,6 +35,23 @@ using akc::test::WindowFixture;
 
 namespace {
 
+// Calls back for each message box shown while it lives.
+class ShownMessageBoxes : public QObject {
+public:
+    explicit ShownMessageBoxes(std::function<void(QMessageBox*)> f) : m_f(std::move(f)) {
+        qApp->installEventFilter(this);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show)
+            if (auto* box = qobject_cast<QMessageBox*>(o))
+                m_f(box);
+        return false;
+    }
+
+private:
+    std::function<void(QMessageBox*)> m_f;
+};
+
 bool hasVoices(TForm1* w) {
     return ui<QComboBox>(w, "TTSVoiceComboBox")->count() > 0;
 }
@@ -330,7 +347,9 @@ void TestRecordingRuns::theStopQuestionClosesWhenTheRecordingEnds() {
         if (!w->speech()->recordingActive())
             return;
         running.stop();
-        onNextModal<QMessageBox>([&](QMessageBox* box) {
+        // Seen when shown, not by polling: a question the recording's end closes
+        // within milliseconds is still seen.
+        ShownMessageBoxes shown([&](QMessageBox* box) {
             asked = box->text() == QStringLiteral("Прервать запись аудиофайлов?");
             stale.start(30000);
         });
