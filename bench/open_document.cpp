@@ -8,6 +8,7 @@
 
 #include "fb2_to_epub.h"
 #include "support/warm_heap_main.h"
+#include <chrono>
 #include <filesystem>
 
 namespace {
@@ -206,6 +207,33 @@ void BM_OpenSameBook(benchmark::State& state) {
     state.counters["words"] = static_cast<double>(words);
 }
 BENCHMARK(BM_OpenSameBook)->Arg(0)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// The three opened in turn within each iteration, each timed by the wall clock (an EPUB
+// is inflated on a second thread): on a shared machine the load changes between
+// benchmarks, so the ratio is taken here.
+void BM_OpenSameBookRatio(benchmark::State& state) {
+    const SameBook* book = sameBook();
+    if (!book) {
+        state.SkipWithError(("no corpus book " + kBook).c_str());
+        return;
+    }
+    auto now = [] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    };
+    double spent[3] = {};
+    for (auto _ : state) {
+        const std::string* files[3] = {&book->fb2, &book->epub2, &book->epub3};
+        for (int i = 0; i < 3; ++i) {
+            const double start = now();
+            akc::OpenedDocument doc = akc::openDocument(*files[i]);
+            benchmark::DoNotOptimize(doc.counts.chars);
+            spent[i] += now() - start;
+        }
+    }
+    state.counters["epub2_to_fb2"] = spent[1] / spent[0];
+    state.counters["epub3_to_fb2"] = spent[2] / spent[0];
+}
+BENCHMARK(BM_OpenSameBookRatio)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

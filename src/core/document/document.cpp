@@ -6,6 +6,7 @@
 #include "core/text/encoding.h"
 #include "core/text/error.h"
 #include "core/text/fileio.h"
+#include "core/text/normalise.h"
 #include "core/text/progress.h"
 #include "core/text/trim.h"
 
@@ -30,41 +31,6 @@ bool startsWith(std::string_view s, std::string_view prefix) {
 
 char asciiLower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// Replaces every occurrence of `from` (left to right, without overlap). Nothing is
-// copied when there is nothing to replace; a replacement that is not longer than what
-// it replaces is done in place.
-void replaceAllInPlace(std::string& text, std::string_view from, std::string_view to) {
-    std::size_t hit = text.find(from);
-    if (hit == std::string::npos)
-        return;
-    if (to.size() <= from.size()) {
-        std::size_t write = hit, read = hit;
-        while (hit != std::string::npos) {
-            if (write != read)
-                std::memmove(text.data() + write, text.data() + read, hit - read);
-            write += hit - read;
-            std::memcpy(text.data() + write, to.data(), to.size());
-            write += to.size();
-            read = hit + from.size();
-            hit = text.find(from, read);
-        }
-        std::memmove(text.data() + write, text.data() + read, text.size() - read);
-        text.resize(write + text.size() - read);
-        return;
-    }
-    std::string out;
-    out.reserve(text.size() + text.size() / 16);
-    std::size_t done = 0;
-    while (hit != std::string::npos) {
-        out.append(text, done, hit - done);
-        out.append(to);
-        done = hit + from.size();
-        hit = text.find(from, done);
-    }
-    out.append(text, done, std::string::npos);
-    text.swap(out);
 }
 
 // Status-bar words and code points, counted in one pass that has no data-dependent
@@ -290,16 +256,6 @@ std::string swapBytePairs(std::string_view bytes) {
     return swapped;
 }
 
-// The no-break space and the replacement table, row by row in this order.
-void normaliseText(std::string& text) {
-    replaceAllInPlace(text, "\xC2\xA0", " "); // no-break space
-    replaceAllInPlace(text, "\xE2\x80\xA6", "...");
-    replaceAllInPlace(text, "?...", "?..");
-    replaceAllInPlace(text, "?!...", "?!..");
-    replaceAllInPlace(text, "!...", "!..");
-    replaceAllInPlace(text, ",-", ", -");
-}
-
 // `owned`, when not null, holds the same bytes and may be taken over instead of copied;
 // `bytes` is not used once they have been taken. A byte-order mark tells the encoding and
 // goes with the file (its label says that it had one): it never becomes a character.
@@ -478,10 +434,8 @@ OpenedDocument openDocument(const std::string& fileName, Progress* progress) {
         break;
     }
     case DocumentFormat::Epub: {
+        // Its lines come normalised as a text file's are (unlike an FB2's).
         EpubBook book = readEpubBook(readWholeFile(fileName), fileName);
-        // The text of the book, unlike an FB2's, is normalised as a text file's is.
-        for (auto& line : book.workLines)
-            normaliseText(line);
         doc.viewLines =
             collapseFb2BlankLines(std::move(book.workLines), book.chapterStarts, book.info.chapters);
         doc.book = std::move(book.info);

@@ -2,16 +2,22 @@
 
 #include "core/text/encoding.h"
 #include "core/text/error.h"
+#include "core/text/normalise.h"
 #include "core/text/trim.h"
 
 #include <gumbo.h>
+#include <libdeflate.h>
 #include <pugixml.hpp>
 #include <zip.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cctype>
+#include <future>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -63,7 +69,7 @@ bool safeEntryName(std::string_view name) {
 // The book's archive, read in memory with bounds on what is inflated.
 class ZipBook {
 public:
-    ZipBook(std::string_view bytes, const std::string& book) : m_book(book) {
+    ZipBook(std::string_view bytes, const std::string& book) : m_book(book), m_archiveBytes(bytes.size()) {
         zip_error_t error;
         zip_error_init(&error);
         zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
@@ -97,6 +103,8 @@ public:
 
     // The part's bytes; nullopt when the archive has no such part.
     std::optional<std::string> read(const std::string& name) {
+        if (auto ahead = takeInflatedAhead(name))
+            return ahead;
         const auto found = m_entries.find(name);
         if (found == m_entries.end())
             return std::nullopt;
@@ -109,6 +117,10 @@ public:
         const std::uint64_t packed = (stat.valid & ZIP_STAT_COMP_SIZE) ? stat.comp_size : 0;
         if ((stat.valid & ZIP_STAT_SIZE) && stat.size > kEpubMaxPartBytes)
             tooBig(name);
+        constexpr zip_uint64_t kWhole =
+            ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+        if ((stat.valid & kWhole) == kWhole && stat.comp_method == ZIP_CM_DEFLATE)
+            return inflateWhole(name, found->second, stat);
         std::string out;
         if (stat.valid & ZIP_STAT_SIZE)
             out.reserve(stat.size);
@@ -133,9 +145,7 @@ public:
                 if (out.size() > kEpubMaxPartBytes)
                     tooBig(name);
                 if (bomb)
-                    damaged(m_book, "часть " + quoted(name) +
-                                        " при распаковке больше своего сжатого размера " + "более чем в " +
-                                        std::to_string(kEpubMaxInflationRatio) + " раз (ZIP-бомба)");
+                    bombDamaged(name);
                 damaged(m_book, "всё распакованное больше " + megabytes(kEpubMaxBookBytes));
             }
         }
@@ -143,19 +153,159 @@ public:
         return out;
     }
 
+    // Inflates the deflated ones of these parts, in this order, on a thread of its own
+    // while the caller reads the parts before them: opening a book uses two cores. The
+    // bounds are checked here, before anything is inflated.
+    void inflateAhead(const std::vector<std::string>& names) {
+        auto ahead = std::make_unique<InflatingAhead>();
+        for (const std::string& name : names) {
+            const auto found = m_entries.find(name);
+            if (found == m_entries.end() || ahead->parts.count(name))
+                continue;
+            zip_stat_t stat;
+            zip_stat_init(&stat);
+            constexpr zip_uint64_t kWhole =
+                ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+            if (zip_stat_index(m_zip.get(), found->second, 0, &stat) != 0 ||
+                (stat.valid & kWhole) != kWhole || stat.comp_method != ZIP_CM_DEFLATE ||
+                ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE))
+                continue; // read as before, when asked for
+            checkBounds(name, stat.size, stat.comp_size);
+            m_inflated += stat.size;
+            auto& part = ahead->parts[name];
+            part.packed = readPacked(name, found->second, stat.comp_size);
+            part.size = stat.size;
+            part.crc = stat.crc;
+            ahead->order.push_back(&part);
+        }
+        if (ahead->order.empty())
+            return;
+        m_ahead = std::move(ahead);
+        m_ahead->worker = std::thread([state = m_ahead.get()] { state->run(); });
+    }
+
 private:
+    // A deflated part inflated in one call into a buffer of its stated size: the
+    // archive's own inflation through small reads costs half of opening a book. The
+    // stated size is checked against the bounds first, and nothing can inflate past it.
+    std::string inflateWhole(const std::string& name, zip_uint64_t index, const zip_stat_t& stat) {
+        checkBounds(name, stat.size, stat.comp_size);
+        const std::string packedBytes = readPacked(name, index, stat.comp_size);
+        if (!m_inflater)
+            m_inflater.reset(libdeflate_alloc_decompressor());
+        std::optional<std::string> out = inflate(m_inflater.get(), packedBytes, stat.size, stat.crc);
+        if (!out)
+            damaged(m_book, "часть " + quoted(name) + " не распаковывается");
+        m_inflated += out->size();
+        return std::move(*out);
+    }
+
+    std::string readPacked(const std::string& name, zip_uint64_t index, zip_uint64_t size) {
+        if (size > m_archiveBytes) // a size the archive states but cannot hold
+            damaged(m_book, "часть " + quoted(name) + " не распаковывается");
+        std::string packedBytes(size, '\0');
+        zip_file_t* file = zip_fopen_index(m_zip.get(), index, ZIP_FL_COMPRESSED);
+        if (!file)
+            damaged(m_book, "часть " + quoted(name) + " не распаковывается");
+        const zip_int64_t n = zip_fread(file, packedBytes.data(), packedBytes.size());
+        zip_fclose(file);
+        if (n < 0 || static_cast<zip_uint64_t>(n) != size)
+            damaged(m_book, "часть " + quoted(name) + " не распаковывается");
+        return packedBytes;
+    }
+
+    // Exactly `size` bytes with the stated CRC, or nothing.
+    static std::optional<std::string> inflate(libdeflate_decompressor* inflater, std::string_view packedBytes,
+                                              std::uint64_t size, std::uint32_t crc) {
+        if (!inflater)
+            throw std::bad_alloc();
+        std::string out(size, '\0');
+        std::size_t written = 0;
+        const libdeflate_result r = libdeflate_deflate_decompress(
+            inflater, packedBytes.data(), packedBytes.size(), out.data(), out.size(), &written);
+        if (r != LIBDEFLATE_SUCCESS || written != out.size() ||
+            libdeflate_crc32(0, out.data(), out.size()) != crc)
+            return std::nullopt;
+        return out;
+    }
+
+    // What a part may inflate to: its own limit, its ratio to the packed size, the book's.
+    void checkBounds(const std::string& name, std::uint64_t size, std::uint64_t packed) const {
+        if (size > kEpubMaxPartBytes)
+            tooBig(name);
+        if (size > kEpubRatioFloorBytes && size > kEpubMaxInflationRatio * std::max<std::uint64_t>(packed, 1))
+            bombDamaged(name);
+        if (m_inflated + size > kEpubMaxBookBytes)
+            damaged(m_book, "всё распакованное больше " + megabytes(kEpubMaxBookBytes));
+    }
+    [[noreturn]] void bombDamaged(const std::string& name) const {
+        damaged(m_book, "часть " + quoted(name) + " при распаковке больше своего сжатого размера " +
+                            "более чем в " + std::to_string(kEpubMaxInflationRatio) + " раз (ZIP-бомба)");
+    }
+
     [[noreturn]] void tooBig(const std::string& name) const {
         throw UserError("Книга " + m_book + " не открыта: часть " + quoted(name) + " больше " +
                         megabytes(kEpubMaxPartBytes) + " после распаковки.");
     }
 
     const std::string& m_book;
+    std::uint64_t m_archiveBytes;
     struct Discard {
         void operator()(zip_t* zip) const { zip_discard(zip); }
     };
     std::unique_ptr<zip_t, Discard> m_zip;
     std::unordered_map<std::string, zip_uint64_t> m_entries;
     std::uint64_t m_inflated = 0;
+    struct FreeInflater {
+        void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+    };
+    std::unique_ptr<libdeflate_decompressor, FreeInflater> m_inflater;
+
+    struct AheadPart {
+        std::string packed;
+        std::uint64_t size = 0;
+        std::uint32_t crc = 0;
+        std::promise<std::optional<std::string>> inflated;
+        bool taken = false;
+    };
+    struct InflatingAhead {
+        std::unordered_map<std::string, AheadPart> parts;
+        std::vector<AheadPart*> order;
+        std::atomic<bool> stop{false};
+        std::thread worker;
+        void run() {
+            std::unique_ptr<libdeflate_decompressor, FreeInflater> inflater(libdeflate_alloc_decompressor());
+            for (AheadPart* part : order) {
+                if (stop)
+                    break;
+                try {
+                    part->inflated.set_value(inflate(inflater.get(), part->packed, part->size, part->crc));
+                } catch (...) {
+                    part->inflated.set_exception(std::current_exception());
+                }
+                std::string().swap(part->packed);
+            }
+        }
+        ~InflatingAhead() {
+            stop = true;
+            if (worker.joinable())
+                worker.join();
+        }
+    };
+    std::unique_ptr<InflatingAhead> m_ahead;
+
+    std::optional<std::string> takeInflatedAhead(const std::string& name) {
+        if (!m_ahead)
+            return std::nullopt;
+        const auto found = m_ahead->parts.find(name);
+        if (found == m_ahead->parts.end() || found->second.taken)
+            return std::nullopt;
+        found->second.taken = true;
+        std::optional<std::string> out = found->second.inflated.get_future().get();
+        if (!out)
+            damaged(m_book, "часть " + quoted(name) + " не распаковывается");
+        return out;
+    }
 };
 
 // ---- names and links ----
@@ -476,21 +626,38 @@ struct Place {
 // Lines being written: paragraphs indented as the FB2 conversion indents them, white
 // space squeezed, soft hyphens dropped.
 class TextOut {
+    // One look-up per byte: a blank, or the replacement table's trigger bits.
+    static constexpr unsigned char kSpace = 0x80;
+    static constexpr std::array<unsigned char, 256> kBytes = [] {
+        std::array<unsigned char, 256> b = kNormaliseTriggers;
+        b[' '] = b['\t'] = b['\n'] = b['\r'] = kSpace;
+        return b;
+    }();
+
 public:
     explicit TextOut(Lines& lines) : m_lines(lines) {}
 
     void text(std::string_view s) {
-        auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+        // Soft hyphens are rare: looked for in each word only when the run has one. Found
+        // by their second byte, which Russian text rarely has (0xC2 begins every «»).
+        bool softHyphens = false;
+        for (auto at = s.find('\xAD', 1); at != std::string_view::npos && !softHyphens;
+             at = s.find('\xAD', at + 1))
+            softHyphens = s[at - 1] == '\xC2';
+        m_line.reserve(m_line.size() + s.size() + 5);
         std::size_t i = 0;
         while (i < s.size()) {
-            if (isSpace(s[i])) {
+            if (kBytes[static_cast<unsigned char>(s[i])] & kSpace) {
                 m_space = m_hasText;
                 ++i;
                 continue;
             }
-            std::size_t end = i + 1;
-            while (end < s.size() && !isSpace(s[end]))
-                ++end;
+            std::size_t end = i;
+            unsigned triggers = 0; // kept in a register, not in the member
+            for (unsigned char c;
+                 end < s.size() && !((c = kBytes[static_cast<unsigned char>(s[end])]) & kSpace); ++end)
+                triggers |= c;
+            m_triggers |= triggers;
             if (!m_hasText) {
                 m_line = "    ";
                 m_hasText = true;
@@ -500,8 +667,8 @@ public:
             m_space = false;
             // A word at a time; soft hyphens dropped.
             std::string_view word = s.substr(i, end - i);
-            for (auto shy = word.find("\xC2\xAD"); shy != std::string_view::npos;
-                 shy = word.find("\xC2\xAD")) {
+            for (auto shy = softHyphens ? word.find("\xC2\xAD") : std::string_view::npos;
+                 shy != std::string_view::npos; shy = word.find("\xC2\xAD")) {
                 m_line.append(word.substr(0, shy));
                 word.remove_prefix(shy + 2);
             }
@@ -509,11 +676,15 @@ public:
             i = end;
         }
     }
+    // A line is normalised as it ends, with the bytes its words brought.
     void endLine() {
-        if (m_hasText)
+        if (m_hasText) {
+            normaliseText(m_line, m_triggers);
             m_lines.push_back(std::move(m_line));
+        }
         m_line.clear();
         m_hasText = m_space = false;
+        m_triggers = 0;
     }
     void lineBreak() {
         if (!m_hasText)
@@ -536,26 +707,35 @@ private:
     std::string m_line;
     bool m_hasText = false;
     bool m_space = false;
+    unsigned m_triggers = 0;
 };
 
-bool isHeading(std::string_view name) {
-    return name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6';
-}
+// What an element is to the text; one look-up per element, which is most of the walk.
+enum class Tag { Inline, Skipped, Br, Link, Heading, Paragraph, Rule, Quote, Block };
 
-bool isSkipped(std::string_view name) {
-    static constexpr std::string_view kSkipped[] = {"head",   "script", "style", "template", "svg",
-                                                    "math",   "object", "audio", "video",    "iframe",
-                                                    "canvas", "img",    "image", "noscript"};
-    return std::find(std::begin(kSkipped), std::end(kSkipped), name) != std::end(kSkipped);
-}
-
-bool isBlock(std::string_view name) {
-    static constexpr std::string_view kBlocks[] = {
-        "div",     "li",         "blockquote", "section", "article", "aside",   "header", "footer", "nav",
-        "td",      "th",         "tr",         "table",   "ul",      "ol",      "dl",     "dt",     "dd",
-        "figure",  "figcaption", "pre",        "address", "center",  "caption", "main",   "hgroup", "details",
-        "summary", "body",       "tbody",      "thead",   "tfoot",   "epigraph"};
-    return std::find(std::begin(kBlocks), std::end(kBlocks), name) != std::end(kBlocks);
+Tag tagOf(std::string_view name) {
+    if (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6')
+        return Tag::Heading;
+    static const std::unordered_map<std::string_view, Tag> kTags = [] {
+        std::unordered_map<std::string_view, Tag> tags;
+        for (std::string_view n : {"head", "script", "style", "template", "svg", "math", "object", "audio",
+                                   "video", "iframe", "canvas", "img", "image", "noscript"})
+            tags.emplace(n, Tag::Skipped);
+        for (std::string_view n :
+             {"div",    "li",      "section",    "article", "aside",   "header", "footer",  "nav",
+              "td",     "th",      "tr",         "table",   "ul",      "ol",     "dl",      "dt",
+              "dd",     "figure",  "figcaption", "pre",     "address", "center", "caption", "main",
+              "hgroup", "details", "summary",    "body",    "tbody",   "thead",  "tfoot",   "epigraph"})
+            tags.emplace(n, Tag::Block);
+        tags.emplace("br", Tag::Br);
+        tags.emplace("a", Tag::Link);
+        tags.emplace("p", Tag::Paragraph);
+        tags.emplace("hr", Tag::Rule);
+        tags.emplace("blockquote", Tag::Quote);
+        return tags;
+    }();
+    const auto found = kTags.find(name);
+    return found == kTags.end() ? Tag::Inline : found->second;
 }
 
 bool hasBrChild(const pugi::xml_node& node) {
@@ -631,7 +811,8 @@ private:
 
     bool enter(const pugi::xml_node& node, TextOut& out, bool inNotes, std::vector<LinkStart>& links) {
         const std::string_view name = localName(node);
-        if (isSkipped(name))
+        const Tag tag = tagOf(name);
+        if (tag == Tag::Skipped)
             return false;
         if (!inNotes && !m_keepNotes && name == "aside" && isNoteType(epubType(node))) {
             TextOut notesOut(m_notes);
@@ -643,60 +824,79 @@ private:
             if (m_wanted.count(key))
                 m_places.emplace(key, Place{inNotes, out.nextLine()});
         }
-        if (name == "br") {
+        switch (tag) {
+        case Tag::Br:
             out.lineBreak();
             if (m_headingDepth > 0)
                 m_headingText += ' ';
-        } else if (name == "a") {
+            break;
+        case Tag::Link:
             links.push_back({out.nextLine(), out.hasText() ? out.line().size() : 0});
-        } else if (isHeading(name)) {
+            break;
+        case Tag::Heading:
             out.blank(2);
             if (m_headingDepth++ == 0) {
                 m_headingText.clear();
                 m_headingPlace = Place{inNotes, out.nextLine()};
             }
-        } else if (name == "p") {
+            break;
+        case Tag::Paragraph:
             out.endLine();
             if (hasBrChild(node))
                 out.blank(1);
             m_paragraphStart = out.nextLine();
-        } else if (name == "hr" || name == "blockquote") {
+            break;
+        case Tag::Rule:
+        case Tag::Quote:
             out.blank(2);
-        } else if (isBlock(name)) {
+            break;
+        case Tag::Block:
             if (hasBrChild(node))
                 out.blank(1);
             out.endLine();
+            break;
+        case Tag::Inline:
+        case Tag::Skipped:
+            break;
         }
         return true;
     }
 
     void leave(const pugi::xml_node& node, TextOut& out, std::vector<LinkStart>& links) {
-        const std::string_view name = localName(node);
-        if (name == "a") {
+        switch (tagOf(localName(node))) {
+        case Tag::Link:
             if (!links.empty()) {
                 bracketNoteNumber(out, links.back());
                 links.pop_back();
             }
-        } else if (isHeading(name)) {
+            break;
+        case Tag::Heading:
             out.blank(3);
             if (m_headingDepth > 0 && --m_headingDepth == 0) {
                 std::string title = squeezeSpaces(m_headingText);
                 if (!title.empty())
                     m_headings.push_back({std::move(title), m_headingPlace});
             }
-        } else if (name == "p") {
+            break;
+        case Tag::Paragraph: {
             const bool empty = !out.hasText() && out.nextLine() == m_paragraphStart;
             out.endLine();
             if (empty)
                 out.blank(2); // an empty paragraph stands for an empty line
             else if (hasBrChild(node))
                 out.blank(1);
-        } else if (name == "blockquote") {
+            break;
+        }
+        case Tag::Quote:
             out.blank(2);
-        } else if (isBlock(name)) {
+            break;
+        case Tag::Block:
             out.endLine();
             if (hasBrChild(node))
                 out.blank(1);
+            break;
+        default:
+            break;
         }
     }
 
@@ -896,7 +1096,7 @@ void readMetadata(const pugi::xml_node& metadata, const std::unordered_map<std::
         return;
     try {
         // A cover never stops a book from opening.
-        if (auto bytes = zip.read(cover->path)) {
+        if (auto bytes = zip.read(cover->path); bytes && !bytes->empty()) {
             out.cover.mimeType = imageType(*bytes, cover->mediaType);
             if (!out.cover.mimeType.empty())
                 out.cover.bytes = std::move(*bytes);
@@ -1047,15 +1247,20 @@ EpubBook readEpubBook(std::string_view bytes, const std::string& book) {
     Lines notes;
     ContentWriter writer(lines, notes, wanted, places, headings);
     bool notesStarted = false;
+    std::vector<std::string> contentParts;
+    for (const ManifestItem* item : spine)
+        if (isContentType(item->mediaType))
+            contentParts.push_back(item->path);
+    zip.inflateAhead(contentParts);
     std::unordered_set<std::string> read;
     for (const ManifestItem* item : spine) {
         if (!read.insert(item->path).second)
             continue; // listed twice: read once
-        auto content = zip.read(item->path);
-        if (!content)
+        if (!zip.has(item->path))
             damaged(book, "в архиве нет части " + quoted(item->path) + " из списка чтения");
         if (!isContentType(item->mediaType))
             continue; // a picture page: no text
+        auto content = zip.read(item->path);
         pugi::xml_document doc;
         loadContent(std::move(*content), doc, item->path, book);
         documentStarts.emplace(item->path, lines.size());

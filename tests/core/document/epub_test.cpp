@@ -2,6 +2,7 @@
 #include "core/document/epub.h"
 #include "core/text/encoding.h"
 #include "core/text/error.h"
+#include "core/text/fileio.h"
 #include "core/text/trim.h"
 #include "epub_writer.h"
 #include "fb2_to_epub.h"
@@ -82,6 +83,11 @@ TEST(Epub, Epub2AndEpub3GiveTheSameTextChaptersAndTags) {
         EXPECT_EQ(doc.book.metadata.cover.mimeType, "image/jpeg");
         EXPECT_EQ(doc.book.metadata.cover.bytes, book.coverBytes);
         EXPECT_EQ(doc.viewLines, doc.preparedLines);
+        // An empty cover part (found by the EPUB fuzz target) is no cover, not a JPEG
+        // without bytes.
+        book.coverBytes.clear();
+        const CoverImage empty = openBook(dir, book, "empty cover.epub").book.metadata.cover;
+        EXPECT_TRUE(empty.bytes.empty() && empty.mimeType.empty()) << empty.mimeType;
     }
 }
 
@@ -107,6 +113,37 @@ TEST(Epub, NotesPoemsLinksAndWhatGivesNoText) {
     // No navigation: the headings, and the notes part.
     EXPECT_EQ(titlesOf(doc.book.chapters), (std::vector<std::string>{"Стихи", "Примечания"}));
     EXPECT_EQ(chapterLines(doc), (std::vector<std::string>{"Стихи", "notes"}));
+}
+
+// Each row of the replacement table applies to a paragraph as to a line of a text file,
+// also where the row's pattern is cut by inline markup or the paragraph has no trigger.
+TEST(Epub, ParagraphsAreNormalisedAsTextFileLines) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Конец…", "Конец…"},
+        {"Что?...", "Что?..."},
+        {"Как?!...", "Как?!..."},
+        {"Ох!....", "Ох!...."},
+        {"да,-нет", "да,-нет"},
+        {"Что?…", "Что?<em>…</em>"},
+        {"два\xC2\xA0слова", "два&#160;слова"},
+        {"а,-б", "а,<b>-</b>б"},
+        {"Без знаков", "Без знаков"},
+        {"Эх\xC2\xADма!...", "Эх\xC2\xADма!<i>...</i>"},
+    };
+    TempDir dir;
+    EpubBuilder book;
+    std::string body;
+    for (const auto& [text, markup] : cases)
+        body += "<p>" + markup + "</p>";
+    book.documents = {{"a.xhtml", xhtmlDocument(body)}};
+    const OpenedDocument doc = openBook(dir, book);
+    ASSERT_EQ(doc.viewLines.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        std::string plain = cases[i].first;
+        for (auto shy = plain.find("\xC2\xAD"); shy != std::string::npos; shy = plain.find("\xC2\xAD"))
+            plain.erase(shy, 2);
+        EXPECT_EQ(doc.viewLines[i], "    " + decodeTxtBytes(plain).lines.at(0)) << cases[i].second;
+    }
 }
 
 TEST(Epub, ContentThatIsNotXmlOrNotUtf8IsReadAsItSays) {
@@ -292,6 +329,36 @@ TEST(Epub, BadBooksAreRefusedNamingTheBookAndThePart) {
                   "http://www.idpf.org/2008/embedding");
     writeZip(dir.path("fonts.epub"), adding({"META-INF/encryption.xml", fonts}));
     EXPECT_NO_THROW(openDocument(dir.path("fonts.epub")));
+
+    // Damaged packed bytes of a part (inflated ahead of its turn): refused, naming it.
+    for (const std::string part : {"OEBPS/one.xhtml", "OEBPS/two.xhtml"}) {
+        SCOPED_TRACE(part);
+        const std::string path = dir.path("damaged.epub");
+        good.write(path);
+        std::string bytes = readWholeFile(path);
+        const std::size_t name = bytes.find(part); // its local header comes first
+        ASSERT_NE(name, std::string::npos);
+        auto le = [&](std::size_t at, int n) {
+            std::size_t v = 0;
+            for (int i = n - 1; i >= 0; --i)
+                v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+            return v;
+        };
+        const std::size_t header = name - 30, packed = le(header + 18, 4);
+        ASSERT_GT(packed, 8u);
+        const std::size_t data = name + le(header + 26, 2) + le(header + 28, 2);
+        for (std::size_t i = packed / 3; i < packed / 3 + 4; ++i)
+            bytes[data + i] = static_cast<char>(bytes[data + i] ^ 0x5A);
+        writeBytes(path, bytes);
+        try {
+            openDocument(path);
+            ADD_FAILURE() << "opened";
+        } catch (const UserError& e) {
+            EXPECT_NE(std::string(e.what()).find("часть «" + part + "» не распаковывается"),
+                      std::string::npos)
+                << e.what();
+        }
+    }
 }
 
 namespace {

@@ -117,6 +117,14 @@ TEST(FuzzFound, BigEndianUtf16DecodedAndReopensTheSame) {
     EXPECT_EQ(openDocument(saved).viewLines, doc.viewLines);
 }
 
+// Found by the EPUB fuzz target: the archive's directory stated a packed size of 3.7 GB
+// for a part of a 2.5 KB book, and that much was allocated to read it.
+TEST(FuzzFound, PackedSizeBeyondTheArchiveIsDamage) {
+    EXPECT_NE(messageOf(fixture("packed-size-beyond-archive.epub"))
+                  .find("часть «OEBPS/content.opf» не распаковывается"),
+              std::string::npos);
+}
+
 // Found by the document fuzz target: a UTF-16 text holding NUL characters opened, but
 // once saved its NULs sat near the start and the saved file was refused. A NUL anywhere
 // (in an 8-bit file past its first 8 KB too) now refuses the file when it is opened.
