@@ -4,6 +4,7 @@
 // document converted by the layout rules of the FB2 conversion, the chapters from the
 // book's navigation and the title, authors and cover from its metadata.
 #include "core/document/book_info.h"
+#include "core/document/epub_limits.h"
 #include "core/document/fb2_chapters.h"
 #include "core/text/lines.h"
 
@@ -12,16 +13,6 @@
 #include <string_view>
 
 namespace akc {
-
-// What a book may make us inflate: one part (a content document, the package, the
-// cover) at most kEpubMaxPartBytes, the whole book at most kEpubMaxBookBytes, and a
-// part of more than kEpubRatioFloorBytes at most kEpubMaxInflationRatio times its
-// compressed size (a ZIP bomb). Checked on what is really inflated, not only on the
-// sizes the archive declares.
-inline constexpr std::uint64_t kEpubMaxPartBytes = std::uint64_t(32) << 20;
-inline constexpr std::uint64_t kEpubMaxBookBytes = std::uint64_t(256) << 20;
-inline constexpr std::uint64_t kEpubMaxInflationRatio = 200;
-inline constexpr std::uint64_t kEpubRatioFloorBytes = std::uint64_t(1) << 20;
 
 // The title of the chapter that holds footnotes taken out of the text.
 inline constexpr std::string_view kEpubNotesTitle = "Примечания";

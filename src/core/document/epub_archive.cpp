@@ -1,6 +1,6 @@
 #include "core/document/epub_archive.h"
 
-#include "core/document/epub.h"
+#include "core/document/epub_limits.h"
 #include "core/text/error.h"
 
 #include <libdeflate.h>

@@ -140,7 +140,7 @@ bool hasBrChild(const pugi::xml_node& node) {
 class ContentWriter::Walker {
 public:
     Walker(Lines& lines, Lines& notes, const std::unordered_set<std::string>& wanted,
-                  std::unordered_map<std::string, Place>& places, std::vector<Heading>& headings)
+           std::unordered_map<std::string, Place>& places, std::vector<Heading>& headings)
         : m_main(lines), m_notes(notes), m_wanted(wanted), m_places(places), m_headings(headings) {}
 
     void write(const pugi::xml_node& body, const std::string& path, bool keepNotes) {
