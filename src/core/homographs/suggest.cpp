@@ -2,6 +2,7 @@
 
 #include "core/homographs/dictionary.h"
 #include "core/homographs/search.h"
+#include "core/homographs/word_locate.h"
 #include "core/text/delimiters.h"
 #include "core/text/encoding.h"
 #include "core/text/fileio.h"
@@ -64,9 +65,67 @@ std::vector<LineView> linesOf(std::string_view text) {
 
 } // namespace
 
+namespace {
+
+std::vector<std::optional<RecordPlace>> locateByPhrase(std::string_view DocumentText,
+                                                       const std::vector<FoundRecord>& records,
+                                                       bool IgnoreCase, int N);
+
+// The places the records' own word positions give, where the homograph still stands
+// there (the text may have been edited since the search).
+std::vector<std::optional<RecordPlace>> placesFromPositions(std::string_view text,
+                                                            const std::vector<FoundRecord>& records) {
+    std::vector<std::optional<RecordPlace>> places(records.size());
+    std::vector<std::pair<std::size_t, std::size_t>> order; // position, record
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (records[i].wordCharPos)
+            order.emplace_back(*records[i].wordCharPos, i);
+    std::sort(order.begin(), order.end());
+    std::unordered_map<std::string_view, std::u32string> keys;
+    std::size_t byte = 0, chars = 0, line = 0;
+    for (const auto& [pos, i] : order) {
+        while (chars < pos && byte < text.size()) {
+            const char c = text[byte];
+            if (c == '\n' || (c == '\r' && (byte + 1 >= text.size() || text[byte + 1] != '\n')))
+                ++line;
+            if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+                ++chars;
+            ++byte;
+            while (byte < text.size() && (static_cast<unsigned char>(text[byte]) & 0xC0) == 0x80)
+                ++byte;
+        }
+        if (chars != pos || byte >= text.size())
+            continue;
+        auto key = keys.find(records[i].omograph);
+        if (key == keys.end())
+            key = keys.emplace(records[i].omograph, foldForMatch(records[i].omograph)).first;
+        if (wordAt(text, byte, key->second).matches)
+            places[i] = RecordPlace{byte, chars, line};
+    }
+    return places;
+}
+
+} // namespace
+
 std::vector<std::optional<RecordPlace>> locateRecords(std::string_view DocumentText,
                                                       const std::vector<FoundRecord>& records,
                                                       bool IgnoreCase, int N) {
+    std::vector<std::optional<RecordPlace>> places = placesFromPositions(DocumentText, records);
+    if (std::all_of(places.begin(), places.end(), [](const auto& p) { return p.has_value(); }))
+        return places;
+    // Records read from a file, or whose word has moved: the occurrences by the phrases.
+    const auto byPhrase = locateByPhrase(DocumentText, records, IgnoreCase, N);
+    for (std::size_t i = 0; i < places.size(); ++i)
+        if (!places[i])
+            places[i] = byPhrase[i];
+    return places;
+}
+
+namespace {
+
+std::vector<std::optional<RecordPlace>> locateByPhrase(std::string_view DocumentText,
+                                                       const std::vector<FoundRecord>& records,
+                                                       bool IgnoreCase, int N) {
     std::vector<std::optional<RecordPlace>> places(records.size());
     // The records' homographs, each with the list of its occurrences.
     struct Occurrence {
@@ -152,6 +211,8 @@ std::vector<std::optional<RecordPlace>> locateRecords(std::string_view DocumentT
     }
     return places;
 }
+
+} // namespace
 
 StressedForms loadStressedForms(const std::string& dataFolder) {
     StressedForms forms;
@@ -605,6 +666,10 @@ SuggestionRun suggestVariants(const HomographDictionary& dict, const StressedFor
         return run;
     if (const std::string why = analyser.unavailableReason(); !why.empty()) {
         run.unavailable = "Подсказки недоступны: " + why;
+        return run;
+    }
+    if (forms.empty()) {
+        run.unavailable = "Подсказки недоступны: не найден список ударных форм stressed_forms.txt";
         return run;
     }
 

@@ -9,6 +9,7 @@
 #include "core/homographs/apertium.h"
 #include "core/homographs/found_table.h"
 #include "core/homographs/stressed_forms.h"
+#include "core/homographs/suggestion.h"
 
 #include <cstddef>
 #include <optional>
@@ -20,17 +21,6 @@ namespace akc {
 
 class HomographDictionary;
 class Progress;
-
-enum class SuggestionLevel { None, Likely, Sure };
-// "уверенно", "вероятно", "нет подсказки".
-std::string_view levelName(SuggestionLevel level);
-std::optional<SuggestionLevel> levelFromName(std::string_view name);
-
-struct Suggestion {
-    int variant = 0; // 1-based number among the dictionary entry's variants; 0: none
-    SuggestionLevel level = SuggestionLevel::None;
-    bool operator==(const Suggestion&) const = default;
-};
 
 // Where a record's word is in DocumentText.
 struct RecordPlace {

@@ -247,16 +247,29 @@ TEST(SuggestedVariant, RecordsAreLocatedWhereTheSearchFoundThem) {
     }
     EXPECT_EQ(found, (std::vector<std::size_t>{8, 16, 21, 49, 0, 40}));
 
-    // A record the two-pass search dropped: the others keep their places.
+    // Records read from a file (no word positions), one of them dropped by the
+    // two-pass search: the others keep their places by their phrases.
     auto thinned = records;
     thinned.erase(thinned.begin());
+    for (auto& r : thinned)
+        r.wordCharPos.reset();
     const auto after = locateRecords(text, thinned, true, 3);
     EXPECT_EQ(after[0]->charPos, 16u);
     EXPECT_EQ(after[1]->charPos, 21u);
     EXPECT_EQ(after[3]->charPos, 0u);
     FoundRecord stranger = records[0];
     stranger.phrase = "нет такой фразы";
+    stranger.wordCharPos.reset();
     EXPECT_FALSE(locateRecords(text, {stranger}, true, 3)[0]);
+
+    // A record's own position wins over its phrase; a position where the word no
+    // longer stands (the text was edited) gives way to the phrase.
+    auto moved = records;
+    moved[1].phrase = "фраза после замены";
+    *moved[2].wordCharPos += 1;
+    const auto byPosition = locateRecords(text, moved, true, 3);
+    EXPECT_EQ(byPosition[1]->charPos, 16u);
+    EXPECT_EQ(byPosition[2]->charPos, 21u);
 }
 
 namespace {
