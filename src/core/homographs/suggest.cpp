@@ -664,6 +664,10 @@ SuggestionRun suggestVariants(const HomographDictionary& dict, const StressedFor
     run.places = locateRecords(DocumentText, records, IgnoreCase, N);
     if (records.empty())
         return run;
+    if (progress.cancelled()) {
+        run.cancelled = true;
+        return run;
+    }
     if (const std::string why = analyser.unavailableReason(); !why.empty()) {
         run.unavailable = "Подсказки недоступны: " + why;
         return run;
