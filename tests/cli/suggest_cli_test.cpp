@@ -1,10 +1,11 @@
 // akcentum-cli suggest run as a process: the TSV, its offsets in the text `open` prints,
-// and the run without the analyser.
+// and the run without the analyser; replace --suggested writing the suggestions.
 #include "cli_runner.h"
 
 #include "core/text/encoding.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -92,4 +93,50 @@ TEST(CliSuggest, WithoutTheAnalyserEverythingElseWorks) {
         EXPECT_EQ(row[3], "\\N");
         EXPECT_EQ(row[4], "нет подсказки");
     }
+}
+
+TEST(CliReplaceSuggested, WritesTheSuggestionsAtTheLevelOrAbove) {
+    Fixture f;
+    const std::string sure = f.dir.path("уверенно.txt"), likely = f.dir.path("вероятно.txt"),
+                      chosen = f.dir.path("выбрано.txt");
+    CliResult r = runCli({"replace", f.book, "--dict", f.dict, "--suggested", "-o", sure});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("Заменено: 1 из 1."), std::string::npos) << r.err;
+    // The one sure record is "потом": the same document as that homograph replaced by hand.
+    ASSERT_EQ(runCli({"replace", f.book, "--dict", f.dict, "--choose", "потом=1", "-o", chosen}).exitCode, 0);
+    EXPECT_EQ(readFileBytes(sure), readFileBytes(chosen));
+    EXPECT_NE(readFileBytes(sure).find("вернулся пото́м"), std::string::npos);
+
+    r = runCli({"replace", f.book, "--dict", f.dict, "--suggested", "--level", "вероятно", "-o", likely});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string text = readFileBytes(likely);
+    for (const char* written : {"вернулся пото́м", "Все́ сели", "Из до́ма вышли", "и дома́ стояли"})
+        EXPECT_NE(text.find(written), std::string::npos) << written << "\n" << text;
+
+    // A second run over the written document finds the sure word stressed and keeps it.
+    r = runCli({"replace", sure, "--dict", f.dict, "--suggested", "-o", chosen});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readFileBytes(chosen), readFileBytes(sure));
+}
+
+TEST(CliReplaceSuggested, BadCallsAndNoAnalyserWriteNothing) {
+    Fixture f;
+    const std::string out = f.dir.path("выход.txt");
+    const std::vector<std::vector<std::string>> usage = {
+        {"replace", f.book, "--dict", f.dict, "--suggested", "--level", "наугад", "-o", out},
+        {"replace", f.book, "--dict", f.dict, "--suggested", "--level", "нет подсказки", "-o", out},
+        {"replace", f.book, "--dict", f.dict, "--level", "вероятно", "--choose", "потом=1", "-o", out},
+        {"replace", f.book, "--dict", f.dict, "--suggested", "--choose", "потом=1", "-o", out},
+    };
+    for (const auto& args : usage) {
+        const CliResult r = runCli(args);
+        EXPECT_EQ(r.exitCode, 2) << args[5] << " " << args[6];
+        EXPECT_NE(r.err.find("replace"), std::string::npos) << r.err;
+    }
+    ::setenv("AKCENTUM_APERTIUM_DATA", f.dir.path("нет-анализатора").c_str(), 1);
+    const CliResult r = runCli({"replace", f.book, "--dict", f.dict, "--suggested", "-o", out});
+    ::unsetenv("AKCENTUM_APERTIUM_DATA");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("Подсказки недоступны: не найден файл"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
 }

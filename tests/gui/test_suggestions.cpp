@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -28,7 +29,8 @@ using M = akc::gui::FoundTableModel;
 
 namespace {
 
-const QByteArray kBook = "Он вернулся потом.\r\nИз дома вышли все, и дома стояли тихо.\r\nА потом мы ушли.\r\n";
+const QByteArray kBook =
+    "Он вернулся потом.\r\nИз дома вышли все, и дома стояли тихо.\r\nА потом мы ушли.\r\n";
 // Records in the table's order: все, дома x2, потом x2.
 const QByteArray kDictionary = "\xEF\xBB\xBF; словарь\r\n"
                                "потом=пото́м,по́том\r\nдома=до́ма,дома́\r\nвсе=все́,всё\r\n";
@@ -117,6 +119,7 @@ private slots:
     void theUsersPickWins();
     void withoutTheAnalyserTheColumnSaysSoAndReplacementWorks();
     void stopLeavesTheTableWithoutSuggestions();
+    void theCommandLineWritesWhatTheWindowSaves();
 };
 
 // Search, and the suggestions come by themselves: the column, the variant list of the
@@ -129,7 +132,8 @@ void TestSuggestions::shownPreselectedConfirmedAndUndone() {
     const QStringList suggested = s.column(M::SuggestionColumn);
     QCOMPARE(suggested.mid(1),
              QStringList({"до́ма (вероятно)", "дома́ (вероятно)", "пото́м (уверенно)", "пото́м (уверенно)"}));
-    QVERIFY2(s.w->statusText().contains(QStringLiteral("Подсказки: уверенно 2, ")), qPrintable(s.w->statusText()));
+    QVERIFY2(s.w->statusText().contains(QStringLiteral("Подсказки: уверенно 2, ")),
+             qPrintable(s.w->statusText()));
     QVERIFY(s.w->homographs()->suggestionsUnavailable().isEmpty());
     // Nothing is written by the suggestions themselves.
     QCOMPARE(s.text(), before);
@@ -166,7 +170,8 @@ void TestSuggestions::shownPreselectedConfirmedAndUndone() {
     QCOMPARE(s.indexes(), "00011");
     QVERIFY(s.text().contains(QStringLiteral("А пото́м мы")));
     QVERIFY(s.text().contains(QStringLiteral("Из дома вышли все, и дома стояли")));
-    QVERIFY2(s.w->statusText().startsWith(QStringLiteral("Заменено: 2 из 2.")), qPrintable(s.w->statusText()));
+    QVERIFY2(s.w->statusText().startsWith(QStringLiteral("Заменено: 2 из 2.")),
+             qPrintable(s.w->statusText()));
     // Again: nothing left to confirm.
     s.click("ConfirmSureSuggestionsButton");
     QCOMPARE(s.w->statusText(), QStringLiteral("Подсказок для подтверждения нет."));
@@ -249,14 +254,43 @@ void TestSuggestions::stopLeavesTheTableWithoutSuggestions() {
     action(s.w, "AllHomographsSearchMenuItem")->trigger();
     auto* stop = ui<QWidget>(s.w, "StopWorkButton");
     // The search is done and the suggestions run when the status line says so.
-    QTRY_VERIFY_WITH_TIMEOUT(s.w->statusText().startsWith(QStringLiteral("Подсказки: ")) && stop->isVisibleTo(s.w),
-                             20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        s.w->statusText().startsWith(QStringLiteral("Подсказки: ")) && stop->isVisibleTo(s.w), 20000);
     QVERIFY(s.w->services().work().stop());
     akc::test::waitForWork(s.w);
-    QVERIFY2(s.w->statusText().endsWith(QStringLiteral("Подсказки прерваны.")), qPrintable(s.w->statusText()));
+    QVERIFY2(s.w->statusText().endsWith(QStringLiteral("Подсказки прерваны.")),
+             qPrintable(s.w->statusText()));
     QCOMPARE(s.column(M::OmographColumn).size(), 5);
     QCOMPARE(s.column(M::SuggestionColumn), QStringList(5, QString()));
     QVERIFY(!s.w->services().work().busy());
+    s.fx.finish();
+}
+
+// "Все уверенные" and "Сохранить как" in UTF-8 give the file the command line writes
+// with replace --suggested.
+void TestSuggestions::theCommandLineWritesWhatTheWindowSaves() {
+    Session s;
+    s.search();
+    s.click("ConfirmSureSuggestionsButton");
+    QCOMPARE(s.indexes(), "00011");
+    const QString saved = s.fx.path(QStringLiteral("окно.txt"));
+    answerFileDialog(saved, 3);
+    action(s.w, "SaveAsFileMenuItem")->trigger();
+    activate(s.w);
+
+    const QString written = s.fx.path(QStringLiteral("cli.txt"));
+    QProcess cli;
+    cli.start(QStringLiteral(AKC_BIN_DIR "/akcentum-cli"),
+              {QStringLiteral("replace"), s.fx.path(QStringLiteral("book.txt")), QStringLiteral("--dict"),
+               s.fx.path(QStringLiteral("d.hmg")), QStringLiteral("--suggested"), QStringLiteral("-o"),
+               written});
+    QVERIFY(cli.waitForFinished(60000));
+    QCOMPARE(cli.exitCode(), 0);
+    QFile a(saved), b(written);
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    const QByteArray window = a.readAll();
+    QVERIFY(window.contains("А пото\xCC\x81м мы"));
+    QCOMPARE(b.readAll(), window);
     s.fx.finish();
 }
 
