@@ -30,13 +30,18 @@ def main():
     suggested = {}  # (book, offset) -> (homograph, variant or None, level)
     all_levels = collections.Counter()
     for book in sorted({a[0] for a in annotated}):
+        # The annotated offsets count the byte-order mark `open` prints first; the
+        # suggestions count the text without it.
+        opened = subprocess.run([cli, "open", os.path.join(corpus, book)], check=True,
+                                capture_output=True, text=True).stdout
+        mark = 1 if opened.startswith("\ufeff") else 0
         out = subprocess.run([cli, "suggest", os.path.join(corpus, book)], check=True,
                              capture_output=True, text=True).stdout
         for row in out.splitlines():
             offset, homograph, _phrase, variant, level = row.split("\t")
             all_levels[level] += 1
             if offset != "\\N":
-                suggested[(book, int(offset))] = (homograph, None if variant == "\\N" else variant, level)
+                suggested[(book, int(offset) + mark)] = (homograph, None if variant == "\\N" else variant, level)
 
     per_level = collections.defaultdict(lambda: [0, 0, 0])  # level -> [right, given, baseline right]
     per_word = collections.defaultdict(lambda: collections.Counter())
