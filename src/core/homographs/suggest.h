@@ -49,8 +49,9 @@ struct SuggestionRun {
     bool cancelled = false;
 };
 
-// Words of context each side of the homograph given to the analyser, inside its sentence.
-constexpr int kSuggestionContextWords = 6;
+// Words of context each side of the homograph given to the analyser, inside its
+// sentence: four suggest as well as six on the annotated set, for less of the grammar.
+constexpr int kSuggestionContextWords = 4;
 
 // Suggestions for every record. Steps the progress once per record analysed.
 SuggestionRun suggestVariants(const HomographDictionary& dict, const StressedForms& forms,
