@@ -71,7 +71,7 @@ TEST(CliSuggest, PrintsEachRecordsPlaceAndSuggestion) {
     EXPECT_EQ(rows[1][0] + rows[1][1], "46все");
     EXPECT_EQ(rows[2][0] + rows[2][1] + rows[2][3] + rows[2][4], "35домадо́мавероятно");
     EXPECT_EQ(rows[3][0] + rows[3][1] + rows[3][3] + rows[3][4], "53домадома́вероятно");
-    EXPECT_EQ(rows[4][0] + rows[4][1] + rows[4][3] + rows[4][4], "12потомпото́муверенно");
+    EXPECT_EQ(rows[4][0] + rows[4][1] + rows[4][3] + rows[4][4], "12потомпото́мвероятно");
     EXPECT_EQ(rows[5][0] + rows[5][1], "75слова");
     for (const auto& row : rows)
         EXPECT_TRUE(row[4] == "уверенно" || row[4] == "вероятно" || row[4] == "нет подсказки") << row[4];
@@ -95,22 +95,34 @@ TEST(CliSuggest, WithoutTheAnalyserEverythingElseWorks) {
     }
 }
 
+// The fixture's book with «уже», the one word the analyser and the list are sure of.
+struct SureFixture : Fixture {
+    SureFixture() {
+        writeFileBytes(book,
+                       "\xEF\xBB\xBF"
+                       "Он уже вернулся потом.\r\nВсе сели. Из дома вышли все, и дома стояли тихо.\r\n");
+        writeFileBytes(dict,
+                       "\xEF\xBB\xBF"
+                       "# словарь\r\nвсе=все́,всё\r\nдома=до́ма,дома́\r\nпотом=пото́м,по́том\r\nуже=уже́,у́же\r\n");
+    }
+};
+
 TEST(CliReplaceSuggested, WritesTheSuggestionsAtTheLevelOrAbove) {
-    Fixture f;
+    SureFixture f;
     const std::string sure = f.dir.path("уверенно.txt"), likely = f.dir.path("вероятно.txt"),
                       chosen = f.dir.path("выбрано.txt");
     CliResult r = runCli({"replace", f.book, "--dict", f.dict, "--suggested", "-o", sure});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("Заменено: 1 из 1."), std::string::npos) << r.err;
-    // The one sure record is "потом": the same document as that homograph replaced by hand.
-    ASSERT_EQ(runCli({"replace", f.book, "--dict", f.dict, "--choose", "потом=1", "-o", chosen}).exitCode, 0);
+    // The one sure record is "уже": the same document as that homograph replaced by hand.
+    ASSERT_EQ(runCli({"replace", f.book, "--dict", f.dict, "--choose", "уже=1", "-o", chosen}).exitCode, 0);
     EXPECT_EQ(readFileBytes(sure), readFileBytes(chosen));
-    EXPECT_NE(readFileBytes(sure).find("вернулся пото́м"), std::string::npos);
+    EXPECT_NE(readFileBytes(sure).find("Он уже́ вернулся потом."), std::string::npos);
 
     r = runCli({"replace", f.book, "--dict", f.dict, "--suggested", "--level", "вероятно", "-o", likely});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::string text = readFileBytes(likely);
-    for (const char* written : {"вернулся пото́м", "Все́ сели", "Из до́ма вышли", "и дома́ стояли"})
+    for (const char* written : {"уже́ вернулся пото́м", "Все́ сели", "Из до́ма вышли", "и дома́ стояли"})
         EXPECT_NE(text.find(written), std::string::npos) << written << "\n" << text;
 
     // A second run over the written document finds the sure word stressed and keeps it.

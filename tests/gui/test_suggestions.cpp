@@ -30,10 +30,10 @@ using M = akc::gui::FoundTableModel;
 namespace {
 
 const QByteArray kBook =
-    "Он вернулся потом.\r\nИз дома вышли все, и дома стояли тихо.\r\nА потом мы ушли.\r\n";
-// Records in the table's order: все, дома x2, потом x2.
+    "Он вернулся потом.\r\nИз дома вышли все, и дома стояли тихо.\r\nА потом мы уже ушли.\r\n";
+// Records in the table's order: все, дома x2, потом x2, уже.
 const QByteArray kDictionary = "\xEF\xBB\xBF; словарь\r\n"
-                               "потом=пото́м,по́том\r\nдома=до́ма,дома́\r\nвсе=все́,всё\r\n";
+                               "потом=пото́м,по́том\r\nдома=до́ма,дома́\r\nвсе=все́,всё\r\nуже=уже́,у́же\r\n";
 
 void activate(TForm1* w) {
     for (int i = 0; i < 200 && QApplication::activeWindow() != w; ++i) {
@@ -128,16 +128,16 @@ void TestSuggestions::shownPreselectedConfirmedAndUndone() {
     Session s;
     const QString before = s.text();
     s.search();
-    QCOMPARE(s.column(M::OmographColumn), QStringList({"все", "дома", "дома", "потом", "потом"}));
+    QCOMPARE(s.column(M::OmographColumn), QStringList({"все", "дома", "дома", "потом", "потом", "уже"}));
     const QStringList suggested = s.column(M::SuggestionColumn);
-    QCOMPARE(suggested.mid(1),
-             QStringList({"до́ма (вероятно)", "дома́ (вероятно)", "пото́м (уверенно)", "пото́м (уверенно)"}));
-    QVERIFY2(s.w->statusText().contains(QStringLiteral("Подсказки: уверенно 2, ")),
+    QCOMPARE(suggested.mid(1), QStringList({"до́ма (вероятно)", "дома́ (вероятно)", "пото́м (вероятно)",
+                                            "пото́м (вероятно)", "уже́ (уверенно)"}));
+    QVERIFY2(s.w->statusText().contains(QStringLiteral("Подсказки: уверенно 1, ")),
              qPrintable(s.w->statusText()));
     QVERIFY(s.w->homographs()->suggestionsUnavailable().isEmpty());
     // Nothing is written by the suggestions themselves.
     QCOMPARE(s.text(), before);
-    QCOMPARE(s.indexes(), "00000");
+    QCOMPARE(s.indexes(), "000000");
 
     // The second "дома" is suggested its second variant, which the list pre-selects.
     s.row(2);
@@ -151,7 +151,7 @@ void TestSuggestions::shownPreselectedConfirmedAndUndone() {
     akc::test::waitForWork(s.w);
     QVERIFY(s.text().startsWith(QStringLiteral("Он вернулся пото́м.")));
     QVERIFY(s.text().contains(QStringLiteral("А потом мы")));
-    QCOMPARE(s.indexes(), "00010");
+    QCOMPARE(s.indexes(), "000100");
     QCOMPARE(ui<QTableView>(s.w, "DBGrid1")->currentIndex().row(), 4);
     QVERIFY(s.w->statusText().startsWith(QStringLiteral("Заменено: 1 из 1.")));
 
@@ -161,16 +161,16 @@ void TestSuggestions::shownPreselectedConfirmedAndUndone() {
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(s.text(), before);
-    QCOMPARE(s.indexes(), "00000");
+    QCOMPARE(s.indexes(), "000000");
     ui<QTabWidget>(s.w, "PageControl1")->setCurrentWidget(ui<QWidget>(s.w, "OmografTabSheet"));
     activate(s.w);
 
-    // Every sure one: both "потом", nothing else.
+    // Every sure one: "уже", nothing else.
     s.click("ConfirmSureSuggestionsButton");
-    QCOMPARE(s.indexes(), "00011");
-    QVERIFY(s.text().contains(QStringLiteral("А пото́м мы")));
+    QCOMPARE(s.indexes(), "000001");
+    QVERIFY(s.text().contains(QStringLiteral("А потом мы уже́ ушли")));
     QVERIFY(s.text().contains(QStringLiteral("Из дома вышли все, и дома стояли")));
-    QVERIFY2(s.w->statusText().startsWith(QStringLiteral("Заменено: 2 из 2.")),
+    QVERIFY2(s.w->statusText().startsWith(QStringLiteral("Заменено: 1 из 1.")),
              qPrintable(s.w->statusText()));
     // Again: nothing left to confirm.
     s.click("ConfirmSureSuggestionsButton");
@@ -192,18 +192,18 @@ void TestSuggestions::theUsersPickWins() {
 
     // The homograph's suggestions: the other "дома" gets its own, the picked one waits.
     s.click("ConfirmHomographSuggestionsButton");
-    QCOMPARE(s.indexes(), "00200");
+    QCOMPARE(s.indexes(), "002000");
     QVERIFY(s.text().contains(QStringLiteral("Из дома вышли все, и дома́ стояли")));
     QCOMPARE(s.picked(), QStringLiteral("дома́"));
 
     // F6 on it writes the user's pick, not the suggestion.
     s.click("ConfirmSuggestionButton");
-    QCOMPARE(s.indexes(), "02200");
+    QCOMPARE(s.indexes(), "022000");
     QVERIFY(s.text().contains(QStringLiteral("Из дома́ вышли все, и дома́ стояли")));
 
     // A record the user has written keeps the user's variant whatever is confirmed after.
     s.click("ConfirmSureSuggestionsButton");
-    QCOMPARE(s.indexes(), "02211");
+    QCOMPARE(s.indexes(), "022001");
     s.fx.finish();
 }
 
@@ -214,9 +214,9 @@ void TestSuggestions::withoutTheAnalyserTheColumnSaysSoAndReplacementWorks() {
     ScopedEnv noData("AKCENTUM_APERTIUM_DATA", empty.path().toUtf8());
     Session s;
     s.search();
-    QCOMPARE(s.column(M::SuggestionColumn), QStringList(5, QStringLiteral("недоступна")));
+    QCOMPARE(s.column(M::SuggestionColumn), QStringList(6, QStringLiteral("недоступна")));
     QVERIFY(s.w->homographs()->suggestionsUnavailable().startsWith(QStringLiteral("Подсказки недоступны: ")));
-    QVERIFY2(s.w->statusText().startsWith(QStringLiteral("Необработанных омографов в тексте: 5.")),
+    QVERIFY2(s.w->statusText().startsWith(QStringLiteral("Необработанных омографов в тексте: 6.")),
              qPrintable(s.w->statusText()));
     QVERIFY(s.w->statusText().contains(QStringLiteral("Подсказки недоступны: не найден файл ")));
     const QString before = s.text();
@@ -260,8 +260,8 @@ void TestSuggestions::stopLeavesTheTableWithoutSuggestions() {
     akc::test::waitForWork(s.w);
     QVERIFY2(s.w->statusText().endsWith(QStringLiteral("Подсказки прерваны.")),
              qPrintable(s.w->statusText()));
-    QCOMPARE(s.column(M::OmographColumn).size(), 5);
-    QCOMPARE(s.column(M::SuggestionColumn), QStringList(5, QString()));
+    QCOMPARE(s.column(M::OmographColumn).size(), 6);
+    QCOMPARE(s.column(M::SuggestionColumn), QStringList(6, QString()));
     QVERIFY(!s.w->services().work().busy());
     s.fx.finish();
 }
@@ -272,7 +272,7 @@ void TestSuggestions::theCommandLineWritesWhatTheWindowSaves() {
     Session s;
     s.search();
     s.click("ConfirmSureSuggestionsButton");
-    QCOMPARE(s.indexes(), "00011");
+    QCOMPARE(s.indexes(), "000001");
     const QString saved = s.fx.path(QStringLiteral("окно.txt"));
     answerFileDialog(saved, 3);
     action(s.w, "SaveAsFileMenuItem")->trigger();
@@ -289,7 +289,7 @@ void TestSuggestions::theCommandLineWritesWhatTheWindowSaves() {
     QFile a(saved), b(written);
     QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     const QByteArray window = a.readAll();
-    QVERIFY(window.contains("А пото\xCC\x81м мы"));
+    QVERIFY(window.contains("мы уже\xCC\x81 ушли"));
     QCOMPARE(b.readAll(), window);
     s.fx.finish();
 }

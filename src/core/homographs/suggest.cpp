@@ -505,6 +505,31 @@ bool isInfinitiveOnly(const Cohort& c) {
     return allReadings(c, [](const Reading& r) { return r.has("inf"); });
 }
 
+// The analyser's dictionary lacks forms («кругом» the adverb, «дорога́» the short
+// adjective, «в часу́» the second locative, «повара́» the plural): each form of the list
+// with a stress other than `chosen` must be one the readings rule out, i.e. of a part of
+// speech and with features the analyser gave the word in other readings.
+bool othersAccountedFor(const std::vector<Reading>& readings, const std::vector<StressedForm>& forms,
+                        std::string_view chosen) {
+    const StressPlace stress = stressOfVariant(chosen);
+    std::map<std::string, std::set<std::string, std::less<>>> known; // part of speech -> features
+    for (const Reading& r : readings) {
+        Features f = featuresOf(r);
+        known[f.pos].insert(f.tags.begin(), f.tags.end());
+    }
+    for (const StressedForm& form : forms) {
+        if (form.stress == stress)
+            continue;
+        const auto it = known.find(form.pos);
+        if (it == known.end())
+            return false;
+        for (const auto& t : form.tags)
+            if (t.rfind("lemma=", 0) != 0 && !it->second.contains(t))
+                return false;
+    }
+    return true;
+}
+
 } // namespace
 
 Suggestion suggestionFor(const std::vector<Cohort>& cohorts, std::size_t target, const Cohort& analysed,
@@ -514,9 +539,12 @@ Suggestion suggestionFor(const std::vector<Cohort>& cohorts, std::size_t target,
     if (all.empty())
         return s;
     if (int v = unanimous(all, forms, variants)) {
-        // Every form the analyser knows for the word has this stress.
+        // Every form the analyser knows for the word has this stress; sure only when
+        // the list has no other stress for a form the analyser does not know.
         s.variant = v;
-        s.level = SuggestionLevel::Sure;
+        s.level = othersAccountedFor(all, forms, variants[static_cast<std::size_t>(v) - 1])
+                      ? SuggestionLevel::Sure
+                      : SuggestionLevel::Likely;
         return s;
     }
     if (target >= cohorts.size())
@@ -748,8 +776,9 @@ SuggestionRun suggestVariants(const HomographDictionary& dict, const StressedFor
             progress.step();
             continue; // a word the analyser does not know: no suggestion
         }
+        // The readings alone decide (whatever the level): the grammar cannot change it.
         Suggestion s = suggestionFor({}, 0, cohorts[t], *job.forms, job.variants);
-        if (s.level == SuggestionLevel::Sure) {
+        if (s.variant != 0) {
             run.suggestions[job.record] = s;
             progress.step();
             continue;

@@ -120,7 +120,8 @@ TEST(SuggestedVariant, ReadingsMapToTheDictionarysVariants) {
 
 TEST(SuggestedVariant, TheAnalyserTheGrammarAndOurRulesSetTheLevel) {
     const auto dict = dictOf({"слова=слова́,сло́ва", "все=все́,всё", "потом=пото́м,по́том", "году=году́,го́ду",
-                              "начала=нача́ла,начала́", "руки=ру́ки,руки́", "двери=двери́,две́ри"});
+                              "начала=нача́ла,начала́", "руки=ру́ки,руки́", "двери=двери́,две́ри", "уже=уже́,у́же",
+                              "кругом=круго́м,кру́гом", "часу=ча́су,часу́"});
     const std::string slova =
         "слова/слово<n><nt><nn><sg><gen>/слово<n><nt><nn><pl><nom>/слово<n><nt><nn><pl><acc>";
     const std::string vse =
@@ -138,7 +139,22 @@ TEST(SuggestedVariant, TheAnalyserTheGrammarAndOurRulesSetTheLevel) {
         std::string context;  // the sentence as the grammar left it
         Suggestion expected;
     } cases[] = {
-        {"one stress for every reading", "потом", "потом/потом<adv>", "^потом/потом<adv>$", {1, S}},
+        {"one stress for every reading", "уже", "уже/уже<adv>", "^уже/уже<adv>$", {1, S}},
+        {"one stress for every reading, but the list has a noun of another the analyser lacks",
+         "потом",
+         "потом/потом<adv>",
+         "^потом/потом<adv>$",
+         {1, L}},
+        {"the analyser lacks the adverb of another stress",
+         "кругом",
+         "кругом/круг<n><m><nn><sg><ins>",
+         "^кругом/круг<n><m><nn><sg><ins>$",
+         {2, L}},
+        {"the analyser lacks the second locative",
+         "часу",
+         "часу/час<n><m><nn><sg><dat>",
+         "^часу/час<n><m><nn><sg><dat>$",
+         {1, L}},
         {"the grammar's one reading",
          "слова",
          slova,
@@ -321,14 +337,13 @@ TEST(SuggestVariants, ThroughTheInstalledAnalyser) {
         ASSERT_TRUE(run.places[i]);
         byWord[book.records[i].omograph].push_back({run.places[i]->charPos, run.suggestions[i]});
     }
-    const auto S = SuggestionLevel::Sure;
     const auto L = SuggestionLevel::Likely;
     EXPECT_EQ(byWord["году"].at(0).second, (Suggestion{1, L}));
     EXPECT_EQ(byWord["все"].at(0).second, (Suggestion{1, L}));
     EXPECT_EQ(byWord["все"].back().second, (Suggestion{1, L}));
     EXPECT_EQ(byWord["все"].size(), 2u);
     for (const auto& [pos, s] : byWord["потом"])
-        EXPECT_EQ(s, (Suggestion{1, S})) << pos;
+        EXPECT_EQ(s, (Suggestion{1, L})) << pos; // the list's noun по́том is unknown to the analyser
     EXPECT_EQ(byWord["потом"].size(), 2002u);
     EXPECT_EQ(byWord["дома"].size(), 2002u);
 }
