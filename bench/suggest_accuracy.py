@@ -7,7 +7,10 @@ suggestion (on the annotated set and on all records of the books), the share rig
 level and per homograph, and the baseline of always taking the homograph's most
 frequent variant in the annotated set.
 
-    bench/suggest_accuracy.py BUILD/bin/akcentum-cli [CORPUS_DIR]
+    bench/suggest_accuracy.py BUILD/bin/akcentum-cli [CORPUS_DIR [SET.tsv]]
+
+SET.tsv defaults to bench/data/suggest_annotated.tsv; bench/data/suggest_heldout.tsv is
+the set held out from the rules.
 """
 import collections
 import os
@@ -21,7 +24,8 @@ def main():
     cli = sys.argv[1]
     corpus = sys.argv[2] if len(sys.argv) > 2 else os.path.join(HERE, "..", "..", "shared", "corpus")
     annotated = []
-    for line in open(os.path.join(HERE, "data", "suggest_annotated.tsv"), encoding="utf-8"):
+    annotated_set = sys.argv[3] if len(sys.argv) > 3 else os.path.join(HERE, "data", "suggest_annotated.tsv")
+    for line in open(annotated_set, encoding="utf-8"):
         if line.startswith("#") or not line.strip():
             continue
         book, offset, homograph, right = line.rstrip("\n").split("\t")[:4]
@@ -30,13 +34,18 @@ def main():
     suggested = {}  # (book, offset) -> (homograph, variant or None, level)
     all_levels = collections.Counter()
     for book in sorted({a[0] for a in annotated}):
+        # The annotated offsets count the byte-order mark `open` prints first; the
+        # suggestions count the text without it.
+        opened = subprocess.run([cli, "open", os.path.join(corpus, book)], check=True,
+                                capture_output=True, text=True).stdout
+        mark = 1 if opened.startswith("\ufeff") else 0
         out = subprocess.run([cli, "suggest", os.path.join(corpus, book)], check=True,
                              capture_output=True, text=True).stdout
         for row in out.splitlines():
             offset, homograph, _phrase, variant, level = row.split("\t")
             all_levels[level] += 1
             if offset != "\\N":
-                suggested[(book, int(offset))] = (homograph, None if variant == "\\N" else variant, level)
+                suggested[(book, int(offset) + mark)] = (homograph, None if variant == "\\N" else variant, level)
 
     per_level = collections.defaultdict(lambda: [0, 0, 0])  # level -> [right, given, baseline right]
     per_word = collections.defaultdict(lambda: collections.Counter())

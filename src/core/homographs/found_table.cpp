@@ -116,6 +116,14 @@ void FoundTable::setWordPositions(const std::vector<std::optional<std::size_t>>&
     notifyReset();
 }
 
+void FoundTable::setSuggestions(const std::vector<std::optional<Suggestion>>& suggestions) {
+    if (m_editing)
+        post();
+    for (std::size_t i = 0; i < m_records.size() && i < suggestions.size(); ++i)
+        m_records[i].suggestion = suggestions[i];
+    notifyReset();
+}
+
 void FoundTable::assign(std::vector<FoundRecord> records) {
     m_records = std::move(records);
     m_ids.resize(m_records.size());

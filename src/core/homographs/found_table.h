@@ -2,6 +2,8 @@
 // Table1: the in-memory table of found homographs. Records, a cursor over the rows
 // the filter shows, bookmarks, locate, edit/post, append, delete, the filter
 // predicate, and change notifications a view model can subscribe to.
+#include "core/homographs/suggestion.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -26,6 +28,8 @@ struct FoundRecord {
     // Where the record's word begins in the text (code points before it, CR LF = 2),
     // kept up to date by the replacement; none for records read from a file.
     std::optional<std::size_t> wordCharPos;
+    // The variant the word's sentence points to, once suggested (never saved).
+    std::optional<Suggestion> suggestion;
 
     bool operator==(const FoundRecord&) const = default;
 };
@@ -140,6 +144,8 @@ public:
     // Every record's word position, by index in allRecords() (the text changed under
     // them); rows and cursor stay, nothing else of a record is read or written.
     void setWordPositions(const std::vector<std::optional<std::size_t>>& positions);
+    // Every record's suggestion, by index in allRecords(); rows and cursor stay.
+    void setSuggestions(const std::vector<std::optional<Suggestion>>& suggestions);
 
     // --- change notifications
     void setListener(FoundTableListener* l) { m_listener = l; }

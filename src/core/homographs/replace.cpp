@@ -1,12 +1,15 @@
 #include "core/homographs/replace.h"
 
+#include "core/homographs/dictionary.h"
 #include "core/homographs/found_table.h"
 #include "core/homographs/word_locate.h"
 #include "core/text/encoding.h"
 #include "core/text/progress.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace akc {
@@ -17,10 +20,11 @@ bool isCasedLetter(char32_t cp) {
     return toLowerCp(cp) != cp || toUpperCp(cp) != cp;
 }
 
-// One record the mode takes, with the variant it gets.
+// One record a command takes, with the variant it gets.
 struct Job {
     std::size_t record; // index into the table's records
-    int v;
+    int v;              // its row in the variant list
+    std::string_view variant;
 };
 
 // Where a record's word was found.
@@ -39,10 +43,8 @@ constexpr std::size_t kDriftReach = 1 << 16;
 // come in their rows' order, which is the text's order for one homograph.
 class WordFinder {
 public:
-    WordFinder(std::string_view text, std::u32string foldedKey, bool oneRecord)
-        : m_text(text), m_key(std::move(foldedKey)), m_index(text), m_oneRecord(oneRecord) {}
-
-    const CharIndex& index() const { return m_index; }
+    WordFinder(std::string_view text, const CharIndex& index, std::u32string foldedKey, bool oneRecord)
+        : m_text(text), m_key(std::move(foldedKey)), m_index(index), m_oneRecord(oneRecord) {}
 
     // A word already taken by an earlier record of the command is not taken again.
     std::optional<Found> find(const FoundRecord& r) {
@@ -124,7 +126,7 @@ private:
 
     std::string_view m_text;
     std::u32string m_key;
-    CharIndex m_index;
+    const CharIndex& m_index;
     std::unordered_set<std::size_t> m_taken;
     bool m_oneRecord;
     long long m_driftChars = 0; // how far the text moved the words since they were found
@@ -137,6 +139,7 @@ struct Write {
     int v;
     Found at;
     std::string written; // the variant in the word's letter case
+    const std::u32string* key;
 };
 
 // The text from fromByte to toByte with the writes inside it made (writes in text order).
@@ -179,12 +182,13 @@ std::string newPhrase(std::string_view text, const Write& w, const std::vector<W
 }
 
 // The records a mode takes, in row order.
-std::vector<Job> jobsOf(const FoundTable& table, ReplaceMode mode, int s, std::size_t variants) {
+std::vector<Job> jobsOf(const FoundTable& table, ReplaceMode mode, int s,
+                        const std::vector<std::string>& variants) {
     std::vector<Job> jobs;
     const int t = s < 2 ? s + 1 : s - 1;
     auto add = [&](std::size_t row, int v) {
-        if (v >= 0 && static_cast<std::size_t>(v) < variants)
-            jobs.push_back({table.recordIndexOfRow(row), v});
+        if (v >= 0 && static_cast<std::size_t>(v) < variants.size())
+            jobs.push_back({table.recordIndexOfRow(row), v, variants[static_cast<std::size_t>(v)]});
     };
     if (mode == ReplaceMode::UnderCursor) {
         if (table.hasCurrent())
@@ -257,21 +261,25 @@ std::string matchLetterCase(std::string_view original, std::string_view variant)
     return out;
 }
 
-ReplaceCommandResult ReplaceSelect(std::string_view DocumentText, FoundTable& table,
-                                   const std::vector<std::string>& variantList, ReplaceMode mode,
-                                   int selected, Progress& progress) {
+namespace {
+
+// Writes the jobs' variants: each job's word is found (a homograph's records one after
+// another, in the order given), then the edits are planned and the table's records
+// updated as if they were made. oneRecord: a record alone is looked for in the whole
+// text.
+ReplaceCommandResult writeJobs(std::string_view DocumentText, FoundTable& table, const std::vector<Job>& jobs,
+                               bool oneRecord, Progress& progress) {
     ReplaceCommandResult result;
-    progress.status("");
-    if (selected < 0 || !table.hasCurrent())
-        return result;
-    const std::vector<Job> jobs = jobsOf(table, mode, selected, variantList.size());
     result.records = jobs.size();
     if (jobs.empty())
         return result;
     const std::vector<FoundRecord>& records = table.allRecords();
-    const std::u32string key = foldForMatch(records[jobs.front().record].omograph);
-    // One record alone is looked for in the whole text; a mode's records one after another.
-    WordFinder finder(DocumentText, key, mode == ReplaceMode::UnderCursor);
+    const CharIndex index(DocumentText);
+    // One finder per homograph as compared (ё as е, letter case aside): two entries
+    // of one word must not take the same occurrence twice.
+    std::vector<std::unique_ptr<std::u32string>> keys;
+    std::vector<WordFinder> finders;
+    std::unordered_map<std::u32string, std::size_t> finderOf;
     progress.status("Замена омографов: записей " + std::to_string(jobs.size()) + "...");
     progress.setRange(static_cast<std::int64_t>(jobs.size()));
 
@@ -284,7 +292,14 @@ ReplaceCommandResult ReplaceSelect(std::string_view DocumentText, FoundTable& ta
             return result;
         }
         const FoundRecord& r = records[jobs[j].record];
-        auto f = finder.find(r);
+        std::u32string folded = foldForMatch(r.omograph);
+        auto it = finderOf.find(folded);
+        if (it == finderOf.end()) {
+            keys.push_back(std::make_unique<std::u32string>(folded));
+            finders.emplace_back(DocumentText, index, std::move(folded), oneRecord);
+            it = finderOf.emplace(*keys.back(), finders.size() - 1).first;
+        }
+        auto f = finders[it->second].find(r);
         progress.step();
         if (!f) {
             result.phrasesNotFound.push_back(r.phrase);
@@ -294,9 +309,10 @@ ReplaceCommandResult ReplaceSelect(std::string_view DocumentText, FoundTable& ta
         if (f->stressed)
             ++result.alreadyStressed; // the text has its own mark there: it stays
         else
-            writes.push_back({jobs[j].record, jobs[j].v, *f,
-                              matchLetterCase(DocumentText.substr(f->wordByte, f->endByte - f->wordByte),
-                                              variantList[static_cast<std::size_t>(jobs[j].v)])});
+            writes.push_back(
+                {jobs[j].record, jobs[j].v, *f,
+                 matchLetterCase(DocumentText.substr(f->wordByte, f->endByte - f->wordByte), jobs[j].variant),
+                 keys[it->second].get()});
     }
     std::sort(writes.begin(), writes.end(),
               [](const Write& a, const Write& b) { return a.at.wordByte < b.at.wordByte; });
@@ -305,13 +321,12 @@ ReplaceCommandResult ReplaceSelect(std::string_view DocumentText, FoundTable& ta
     std::vector<std::optional<std::size_t>> positions(records.size());
     for (std::size_t i = 0; i < records.size(); ++i)
         positions[i] = records[i].wordCharPos;
-    const CharIndex& index = finder.index();
     for (const auto& [record, wordByte] : placed)
         positions[record] = index.charOf(wordByte);
     std::vector<std::pair<std::size_t, std::string>> phrases; // record, its new phrase
     for (const Write& w : writes) {
         const std::string_view word = DocumentText.substr(w.at.wordByte, w.at.endByte - w.at.wordByte);
-        phrases.emplace_back(w.record, newPhrase(DocumentText, w, writes, records[w.record], key));
+        phrases.emplace_back(w.record, newPhrase(DocumentText, w, writes, records[w.record], *w.key));
         result.edits.push_back({index.charOf(w.at.wordByte), codePointCount(word), w.written});
     }
     result.written = writes.size();
@@ -329,6 +344,48 @@ ReplaceCommandResult ReplaceSelect(std::string_view DocumentText, FoundTable& ta
     table.setWordPositions(positions);
     table.restoreRecords(changed);
     progress.setPosition(0);
+    return result;
+}
+
+} // namespace
+
+ReplaceCommandResult ReplaceSelect(std::string_view DocumentText, FoundTable& table,
+                                   const std::vector<std::string>& variantList, ReplaceMode mode,
+                                   int selected, Progress& progress) {
+    progress.status("");
+    if (selected < 0 || !table.hasCurrent())
+        return {};
+    const std::vector<Job> jobs = jobsOf(table, mode, selected, variantList);
+    return writeJobs(DocumentText, table, jobs, mode == ReplaceMode::UnderCursor, progress);
+}
+
+ReplaceCommandResult ReplaceSuggested(std::string_view DocumentText, FoundTable& table,
+                                      const HomographDictionary& dict, const SuggestedRecords& which,
+                                      Progress& progress) {
+    progress.status("");
+    const std::vector<FoundRecord>& records = table.allRecords();
+    std::unordered_map<std::string_view, std::vector<std::string>> variantsOf;
+    std::vector<Job> jobs;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const FoundRecord& r = records[i];
+        if (i == which.except || (!which.omograph.empty() && r.omograph != which.omograph))
+            continue;
+        // A record the user has written keeps the user's variant.
+        if (r.Index != "0" || !r.suggestion || r.suggestion->variant <= 0 ||
+            r.suggestion->level < which.minLevel || r.suggestion->level == SuggestionLevel::None)
+            continue;
+        auto it = variantsOf.find(r.omograph);
+        if (it == variantsOf.end())
+            it = variantsOf.emplace(r.omograph, dict.variants(r.omograph)).first;
+        const auto v = static_cast<std::size_t>(r.suggestion->variant);
+        if (v < it->second.size())
+            jobs.push_back({i, r.suggestion->variant, it->second[v]});
+    }
+    table.disableControls();
+    const auto bm = table.bookmark();
+    ReplaceCommandResult result = writeJobs(DocumentText, table, jobs, false, progress);
+    table.gotoBookmark(bm);
+    table.enableControls();
     return result;
 }
 

@@ -2,9 +2,11 @@
 // Writing a chosen variant into the document: each record's variant goes over the
 // one word the record was found for, at its place, in a single pass over the text.
 #include "core/homographs/pattern.h"
+#include "core/homographs/suggestion.h"
 #include "core/text/text_change.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +14,7 @@
 namespace akc {
 
 class FoundTable;
+class HomographDictionary;
 class Progress;
 
 // ReplaceRadioGroup items.
@@ -54,6 +57,20 @@ ReplaceCommandResult ReplaceSelect(std::string_view DocumentText, FoundTable& ta
 ReplaceCommandResult ReplaceCommand(std::string_view DocumentText, FoundTable& table,
                                     const PatternParts& pattern, const std::vector<std::string>& variantList,
                                     ReplaceMode mode, int selected, bool autoNext, Progress& progress);
+
+// The records whose suggested variants a confirmation writes: those of one homograph
+// (or of all), suggested at minLevel or above, that the user has not replaced yet.
+struct SuggestedRecords {
+    std::string omograph; // empty: every homograph
+    SuggestionLevel minLevel = SuggestionLevel::Sure;
+    std::size_t except = SIZE_MAX; // a record (index in allRecords()) left to the user
+};
+
+// Writes the suggested variants of those records, as a replacement does (the edits
+// planned, the table updated, the cursor kept); words the text already stresses stay.
+ReplaceCommandResult ReplaceSuggested(std::string_view DocumentText, FoundTable& table,
+                                      const HomographDictionary& dict, const SuggestedRecords& which,
+                                      Progress& progress);
 
 // The status line after a replacement: what was written, what was kept, and how many
 // records were not found in the text any more.

@@ -2,6 +2,7 @@
 
 #include "core/homographs/dictionary.h"
 #include "core/homographs/search.h"
+#include "core/homographs/word_locate.h"
 #include "core/text/delimiters.h"
 #include "core/text/encoding.h"
 #include "core/text/fileio.h"
@@ -64,9 +65,67 @@ std::vector<LineView> linesOf(std::string_view text) {
 
 } // namespace
 
+namespace {
+
+std::vector<std::optional<RecordPlace>> locateByPhrase(std::string_view DocumentText,
+                                                       const std::vector<FoundRecord>& records,
+                                                       bool IgnoreCase, int N);
+
+// The places the records' own word positions give, where the homograph still stands
+// there (the text may have been edited since the search).
+std::vector<std::optional<RecordPlace>> placesFromPositions(std::string_view text,
+                                                            const std::vector<FoundRecord>& records) {
+    std::vector<std::optional<RecordPlace>> places(records.size());
+    std::vector<std::pair<std::size_t, std::size_t>> order; // position, record
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (records[i].wordCharPos)
+            order.emplace_back(*records[i].wordCharPos, i);
+    std::sort(order.begin(), order.end());
+    std::unordered_map<std::string_view, std::u32string> keys;
+    std::size_t byte = 0, chars = 0, line = 0;
+    for (const auto& [pos, i] : order) {
+        while (chars < pos && byte < text.size()) {
+            const char c = text[byte];
+            if (c == '\n' || (c == '\r' && (byte + 1 >= text.size() || text[byte + 1] != '\n')))
+                ++line;
+            if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+                ++chars;
+            ++byte;
+            while (byte < text.size() && (static_cast<unsigned char>(text[byte]) & 0xC0) == 0x80)
+                ++byte;
+        }
+        if (chars != pos || byte >= text.size())
+            continue;
+        auto key = keys.find(records[i].omograph);
+        if (key == keys.end())
+            key = keys.emplace(records[i].omograph, foldForMatch(records[i].omograph)).first;
+        if (wordAt(text, byte, key->second).matches)
+            places[i] = RecordPlace{byte, chars, line};
+    }
+    return places;
+}
+
+} // namespace
+
 std::vector<std::optional<RecordPlace>> locateRecords(std::string_view DocumentText,
                                                       const std::vector<FoundRecord>& records,
                                                       bool IgnoreCase, int N) {
+    std::vector<std::optional<RecordPlace>> places = placesFromPositions(DocumentText, records);
+    if (std::all_of(places.begin(), places.end(), [](const auto& p) { return p.has_value(); }))
+        return places;
+    // Records read from a file, or whose word has moved: the occurrences by the phrases.
+    const auto byPhrase = locateByPhrase(DocumentText, records, IgnoreCase, N);
+    for (std::size_t i = 0; i < places.size(); ++i)
+        if (!places[i])
+            places[i] = byPhrase[i];
+    return places;
+}
+
+namespace {
+
+std::vector<std::optional<RecordPlace>> locateByPhrase(std::string_view DocumentText,
+                                                       const std::vector<FoundRecord>& records,
+                                                       bool IgnoreCase, int N) {
     std::vector<std::optional<RecordPlace>> places(records.size());
     // The records' homographs, each with the list of its occurrences.
     struct Occurrence {
@@ -152,6 +211,8 @@ std::vector<std::optional<RecordPlace>> locateRecords(std::string_view DocumentT
     }
     return places;
 }
+
+} // namespace
 
 StressedForms loadStressedForms(const std::string& dataFolder) {
     StressedForms forms;
@@ -444,6 +505,31 @@ bool isInfinitiveOnly(const Cohort& c) {
     return allReadings(c, [](const Reading& r) { return r.has("inf"); });
 }
 
+// The analyser's dictionary lacks forms («кругом» the adverb, «дорога́» the short
+// adjective, «в часу́» the second locative, «повара́» the plural): each form of the list
+// with a stress other than `chosen` must be one the readings rule out, i.e. of a part of
+// speech and with features the analyser gave the word in other readings.
+bool othersAccountedFor(const std::vector<Reading>& readings, const std::vector<StressedForm>& forms,
+                        std::string_view chosen) {
+    const StressPlace stress = stressOfVariant(chosen);
+    std::map<std::string, std::set<std::string, std::less<>>> known; // part of speech -> features
+    for (const Reading& r : readings) {
+        Features f = featuresOf(r);
+        known[f.pos].insert(f.tags.begin(), f.tags.end());
+    }
+    for (const StressedForm& form : forms) {
+        if (form.stress == stress)
+            continue;
+        const auto it = known.find(form.pos);
+        if (it == known.end())
+            return false;
+        for (const auto& t : form.tags)
+            if (t.rfind("lemma=", 0) != 0 && !it->second.contains(t))
+                return false;
+    }
+    return true;
+}
+
 } // namespace
 
 Suggestion suggestionFor(const std::vector<Cohort>& cohorts, std::size_t target, const Cohort& analysed,
@@ -453,9 +539,12 @@ Suggestion suggestionFor(const std::vector<Cohort>& cohorts, std::size_t target,
     if (all.empty())
         return s;
     if (int v = unanimous(all, forms, variants)) {
-        // Every form the analyser knows for the word has this stress.
+        // Every form the analyser knows for the word has this stress; sure only when
+        // the list has no other stress for a form the analyser does not know.
         s.variant = v;
-        s.level = SuggestionLevel::Sure;
+        s.level = othersAccountedFor(all, forms, variants[static_cast<std::size_t>(v) - 1])
+                      ? SuggestionLevel::Sure
+                      : SuggestionLevel::Likely;
         return s;
     }
     if (target >= cohorts.size())
@@ -603,8 +692,16 @@ SuggestionRun suggestVariants(const HomographDictionary& dict, const StressedFor
     run.places = locateRecords(DocumentText, records, IgnoreCase, N);
     if (records.empty())
         return run;
+    if (progress.cancelled()) {
+        run.cancelled = true;
+        return run;
+    }
     if (const std::string why = analyser.unavailableReason(); !why.empty()) {
         run.unavailable = "Подсказки недоступны: " + why;
+        return run;
+    }
+    if (forms.empty()) {
+        run.unavailable = "Подсказки недоступны: не найден список ударных форм stressed_forms.txt";
         return run;
     }
 
@@ -679,8 +776,9 @@ SuggestionRun suggestVariants(const HomographDictionary& dict, const StressedFor
             progress.step();
             continue; // a word the analyser does not know: no suggestion
         }
+        // The readings alone decide (whatever the level): the grammar cannot change it.
         Suggestion s = suggestionFor({}, 0, cohorts[t], *job.forms, job.variants);
-        if (s.level == SuggestionLevel::Sure) {
+        if (s.variant != 0) {
             run.suggestions[job.record] = s;
             progress.step();
             continue;

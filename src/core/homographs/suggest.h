@@ -9,6 +9,7 @@
 #include "core/homographs/apertium.h"
 #include "core/homographs/found_table.h"
 #include "core/homographs/stressed_forms.h"
+#include "core/homographs/suggestion.h"
 
 #include <cstddef>
 #include <optional>
@@ -20,17 +21,6 @@ namespace akc {
 
 class HomographDictionary;
 class Progress;
-
-enum class SuggestionLevel { None, Likely, Sure };
-// "уверенно", "вероятно", "нет подсказки".
-std::string_view levelName(SuggestionLevel level);
-std::optional<SuggestionLevel> levelFromName(std::string_view name);
-
-struct Suggestion {
-    int variant = 0; // 1-based number among the dictionary entry's variants; 0: none
-    SuggestionLevel level = SuggestionLevel::None;
-    bool operator==(const Suggestion&) const = default;
-};
 
 // Where a record's word is in DocumentText.
 struct RecordPlace {
@@ -59,8 +49,9 @@ struct SuggestionRun {
     bool cancelled = false;
 };
 
-// Words of context each side of the homograph given to the analyser, inside its sentence.
-constexpr int kSuggestionContextWords = 6;
+// Words of context each side of the homograph given to the analyser, inside its
+// sentence: four suggest as well as six on the annotated set, for less of the grammar.
+constexpr int kSuggestionContextWords = 4;
 
 // Suggestions for every record. Steps the progress once per record analysed.
 SuggestionRun suggestVariants(const HomographDictionary& dict, const StressedForms& forms,

@@ -157,6 +157,32 @@ void HomographPage::buildReplaceStrip() {
     // The variants carry U+0301: the list needs the face that draws it on the vowel.
     OmographList->setFont(TForm2::defaultTextFont());
     bottom->addWidget(OmographList, 1);
+    buildSuggestionBox();
+    bottom->addWidget(SuggestionGroupBox);
+}
+
+void HomographPage::buildSuggestionBox() {
+    SuggestionGroupBox = named(new QGroupBox(QStringLiteral("Подсказка"), Panel3), "SuggestionGroupBox");
+    auto* l = new QVBoxLayout(SuggestionGroupBox);
+    l->setContentsMargins(4, 2, 4, 2);
+    l->setSpacing(2);
+    ConfirmSuggestionButton =
+        named(new QPushButton(QStringLiteral("Подтвердить"), SuggestionGroupBox), "ConfirmSuggestionButton");
+    ConfirmSuggestionButton->setToolTip(
+        QStringLiteral("Заменить текущую запись подсказанным вариантом\n(или выбранным в списке) (F6)"));
+    ConfirmHomographSuggestionsButton =
+        named(new QPushButton(QStringLiteral("Весь омограф"), SuggestionGroupBox),
+              "ConfirmHomographSuggestionsButton");
+    ConfirmHomographSuggestionsButton->setToolTip(
+        QStringLiteral("Заменить подсказанными вариантами все записи этого омографа,\n"
+                       "у которых есть подсказка (\"уверенно\" и \"вероятно\")"));
+    ConfirmSureSuggestionsButton = named(new QPushButton(QStringLiteral("Все уверенные"), SuggestionGroupBox),
+                                         "ConfirmSureSuggestionsButton");
+    ConfirmSureSuggestionsButton->setToolTip(
+        QStringLiteral("Заменить подсказанными вариантами все записи с подсказкой \"уверенно\""));
+    for (QPushButton* b :
+         {ConfirmSuggestionButton, ConfirmHomographSuggestionsButton, ConfirmSureSuggestionsButton})
+        l->addWidget(b);
 }
 
 } // namespace akc::gui

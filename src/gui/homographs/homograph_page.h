@@ -52,6 +52,11 @@ struct HomographPage {
     QToolButton* PriorButton = nullptr;
     QToolButton* NextButton = nullptr;
     QListWidget* OmographList = nullptr;
+    // the suggested variants
+    QGroupBox* SuggestionGroupBox = nullptr;
+    QPushButton* ConfirmSuggestionButton = nullptr;
+    QPushButton* ConfirmHomographSuggestionsButton = nullptr;
+    QPushButton* ConfirmSureSuggestionsButton = nullptr;
 
 private:
     void buildTopStrip();
@@ -59,6 +64,7 @@ private:
     void buildGrid();
     void buildReplaceRadioGroup();
     void buildReplaceStrip();
+    void buildSuggestionBox();
 };
 
 } // namespace akc::gui

@@ -39,7 +39,12 @@ void HomographsController::applyGridColumns() {
     grid->setColumnWidth(M::CountColumn, 56);
     grid->setColumnWidth(M::CheckColumn, 56);
     grid->setColumnWidth(M::OmographColumn, 160);
-    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->setColumnWidth(M::SuggestionColumn, 170);
+    // The suggestion stands next to the homograph; the phrase takes the rest.
+    QHeaderView* header = grid->horizontalHeader();
+    if (header->visualIndex(M::SuggestionColumn) > header->visualIndex(M::PhraseColumn))
+        header->moveSection(header->visualIndex(M::SuggestionColumn), header->visualIndex(M::PhraseColumn));
+    header->setStretchLastSection(true);
 }
 
 void HomographsController::syncGridToTable(int row) {
@@ -66,18 +71,30 @@ void HomographsController::FillOmographList(const QString& homograph) {
     if (items.empty())
         return;
     QListWidget* list = m_page.OmographList;
+    m_fillingVariantList = true;
     list->clear();
     for (const auto& item : items)
         list->addItem(qs(item));
     if (list->count() > 1)
         list->setCurrentRow(1);
+    m_fillingVariantList = false;
+    m_variantPickedByUser = false;
 }
 
+// The suggested variant is pre-selected for a record not replaced yet.
 void HomographsController::fillOmographListForCurrent() {
     if (!Table1.hasCurrent())
         return;
-    FillOmographList(qs(Table1.current().omograph));
+    const akc::FoundRecord& r = Table1.current();
+    FillOmographList(qs(r.omograph));
     m_variantListRecord = Table1.bookmark();
+    QListWidget* list = m_page.OmographList;
+    if (r.Index == "0" && r.suggestion && r.suggestion->variant > 0 &&
+        r.suggestion->variant < list->count()) {
+        m_fillingVariantList = true;
+        list->setCurrentRow(r.suggestion->variant);
+        m_fillingVariantList = false;
+    }
 }
 
 // The list was filled for the current record and still holds the dictionary's

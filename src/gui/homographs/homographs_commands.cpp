@@ -107,6 +107,11 @@ void HomographsController::afterSearch(akc::SearchCommandResult r, akc::FoundTab
     SearchStatusText = r.statusText;
     m_services.showPage(m_page.OmografTabSheet);
     m_services.setStatusText(qs(SearchStatusText));
+    m_suggestionsUnavailable.clear();
+    m_table1Model->setSuggestionsUnavailable(m_suggestionsUnavailable);
+    // The records found are suggested for at once; a stopped search is left as it is.
+    if (!r.cancelled)
+        SuggestMenuItemClick();
 }
 
 // ---- the replacement ----
@@ -115,14 +120,18 @@ void HomographsController::ActionReplaceExecute() {
     // F3 reaches this action on both pages; only the homograph page replaces.
     if (!pageActive() || !Table1.hasCurrent() || m_services.work().busy())
         return;
+    const QListWidget* list = m_page.OmographList;
+    runReplacement(akc::ReplaceMode(replaceMode()),
+                   list->selectedItems().isEmpty() ? -1 : list->currentRow());
+}
 
+// The replacement with the variant list's items and the chosen one (-1: none).
+void HomographsController::runReplacement(akc::ReplaceMode mode, int selected) {
     QListWidget* list = m_page.OmographList;
     std::vector<std::string> variants;
     variants.reserve(std::size_t(list->count()));
     for (int i = 0; i < list->count(); ++i)
         variants.push_back(utf8(list->item(i)->text()));
-    const int selected = list->selectedItems().isEmpty() ? -1 : list->currentRow();
-    const auto mode = akc::ReplaceMode(replaceMode());
     akc::PatternParts pattern;
     pattern.PatternPrefix = m_services.options().PatternPrefix;
     pattern.PatternSuffix = m_services.options().PatternSuffix;

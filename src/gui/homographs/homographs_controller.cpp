@@ -71,7 +71,7 @@ HomographsController::HomographsController(WindowServices& services, DocumentVie
     : Controller(services, parent), m_view(view), m_find(find) {
     m_page.build();
     m_services.addPage(m_page.OmografTabSheet, QStringLiteral("Омографы"));
-    m_table1Model = std::make_unique<FoundTableModel>(Table1);
+    m_table1Model = std::make_unique<FoundTableModel>(Table1, Homographs);
     m_page.DBGrid1->setModel(m_table1Model.get());
     createActions();
     createSettingsActions();
@@ -95,6 +95,7 @@ void HomographsController::createActions() {
         {"ActionFilterPrior", QKeySequence(Qt::Key_F2)},
         {"ActionFilterNext", QKeySequence(Qt::Key_F4)},
         {"ActionReplace", QKeySequence(Qt::Key_F3)},
+        {"ConfirmSuggestionMenuItem", QKeySequence(Qt::Key_F6)},
         {"ActionDBGridPageUp", QKeySequence(Qt::CTRL | Qt::Key_Space)},
         {"ActionDBGridPageDown", QKeySequence(Qt::ALT | Qt::Key_Space)}};
     for (const auto& [name, key] : keys) {
@@ -107,6 +108,9 @@ void HomographsController::createActions() {
     connect(r.get("ActionFilterNext"), &QAction::triggered, this,
             &HomographsController::ActionFilterNextExecute);
     connect(r.get("ActionReplace"), &QAction::triggered, this, &HomographsController::ActionReplaceExecute);
+    r.get("ConfirmSuggestionMenuItem")->setText(QStringLiteral("Подтвердить подсказку"));
+    connect(r.get("ConfirmSuggestionMenuItem"), &QAction::triggered, this,
+            &HomographsController::ConfirmSuggestionExecute);
     connect(r.get("ActionDBGridPageUp"), &QAction::triggered, this,
             &HomographsController::ActionDBGridPageUpExecute);
     connect(r.get("ActionDBGridPageDown"), &QAction::triggered, this,
@@ -130,6 +134,12 @@ void HomographsController::createActions() {
          &HomographsController::HomographSearchMenuItemClick},
         {"DeleteHomographsMenuItem", QStringLiteral("Удалить обработанные омографы из списка"),
          &HomographsController::DeleteHomographsMenuItemClick},
+        {"SuggestMenuItem", QStringLiteral("Подсказать варианты ударения"),
+         &HomographsController::SuggestMenuItemClick},
+        {"ConfirmHomographSuggestionsMenuItem", QStringLiteral("Подтвердить подсказки омографа"),
+         &HomographsController::ConfirmHomographSuggestionsClick},
+        {"ConfirmSureSuggestionsMenuItem", QStringLiteral("Подтвердить все уверенные подсказки"),
+         &HomographsController::ConfirmSureSuggestionsClick},
         {"HomographPopupMenuItem1", QStringLiteral("Показать омографы"),
          &HomographsController::HomographPopupMenuItem1Click},
         {"SearchPopupMenuItem", QStringLiteral("Показать в тексте"),
@@ -187,7 +197,8 @@ void HomographsController::connectTable() {
     QTableView* grid = m_page.DBGrid1;
     connect(m_table1Model.get(), &M::currentRowChanged, this, [this](int row) {
         syncGridToTable(row);
-        if (pageActive())
+        // A table changed under the same record keeps the variant the user picked.
+        if (pageActive() && !userPickShowsCurrent())
             fillOmographListForCurrent();
     });
     connect(m_table1Model.get(), &QAbstractItemModel::modelReset, this, [this] { applyGridColumns(); });
@@ -220,6 +231,17 @@ void HomographsController::connectPage() {
     connect(p.NextButton, &QToolButton::clicked, this, &HomographsController::NextButtonClick);
     connect(p.ReplaceButton, &QPushButton::clicked, this, &HomographsController::ReplaceButtonClick);
     connect(p.OmographList, &QListWidget::itemDoubleClicked, this, [this] { OmographListDblClick(); });
+    connect(p.OmographList, &QListWidget::currentRowChanged, this, [this] {
+        if (!m_fillingVariantList)
+            m_variantPickedByUser = true;
+    });
+    ActionRegistry& r = m_services.actions();
+    const std::pair<QPushButton*, const char*> confirm[] = {
+        {p.ConfirmSuggestionButton, "ConfirmSuggestionMenuItem"},
+        {p.ConfirmHomographSuggestionsButton, "ConfirmHomographSuggestionsMenuItem"},
+        {p.ConfirmSureSuggestionsButton, "ConfirmSureSuggestionsMenuItem"}};
+    for (const auto& [button, name] : confirm)
+        connect(button, &QPushButton::clicked, r.get(name), &QAction::trigger);
     connect(p.DBNavigator1, &TDBNavigator::clicked, this,
             [this](TDBNavigator::Button b) { DBNavigator1Click(int(b)); });
     connect(p.ComboBox1, &QComboBox::editTextChanged, this, [this] { ComboBox1Change(); });

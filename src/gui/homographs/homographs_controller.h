@@ -6,7 +6,9 @@
 #include "app/controller.h"
 #include "core/homographs/dictionary.h"
 #include "core/homographs/found_table.h"
+#include "core/homographs/replace.h"
 #include "core/homographs/search.h"
+#include "core/homographs/stressed_forms.h"
 #include "core/text/text_change.h"
 #include "homographs/homograph_page.h"
 
@@ -81,6 +83,19 @@ public:
     void DBGrid1DblClick();
     void SearchPopupMenuItemClick();
     void CopyPhraseToClipboardMenuItemClick();
+    // suggested variants
+    // Suggests a variant for every record on a worker (after each search, and by the
+    // command "Подсказать варианты ударения").
+    void SuggestMenuItemClick();
+    // The current record gets its suggested variant (the user's pick in the variant
+    // list, when there is one), as F3 under the cursor does.
+    void ConfirmSuggestionExecute();
+    // Every record of the current homograph with a suggestion gets it.
+    void ConfirmHomographSuggestionsClick();
+    // Every record suggested "уверенно" gets its variant.
+    void ConfirmSureSuggestionsClick();
+    // Why the suggestions are unavailable; empty when they are not.
+    const QString& suggestionsUnavailable() const { return m_suggestionsUnavailable; }
     // replacement
     void ActionReplaceExecute();
     void ReplaceButtonClick();
@@ -137,6 +152,11 @@ private:
     QString m_searchBoxDone; // the search box text the table was last moved to
     QObject* m_searchBoxExit = nullptr;
     akc::FoundTable::Bookmark m_variantListRecord = 0; // the record OmographList was filled for
+    bool m_fillingVariantList = false;
+    bool m_variantPickedByUser = false; // the user chose in OmographList since it was filled
+    akc::StressedForms m_stressedForms;
+    bool m_stressedFormsLoaded = false;
+    QString m_suggestionsUnavailable;
 
     // homographs_controller.cpp: creation and wiring
     void createActions();
@@ -148,7 +168,11 @@ private:
     void runSearchCommand(int mode);
     bool askLowerCaseSearch(int mode);
     void afterSearch(akc::SearchCommandResult r, akc::FoundTable found);
+    void runReplacement(akc::ReplaceMode mode, int selected);
     void applyReplacement(std::vector<akc::TextChange> edits, akc::FoundTable table);
+    // homographs_suggest.cpp
+    void confirmSuggestions(const std::string& omograph, akc::SuggestionLevel minLevel);
+    bool userPickShowsCurrent() const;
     void selectReplacedRow();
     bool keepReplaceMode(); // "Сохранять тип замены омографов": saves the mode when on
     // homographs_browse.cpp

@@ -99,7 +99,9 @@ void TForm1::buildHomographMenu() {
     fillMenu(addMenu("OmographMenu", QStringLiteral("Омографы")),
              {"OpenOmographMenuItem", "-", "HomographLoadMenuItem", "HomographSaveMenuItem",
               "OmographImportMenuItem", "-", "AllHomographsSearchMenuItem", "HomographSearchType2MenuItem",
-              "HomographSearchMenuItem", "DeleteHomographsMenuItem", "-", "FilterMenuItem"});
+              "HomographSearchMenuItem", "DeleteHomographsMenuItem", "-", "SuggestMenuItem",
+              "ConfirmSuggestionMenuItem", "ConfirmHomographSuggestionsMenuItem",
+              "ConfirmSureSuggestionsMenuItem", "-", "FilterMenuItem"});
 }
 
 void TForm1::buildUtilitiesMenu() {
@@ -138,7 +140,8 @@ void TForm1::createContextMenus() {
 
     auto* homographs = new QMenu(this);
     homographs->setObjectName(QStringLiteral("HomographPopupMenu"));
-    fillMenu(homographs, {"SearchPopupMenuItem", "CopyPhraseToClipboardMenuItem"});
+    fillMenu(homographs, {"SearchPopupMenuItem", "CopyPhraseToClipboardMenuItem", "-",
+                          "ConfirmSuggestionMenuItem", "ConfirmHomographSuggestionsMenuItem"});
     m_homographs->setContextMenu(homographs);
 }
 

@@ -1,11 +1,17 @@
 #include "models/found_table_model.h"
 
 #include "common/qt_text.h"
+#include "core/homographs/dictionary.h"
+
+#include <QPalette>
+
+#include <algorithm>
 
 namespace akc::gui {
 
-FoundTableModel::FoundTableModel(akc::FoundTable& table, QObject* parent)
-    : QAbstractTableModel(parent), m_table(table), m_rows(int(table.recordCount())) {
+FoundTableModel::FoundTableModel(akc::FoundTable& table, const akc::HomographDictionary& dict,
+                                 QObject* parent)
+    : QAbstractTableModel(parent), m_table(table), m_dict(dict), m_rows(int(table.recordCount())) {
     m_table.setListener(this);
 }
 
@@ -50,10 +56,39 @@ QVariant FoundTableModel::data(const QModelIndex& index, int role) const {
         if (role == Qt::ToolTipRole)
             return qs(r.phrase);
         break;
+    case SuggestionColumn:
+        return suggestionData(r, role);
     default:
         break;
     }
     return {};
+}
+
+// "все́ (уверенно)", "нет подсказки"; nothing before the suggestions are made.
+QVariant FoundTableModel::suggestionData(const akc::FoundRecord& r, int role) const {
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::ForegroundRole)
+        return {};
+    const bool none = !r.suggestion || r.suggestion->variant <= 0;
+    if (role == Qt::ForegroundRole)
+        return none ? QVariant(QPalette().color(QPalette::Disabled, QPalette::Text)) : QVariant();
+    if (!m_suggestionsUnavailable.isEmpty() && !r.suggestion)
+        return role == Qt::DisplayRole ? QStringLiteral("недоступна") : m_suggestionsUnavailable;
+    if (!r.suggestion)
+        return {};
+    const auto variants = m_dict.variants(r.omograph);
+    const auto v = std::size_t(std::max(0, r.suggestion->variant));
+    if (none || v >= variants.size())
+        return QString::fromUtf8(akc::levelName(akc::SuggestionLevel::None));
+    return qs(variants[v]) + QStringLiteral(" (") + QString::fromUtf8(akc::levelName(r.suggestion->level)) +
+           QStringLiteral(")");
+}
+
+void FoundTableModel::setSuggestionsUnavailable(const QString& why) {
+    if (why == m_suggestionsUnavailable)
+        return;
+    m_suggestionsUnavailable = why;
+    if (m_rows > 0)
+        emit dataChanged(index(0, SuggestionColumn), index(m_rows - 1, SuggestionColumn));
 }
 
 QVariant FoundTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -70,6 +105,8 @@ QVariant FoundTableModel::headerData(int section, Qt::Orientation orientation, i
         return QStringLiteral("Омограф");
     case PhraseColumn:
         return QStringLiteral("Фраза");
+    case SuggestionColumn:
+        return QStringLiteral("Подсказка");
     default:
         return {};
     }

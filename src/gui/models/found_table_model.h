@@ -1,23 +1,40 @@
 #pragma once
 // The grid model over Table1 (the found-homograph table of the core): the rows the
 // table's filter shows, columns "Частота", "Выбор" (a check box, null until set),
-// "Омограф" and "Фраза". It listens to the table: bulk work done with the table's
-// display updates suspended reaches the view as one reset.
+// "Омограф", "Фраза" and "Подсказка" (the suggested variant and how sure it is). It
+// listens to the table: bulk work done with the table's display updates suspended
+// reaches the view as one reset.
 #include "core/homographs/found_table.h"
 
 #include <QAbstractTableModel>
+#include <QString>
+
+namespace akc {
+class HomographDictionary;
+}
 
 namespace akc::gui {
 
 class FoundTableModel : public QAbstractTableModel, public akc::FoundTableListener {
     Q_OBJECT
 public:
-    enum Column { CountColumn = 0, CheckColumn = 1, OmographColumn = 2, PhraseColumn = 3, ColumnCount = 4 };
+    enum Column {
+        CountColumn = 0,
+        CheckColumn = 1,
+        OmographColumn = 2,
+        PhraseColumn = 3,
+        SuggestionColumn = 4,
+        ColumnCount = 5
+    };
 
-    explicit FoundTableModel(akc::FoundTable& table, QObject* parent = nullptr);
+    // dict names the suggested variants.
+    FoundTableModel(akc::FoundTable& table, const akc::HomographDictionary& dict, QObject* parent = nullptr);
     ~FoundTableModel() override;
 
     akc::FoundTable& table() { return m_table; }
+    // Why there are no suggestions (the analyser is missing or failed); the column says
+    // so for every record. Empty: the records' own suggestions show.
+    void setSuggestionsUnavailable(const QString& why);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -39,7 +56,11 @@ signals:
     void currentRowChanged(int row);
 
 private:
+    QVariant suggestionData(const akc::FoundRecord& r, int role) const;
+
     akc::FoundTable& m_table;
+    const akc::HomographDictionary& m_dict;
+    QString m_suggestionsUnavailable;
     // The row count the view knows; follows the table through the notifications.
     int m_rows = 0;
 };

@@ -388,3 +388,89 @@ TEST(Replace, TheNovelTwiceEveryRecordAndNoOtherWord) {
         }
     }
 }
+
+namespace {
+// A searched book, each record with a suggestion of its own; since the search the
+// user has put a stress on the third "дома" by hand.
+struct SuggestedBook {
+    HomographDictionary dict = test::dictOf({"все=все́,всё", "дома=до́ма,дома́"});
+    std::string text = "Дома все. Все дома? До́ма все. ДОМА все";
+    FoundTable table;
+    SuggestedBook() {
+        SearchHomographs(dict, "Дома все. Все дома? Дома все. ДОМА все", true, 3, table, nullProgress());
+        // Records: все x4, then дома x4, each homograph in text order.
+        const auto S = SuggestionLevel::Sure, L = SuggestionLevel::Likely, N = SuggestionLevel::None;
+        table.setSuggestions({Suggestion{2, S}, Suggestion{1, L}, Suggestion{0, N}, std::nullopt,
+                              Suggestion{1, S}, Suggestion{2, L}, Suggestion{1, S}, Suggestion{2, S}});
+    }
+};
+} // namespace
+
+TEST(ReplaceSuggested, TheLevelTheHomographAndWhatTheUserDidDecide) {
+    struct Case {
+        std::string what;
+        SuggestedRecords which;
+        std::string text, indexes;
+        std::size_t records, written, stressed;
+    };
+    const Case cases[] = {
+        {"every sure one, all homographs",
+         {"", SuggestionLevel::Sure},
+         "До́ма всё. Все дома? До́ма все. ДОМА́ все",
+         "20001002",
+         4,
+         3,
+         1},
+        {"likely and above of one homograph",
+         {"все", SuggestionLevel::Likely},
+         "Дома всё. Все́ дома? До́ма все. ДОМА все",
+         "21000000",
+         2,
+         2,
+         0},
+        {"every sure one but the record left to the user",
+         {"", SuggestionLevel::Sure, 7},
+         "До́ма всё. Все дома? До́ма все. ДОМА все",
+         "20001000",
+         3,
+         2,
+         1},
+    };
+    for (const auto& c : cases) {
+        SuggestedBook b;
+        ASSERT_EQ(b.table.totalCount(), 8u);
+        b.table.setCurrentRow(5);
+        const auto r = ReplaceSuggested(b.text, b.table, b.dict, c.which, nullProgress());
+        EXPECT_EQ(applyTextChanges(b.text, r.edits), c.text) << c.what;
+        EXPECT_EQ(indexes(b.table), c.indexes) << c.what;
+        EXPECT_EQ(r.records, c.records) << c.what;
+        EXPECT_EQ(r.written, c.written) << c.what;
+        EXPECT_EQ(r.alreadyStressed, c.stressed) << c.what;
+        EXPECT_EQ(b.table.currentRow(), 5) << c.what;
+    }
+
+    // A record the user has replaced keeps the user's variant; a second confirmation
+    // writes nothing more.
+    SuggestedBook b;
+    b.table.setCurrentRow(0);
+    auto user =
+        ReplaceSelect(b.text, b.table, b.dict.variants("все"), ReplaceMode::UnderCursor, 1, nullProgress());
+    std::string text = applyTextChanges(b.text, user.edits);
+    ASSERT_EQ(text, "Дома все́. Все дома? До́ма все. ДОМА все");
+    auto r = ReplaceSuggested(text, b.table, b.dict, {"", SuggestionLevel::Sure}, nullProgress());
+    text = applyTextChanges(text, r.edits);
+    EXPECT_EQ(text, "До́ма все́. Все дома? До́ма все. ДОМА́ все");
+    EXPECT_EQ(indexes(b.table), "10001002");
+    r = ReplaceSuggested(text, b.table, b.dict, {"", SuggestionLevel::Sure}, nullProgress());
+    EXPECT_TRUE(r.edits.empty());
+    EXPECT_EQ(r.records, 1u); // the word the text stressed itself: kept, never marked as written
+    EXPECT_EQ(r.alreadyStressed, 1u);
+
+    // Stopped: nothing changes.
+    SuggestedBook stopped;
+    test::CancelAfter stop(0);
+    r = ReplaceSuggested(stopped.text, stopped.table, stopped.dict, {"", SuggestionLevel::Likely}, stop);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_TRUE(r.edits.empty());
+    EXPECT_EQ(indexes(stopped.table), "00000000");
+}

@@ -120,7 +120,8 @@ TEST(SuggestedVariant, ReadingsMapToTheDictionarysVariants) {
 
 TEST(SuggestedVariant, TheAnalyserTheGrammarAndOurRulesSetTheLevel) {
     const auto dict = dictOf({"слова=слова́,сло́ва", "все=все́,всё", "потом=пото́м,по́том", "году=году́,го́ду",
-                              "начала=нача́ла,начала́", "руки=ру́ки,руки́", "двери=двери́,две́ри"});
+                              "начала=нача́ла,начала́", "руки=ру́ки,руки́", "двери=двери́,две́ри", "уже=уже́,у́же",
+                              "кругом=круго́м,кру́гом", "часу=ча́су,часу́"});
     const std::string slova =
         "слова/слово<n><nt><nn><sg><gen>/слово<n><nt><nn><pl><nom>/слово<n><nt><nn><pl><acc>";
     const std::string vse =
@@ -138,7 +139,22 @@ TEST(SuggestedVariant, TheAnalyserTheGrammarAndOurRulesSetTheLevel) {
         std::string context;  // the sentence as the grammar left it
         Suggestion expected;
     } cases[] = {
-        {"one stress for every reading", "потом", "потом/потом<adv>", "^потом/потом<adv>$", {1, S}},
+        {"one stress for every reading", "уже", "уже/уже<adv>", "^уже/уже<adv>$", {1, S}},
+        {"one stress for every reading, but the list has a noun of another the analyser lacks",
+         "потом",
+         "потом/потом<adv>",
+         "^потом/потом<adv>$",
+         {1, L}},
+        {"the analyser lacks the adverb of another stress",
+         "кругом",
+         "кругом/круг<n><m><nn><sg><ins>",
+         "^кругом/круг<n><m><nn><sg><ins>$",
+         {2, L}},
+        {"the analyser lacks the second locative",
+         "часу",
+         "часу/час<n><m><nn><sg><dat>",
+         "^часу/час<n><m><nn><sg><dat>$",
+         {1, L}},
         {"the grammar's one reading",
          "слова",
          slova,
@@ -247,16 +263,29 @@ TEST(SuggestedVariant, RecordsAreLocatedWhereTheSearchFoundThem) {
     }
     EXPECT_EQ(found, (std::vector<std::size_t>{8, 16, 21, 49, 0, 40}));
 
-    // A record the two-pass search dropped: the others keep their places.
+    // Records read from a file (no word positions), one of them dropped by the
+    // two-pass search: the others keep their places by their phrases.
     auto thinned = records;
     thinned.erase(thinned.begin());
+    for (auto& r : thinned)
+        r.wordCharPos.reset();
     const auto after = locateRecords(text, thinned, true, 3);
     EXPECT_EQ(after[0]->charPos, 16u);
     EXPECT_EQ(after[1]->charPos, 21u);
     EXPECT_EQ(after[3]->charPos, 0u);
     FoundRecord stranger = records[0];
     stranger.phrase = "нет такой фразы";
+    stranger.wordCharPos.reset();
     EXPECT_FALSE(locateRecords(text, {stranger}, true, 3)[0]);
+
+    // A record's own position wins over its phrase; a position where the word no
+    // longer stands (the text was edited) gives way to the phrase.
+    auto moved = records;
+    moved[1].phrase = "фраза после замены";
+    *moved[2].wordCharPos += 1;
+    const auto byPosition = locateRecords(text, moved, true, 3);
+    EXPECT_EQ(byPosition[1]->charPos, 16u);
+    EXPECT_EQ(byPosition[2]->charPos, 21u);
 }
 
 namespace {
@@ -308,14 +337,13 @@ TEST(SuggestVariants, ThroughTheInstalledAnalyser) {
         ASSERT_TRUE(run.places[i]);
         byWord[book.records[i].omograph].push_back({run.places[i]->charPos, run.suggestions[i]});
     }
-    const auto S = SuggestionLevel::Sure;
     const auto L = SuggestionLevel::Likely;
     EXPECT_EQ(byWord["году"].at(0).second, (Suggestion{1, L}));
     EXPECT_EQ(byWord["все"].at(0).second, (Suggestion{1, L}));
     EXPECT_EQ(byWord["все"].back().second, (Suggestion{1, L}));
     EXPECT_EQ(byWord["все"].size(), 2u);
     for (const auto& [pos, s] : byWord["потом"])
-        EXPECT_EQ(s, (Suggestion{1, S})) << pos;
+        EXPECT_EQ(s, (Suggestion{1, L})) << pos; // the list's noun по́том is unknown to the analyser
     EXPECT_EQ(byWord["потом"].size(), 2002u);
     EXPECT_EQ(byWord["дома"].size(), 2002u);
 }
