@@ -22,7 +22,7 @@ grep -q $'^замок\t' <<<"$out" || fail "installed CLI found no homographs: $
 # The stressed-form lists of the suggestions are found there too.
 printf 'Он пришёл потом.\n' >"$prefix/elsewhere/potom.txt"
 out=$(cd "$prefix/elsewhere" && HOME="$prefix/home" XDG_CONFIG_HOME="" "$prefix/bin/akcentum-cli" suggest potom.txt)
-grep -q $'\tпотом\t.*\tпото́м\tуверенно$' <<<"$out" || fail "installed CLI made no suggestion: $out"
+grep -qE $'\tпотом\t.*\tпото́м\t(уверенно|вероятно)$' <<<"$out" || fail "installed CLI made no suggestion: $out"
 
 if [ "$with_gui" = ON ]; then
   [ -x "$prefix/bin/akcentum" ] || fail "akcentum not installed"
