@@ -261,11 +261,9 @@ void RecordingController::SaveAudioButtonClick() {
     if (!chooseRecordingLines(options.mp3, lines, wholeDocument))
         return;
     options.book = documentBook(lines, wholeDocument);
-    // An audiobook's tags and chapter MP3s carry the book's title and author (a WAV has
-    // no tags to carry them).
+    // An audiobook's tags and chapter files carry the book's title and author.
     const bool tagged =
-        settings.format == akc::AudioFileFormat::M4b ||
-        (settings.format == akc::AudioFileFormat::Mp3 && settings.split == akc::AudioSplit::ByChapters);
+        settings.format == akc::AudioFileFormat::M4b || settings.split == akc::AudioSplit::ByChapters;
     if (tagged && !confirmBookTags(options.book))
         return;
     QString name;
