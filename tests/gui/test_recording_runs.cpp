@@ -132,6 +132,7 @@ private slots:
     void theBatchKeepsEachBooksChaptersApart();
     void partsOfAnEarlierRecordingAreReplacedOrAnotherNameChosen();
     void chaptersAreCutByTheMinutes();
+    void theTimeAskedIsEstimatedFromTheSameFormatsSpeed();
     void aLongStatusLineNeverWidensTheWindow();
     void theStopQuestionClosesWhenTheRecordingEnds();
     void exitDuringARecordingStopsItAndQuits();
@@ -384,6 +385,34 @@ void TestRecordingRuns::chaptersAreCutByTheMinutes() {
         QVERIFY2(list.contains(fx.path(QStringLiteral("out/") + name)), qPrintable(list));
     }
     QVERIFY(w->minimumSizeHint().width() <= widthBefore);
+    fx.finish();
+}
+
+// The time in the question comes from the speed an earlier recording of this voice
+// measured in the same format: an M4B (AAC encoding) takes several times a WAV's time,
+// so a WAV's speed says nothing about it.
+void TestRecordingRuns::theTimeAskedIsEstimatedFromTheSameFormatsSpeed() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    if (!hasVoices(w))
+        QSKIP("espeak-ng has no voices here");
+    w->document()->view().model().setViewText(longText(3));
+    auto question = [w](akc::AudioFileFormat format) {
+        setRecording(w, format, akc::AudioSplit::None);
+        QString text;
+        answerMessageBox(QMessageBox::No, nullptr, &text);
+        QTest::mouseClick(ui<QPushButton>(w, "SaveAudioButton"), Qt::LeftButton);
+        return text;
+    };
+    const QString later = QStringLiteral("Время записи будет видно в строке состояния");
+    setRecording(w, akc::AudioFileFormat::Wav, akc::AudioSplit::None);
+    startRecordingWhole(w, fx.path(QStringLiteral("a.wav")));
+    akc::test::waitForWork(w);
+    QVERIFY(QFileInfo::exists(fx.path(QStringLiteral("a.wav"))));
+    QVERIFY2(question(akc::AudioFileFormat::Wav).contains(QStringLiteral("Время записи ~ ")),
+             "the WAV's speed was measured");
+    const QString m4b = question(akc::AudioFileFormat::M4b);
+    QVERIFY2(m4b.contains(later), qPrintable(m4b));
     fx.finish();
 }
 
