@@ -4,6 +4,7 @@
 #include "core/settings/settings_keys.h"
 #include "core/settings/settings_store.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -150,12 +151,28 @@ TEST(CliHomographs, DefaultDictionaryFollowsTheProgramSettings) {
     EXPECT_NE(shipped.out.find("замок\t"), std::string::npos) << shipped.out;
     EXPECT_EQ(shipped.out.find("ключом\t"), std::string::npos) << shipped.out;
 
+    // The settings where the desktop program keeps them: the user's configuration folder.
     akc::SettingsStore settings;
     settings.setString(akc::settings_keys::SettingsForm, akc::settings_keys::DictionaryFile, "mine.hmg");
-    settings.saveToFile(dir.path("akcentum.xml"));
+    const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
+    const std::string before = oldConfig ? oldConfig : "";
+    ::setenv("XDG_CONFIG_HOME", dir.path("config").c_str(), 1);
+    settings.saveToFile(dir.path("config/akcentum/akcentum.xml"));
     CliResult chosen = runProgram(exe, {"homographs", kBook});
     ASSERT_EQ(chosen.exitCode, 0) << chosen.err;
     EXPECT_EQ(chosen.out, "ключом\t" + kL2 + "\t1\n");
+
+    // A portable copy of the settings beside the program wins.
+    settings.setString(akc::settings_keys::SettingsForm, akc::settings_keys::DictionaryFile,
+                       "all_omographs.hmg");
+    settings.saveToFile(dir.path("akcentum.xml"));
+    CliResult portable = runProgram(exe, {"homographs", kBook});
+    if (oldConfig)
+        ::setenv("XDG_CONFIG_HOME", before.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
+    ASSERT_EQ(portable.exitCode, 0) << portable.err;
+    EXPECT_NE(portable.out.find("замок\t"), std::string::npos) << portable.out;
 }
 
 TEST(CliHomographs, AnOutputNeverReplacesItsInputWithOtherContent) {

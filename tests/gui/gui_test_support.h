@@ -1,6 +1,6 @@
 #pragma once
-// Shared by the main-window tests: a temporary program folder and working
-// directory per test, the window created as the program creates it, and answers
+// Shared by the main-window tests: a temporary program folder, configuration folder and
+// working directory per test, the window created as the program creates it, and answers
 // to modal dialogs given from a timer.
 #include "app/program_folder.h"
 #include "dialogs/find_dialog.h"
@@ -103,6 +103,9 @@ public:
     WindowFixture() {
         m_oldCwd = QDir::currentPath();
         qputenv("AKCENTUM_PROGRAM_DIR", m_dir.path().toUtf8());
+        // The settings and the recent list go to the user's configuration folder: a
+        // temporary one, never the real home's.
+        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
         QDir::setCurrent(m_dir.path());
         // The program folder holds the default dictionary, as an installed one does.
         QFile::copy(QStringLiteral(AKC_BIN_DIR "/all_omographs.hmg"),
@@ -147,6 +150,10 @@ public:
     TForm1* form() const { return m_forms ? m_forms->Form1 : nullptr; }
 
     QString path(const QString& name) const { return m_dir.filePath(name); }
+    // A file of the program's configuration folder (settings, recent list).
+    QString config(const QString& name) const {
+        return m_config.filePath(QStringLiteral("akcentum/") + name);
+    }
     QString write(const QString& name, const QByteArray& bytes) const {
         QFile f(path(name));
         f.open(QIODevice::WriteOnly);
@@ -161,6 +168,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QTemporaryDir m_config;
     QString m_oldCwd;
     std::unique_ptr<akc::gui::ApplicationForms> m_forms;
 };

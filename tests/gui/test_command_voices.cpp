@@ -102,8 +102,9 @@ void TestCommandVoices::aCommandVoiceReadsAndItsFaultIsShown() {
     v.timeoutSeconds = 5;
     TForm1* w = startWithVoice(fx, v);
     auto* voices = ui<QComboBox>(w, "TTSVoiceComboBox");
+    // The user's own voice heads the list, before espeak-ng's many.
     const int index = voices->findData(QStringLiteral("Фальшивый"));
-    QVERIFY(index >= 0);
+    QCOMPARE(index, 0);
     voices->setCurrentIndex(index);
     QCOMPARE(w->speech()->engine().voice(), std::string("Фальшивый"));
     const akc::speech::Engine* engine = &w->speech()->engine();

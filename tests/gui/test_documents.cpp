@@ -3,10 +3,14 @@
 #include "epub_writer.h"
 #include "gui_test_support.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QCompleter>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -59,6 +63,7 @@ private slots:
     void openFromTheHomographPageShowsTheDocumentPage();
     void missingOrUnreadableFileKeepsTheDocument();
     void recentFilesHoldOnlyWhatOpenedOrWasSaved();
+    void aTypedPathIsCompletedInPlaceAndTheNextClickCounts();
     void epubBookOpensWithItsChaptersAndIsSavedAsText();
 };
 
@@ -325,6 +330,50 @@ void TestDocuments::missingOrUnreadableFileKeepsTheDocument() {
 }
 
 // A file that failed to open or to be written is no recent file.
+// A path typed into the file dialog is completed in the field itself: no list pops up
+// to swallow the next click, and that click on "Открыть" opens the book.
+void TestDocuments::aTypedPathIsCompletedInPlaceAndTheNextClickCounts() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    fx.write(QStringLiteral("kniga-odin.txt"), "Первая книга.");
+    fx.write(QStringLiteral("kniga-dva.txt"), "Вторая книга.");
+    bool popupSeen = false;
+    QString typed;
+    akc::test::onNextModal<QFileDialog>([&](QFileDialog* d) {
+        d->setDirectory(fx.path(QString()));
+        auto* edit = ui<QLineEdit>(d, "fileNameEdit");
+        edit->setFocus();
+        // The folder's listing comes from a thread: a popup would show within this time,
+        // and the next letter is completed from it.
+        auto watch = [&] {
+            for (int i = 0; i < 20; ++i) {
+                QTest::qWait(50);
+                const QAbstractItemView* popup = edit->completer() ? edit->completer()->popup() : nullptr;
+                popupSeen = popupSeen || (popup && popup->isVisible());
+            }
+        };
+        akc::test::typeText(edit, QStringLiteral("kniga-"));
+        watch();
+        akc::test::typeText(edit, QStringLiteral("o"));
+        watch();
+        typed = edit->text();
+        if (typed != QStringLiteral("kniga-odin.txt")) {
+            d->reject(); // "Открыть" would only say that there is no such file
+            return;
+        }
+        QPushButton* open = ui<QDialogButtonBox>(d, "buttonBox")->button(QDialogButtonBox::Open);
+        QTest::mouseClick(open, Qt::LeftButton);
+        // Whatever happened, the dialog goes, so that the test ends.
+        if (d->isVisible())
+            d->reject();
+    });
+    action(w, "OpenFileMenuItem")->trigger();
+    QVERIFY(!popupSeen);
+    QCOMPARE(typed, QStringLiteral("kniga-odin.txt"));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (kniga-odin.txt)"));
+    fx.finish();
+}
+
 void TestDocuments::recentFilesHoldOnlyWhatOpenedOrWasSaved() {
     WindowFixture fx;
     TForm1* w = fx.start();

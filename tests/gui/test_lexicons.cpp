@@ -173,7 +173,8 @@ private slots:
         WindowFixture fx;
         TForm1* w = fx.start();
         const QString indexFile = LexiconsController::indexFilePath();
-        QCOMPARE(QFileInfo(indexFile).absolutePath(), QFileInfo(fx.path(QStringLiteral("x"))).absolutePath());
+        // Beside the settings, in the configuration folder.
+        QCOMPARE(indexFile, fx.config(QStringLiteral("IndexPLS.index")));
         QString text;
         answerMessageBox(QMessageBox::Ok, nullptr, &text);
         action(w, "SaveIndexPLSMenuItem")->trigger();
@@ -219,7 +220,11 @@ private slots:
         QVERIFY(statusText(w).endsWith(QStringLiteral(". Записей: 3")));
 
         // A damaged file: a message, and the index as it was.
-        fx.write(QStringLiteral("IndexPLS.index"), QByteArray("\x78\xDA not a stream"));
+        {
+            QFile damaged(indexFile);
+            QVERIFY(damaged.open(QIODevice::WriteOnly));
+            damaged.write(QByteArray("\x78\xDA not a stream"));
+        }
         text.clear();
         answerMessageBox(QMessageBox::Ok, nullptr, &text);
         action(w, "LoadIndexPLSMenuItem")->trigger();

@@ -43,6 +43,7 @@ private slots:
     void standardButtonsSpeakRussian();
     void deleteAllAsksAndDisablesSave();
     void historyLivesBesideTheSettingsWhateverTheStartFolder();
+    void settingsLiveInTheUserConfigFolderUnlessACopyIsBesideTheProgram();
     void pauseAndStopWaitForReading();
     void installedProgramFindsItsDictionaryInTheDataFolder();
 };
@@ -292,7 +293,7 @@ void TestMainWindow::answeringNoToCloseKeepsEverything() {
     QCOMPARE(w->document()->view().model().text(), std::string("Текст книги."));
     QCOMPARE(w->statusText(), status);
     QCOMPARE(w->document()->recentFiles().items(), recent);
-    QVERIFY(!QFile::exists(fx.path(QStringLiteral("History.ini"))));
+    QVERIFY(!QFile::exists(fx.config(QStringLiteral("History.ini"))));
 }
 
 void TestMainWindow::historyIsWrittenAtCloseAndReadAtTheNextStart() {
@@ -308,7 +309,7 @@ void TestMainWindow::historyIsWrittenAtCloseAndReadAtTheNextStart() {
         QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (b.txt)"));
         fx.finish();
     }
-    QSettings ini(fx.path(QStringLiteral("History.ini")), QSettings::IniFormat);
+    QSettings ini(fx.config(QStringLiteral("History.ini")), QSettings::IniFormat);
     QCOMPARE(ini.value(QStringLiteral("Files/Item_0")).toString(), b);
     QCOMPARE(ini.value(QStringLiteral("Files/Item_1")).toString(), a);
 
@@ -375,7 +376,7 @@ void TestMainWindow::historyLivesBesideTheSettingsWhateverTheStartFolder() {
     }
     QCOMPARE(QFileInfo(akc::gui::historyFilePath()).absolutePath(),
              QFileInfo(akc::gui::settingsFilePath()).absolutePath());
-    QVERIFY(QFile::exists(fx.path(QStringLiteral("History.ini"))));
+    QVERIFY(QFile::exists(fx.config(QStringLiteral("History.ini"))));
     QVERIFY(!QFile::exists(QDir(elsewhere.path()).filePath(QStringLiteral("History.ini"))));
 
     QTemporaryDir another;
@@ -385,6 +386,47 @@ void TestMainWindow::historyLivesBesideTheSettingsWhateverTheStartFolder() {
     const QList<QAction*> items = ui<QMenu>(w, "FileHistoryMenu")->actions();
     QCOMPARE(items.size(), 1);
     QCOMPARE(items[0]->text(), book);
+}
+
+// The program folder can be written (a program installed into ~/.local/bin): the
+// settings and the recent list still go to the user's configuration folder. A settings
+// file put beside the program (a portable copy) is read and written there instead.
+void TestMainWindow::settingsLiveInTheUserConfigFolderUnlessACopyIsBesideTheProgram() {
+    WindowFixture fx;
+    const QString book = fx.write(QStringLiteral("book.txt"), "Книга.");
+    const QString exe =
+        QFileInfo(QCoreApplication::applicationFilePath()).fileName() + QStringLiteral(".xml");
+    {
+        TForm1* w = fx.start();
+        akc::test::answerFileDialog(book);
+        action(w, "OpenFileMenuItem")->trigger();
+        action(w, "AutoNextMenuItem")->trigger();
+        fx.finish();
+    }
+    QCOMPARE(akc::gui::settingsFilePath(), fx.config(exe));
+    QVERIFY(QFile::exists(fx.config(exe)));
+    QVERIFY(QFile::exists(fx.config(QStringLiteral("History.ini"))));
+    QVERIFY(!QFile::exists(fx.path(exe)));
+    QVERIFY(!QFile::exists(fx.path(QStringLiteral("History.ini"))));
+
+    // The portable copy: what it says is read, and the changes stay in it.
+    QVERIFY(QFile::copy(fx.config(exe), fx.path(exe)));
+    QVERIFY(QFile::remove(fx.config(exe)));
+    QVERIFY(QFile::remove(fx.config(QStringLiteral("History.ini"))));
+    {
+        TForm1* w = fx.start();
+        QVERIFY(action(w, "AutoNextMenuItem")->isChecked());
+        action(w, "AutoNextMenuItem")->trigger();
+        akc::test::answerFileDialog(book);
+        action(w, "OpenFileMenuItem")->trigger();
+        fx.finish();
+    }
+    QCOMPARE(akc::gui::settingsFilePath(), fx.path(exe));
+    QVERIFY(!QFile::exists(fx.config(exe)));
+    QVERIFY(QFile::exists(fx.path(QStringLiteral("History.ini"))));
+    TForm1* w = fx.start();
+    QVERIFY(!action(w, "AutoNextMenuItem")->isChecked());
+    QCOMPARE(w->document()->recentFiles().items().size(), std::size_t{1});
 }
 
 namespace {

@@ -467,11 +467,14 @@ void TestRecording::theProposedNameIsTheOpenDocuments() {
     TForm1* w = fx.start();
     if (!hasVoices(w))
         QSKIP("espeak-ng has no voices here");
-    auto proposed = [w] {
+    // The file types offered are the format's: WAV and MP3 here.
+    QStringList filters;
+    auto proposed = [w, &filters] {
         QString name;
         answerMessageBox(QMessageBox::Yes);
         onNextModal<QFileDialog>([&](QFileDialog* d) {
             name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+            filters = d->nameFilters();
             d->reject();
         });
         QTest::mouseClick(ui<QPushButton>(w, "SaveAudioButton"), Qt::LeftButton);
@@ -481,6 +484,7 @@ void TestRecording::theProposedNameIsTheOpenDocuments() {
     w->document()->FilePrepare(
         fx.write(QStringLiteral("kniga.txt"), QStringLiteral("Первая книга.").toUtf8()));
     QCOMPARE(proposed(), QStringLiteral("kniga.wav"));
+    QCOMPARE(filters, QStringList{QStringLiteral("Аудиофайлы (WAV, MP3) (*.wav *.mp3)")});
     answerFileDialog(fx.path(QStringLiteral("kopiya.txt")));
     w->document()->SaveAsFileMenuItemClick();
     QCOMPARE(proposed(), QStringLiteral("kopiya.wav"));

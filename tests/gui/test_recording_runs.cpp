@@ -101,9 +101,25 @@ QByteArray fb2Book(const QList<QPair<QString, int>>& sections) {
     return fb2.toUtf8();
 }
 
-// The size of a WAV file's samples.
+// A RIFF INFO item as a WAV file holds it: id, size, the UTF-8 text ending in a zero.
+QByteArray riffInfoItem(const char* id, const QString& text) {
+    const QByteArray bytes = text.toUtf8() + '\0';
+    QByteArray item(id, 4);
+    for (int i = 0; i < 4; ++i)
+        item += char((bytes.size() >> (8 * i)) & 0xFF);
+    return item + bytes;
+}
+
+// The size of a WAV file's samples, as its header says (the tags follow them).
 qint64 wavDataSize(const QString& path) {
-    return QFileInfo(path).size() - 44;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray h = f.read(44);
+    if (h.size() < 44)
+        return -1;
+    return qint64(quint8(h[40])) | qint64(quint8(h[41])) << 8 | qint64(quint8(h[42])) << 16 |
+           qint64(quint8(h[43])) << 24;
 }
 
 } // namespace
@@ -113,8 +129,10 @@ class TestRecordingRuns : public QObject {
 private slots:
     void theVoiceOfARecordingOutlivesAnotherChoice();
     void theBatchRecordsAnFb2AsAudiofileDoes();
+    void theBatchKeepsEachBooksChaptersApart();
     void partsOfAnEarlierRecordingAreReplacedOrAnotherNameChosen();
     void chaptersAreCutByTheMinutes();
+    void theTimeAskedIsEstimatedFromTheSameFormatsSpeed();
     void aLongStatusLineNeverWidensTheWindow();
     void theStopQuestionClosesWhenTheRecordingEnds();
     void exitDuringARecordingStopsItAndQuits();
@@ -139,9 +157,10 @@ void TestRecordingRuns::theVoiceOfARecordingOutlivesAnotherChoice() {
     if (!hasVoices(w))
         QSKIP("espeak-ng has no voices here");
     auto* voices = ui<QComboBox>(w, "TTSVoiceComboBox");
-    const int first = voices->currentIndex();
+    const int first = voices->findData(QStringLiteral("ru"));
     const int command = voices->findData(QStringLiteral("espeak-ng (поток)"));
-    QVERIFY(command >= 0 && command != first);
+    QVERIFY(first >= 0 && command >= 0);
+    voices->setCurrentIndex(first);
     setRecording(w, akc::AudioFileFormat::Wav, akc::AudioSplit::None);
     w->document()->view().model().setViewText(longText(300));
     bool fixedMeanwhile = false;
@@ -221,6 +240,54 @@ void TestRecordingRuns::theBatchRecordsAnFb2AsAudiofileDoes() {
     fx.finish();
 }
 
+// Two books recorded by chapters into one folder: each book's chapters go into a folder
+// named after it, so the second book's "001 …" never replaces the first's; a third run
+// finds the earlier chapters in those folders and asks before replacing them.
+void TestRecordingRuns::theBatchKeepsEachBooksChaptersApart() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    if (!hasVoices(w))
+        QSKIP("espeak-ng has no voices here");
+    QDir().mkpath(fx.path(QStringLiteral("books")));
+    QDir().mkpath(fx.path(QStringLiteral("out")));
+    // 14 sentences or more make a chapter of its own (a shorter one joins the next).
+    fx.write(QStringLiteral("books/odin.fb2"),
+             fb2Book({{QStringLiteral("Глава один"), 14}, {QStringLiteral("Глава два"), 14}}));
+    fx.write(QStringLiteral("books/dva.fb2"),
+             fb2Book({{QStringLiteral("Глава один"), 18}, {QStringLiteral("Глава два"), 14}}));
+    setRecording(w, akc::AudioFileFormat::Wav, akc::AudioSplit::ByChapters);
+    auto runBatch = [&] {
+        onNextModal<akc::gui::TAudioForm>([&fx](akc::gui::TAudioForm* d) {
+            d->setListing(fx.path(QStringLiteral("books")),
+                          {QStringLiteral("odin.fb2"), QStringLiteral("dva.fb2")});
+            d->AudioDirectoryEdit->setText(fx.path(QStringLiteral("out")));
+            d->OkBitBtn->click();
+        });
+        action(w, "AudioMenuItem")->trigger();
+    };
+    answerMessageBox(QMessageBox::Ok);
+    runBatch();
+    akc::test::waitForWork(w);
+    const QStringList chapters{QStringLiteral("001 Глава один.wav"), QStringLiteral("002 Глава два.wav")};
+    QCOMPARE(filesIn(fx.path(QStringLiteral("out"))), QStringList());
+    QCOMPARE(filesIn(fx.path(QStringLiteral("out/odin"))), chapters);
+    QCOMPARE(filesIn(fx.path(QStringLiteral("out/dva"))), chapters);
+    // The books differ in length: neither folder holds the other's recording.
+    QVERIFY(wavDataSize(fx.path(QStringLiteral("out/dva/001 Глава один.wav"))) >
+            wavDataSize(fx.path(QStringLiteral("out/odin/001 Глава один.wav"))));
+
+    QString question;
+    onNextModal<QMessageBox>([&question](QMessageBox* box) {
+        question = box->text();
+        box->reject();
+    });
+    runBatch();
+    akc::test::waitForWork(w);
+    QVERIFY2(question.contains(QStringLiteral("(4)")), qPrintable(question));
+    QCOMPARE(filesIn(fx.path(QStringLiteral("out/odin"))), chapters);
+    fx.finish();
+}
+
 // A recording in parts finds the parts an earlier one left under that name: "Другое имя"
 // asks for a name again and leaves them, "Заменить все" removes them first.
 void TestRecordingRuns::partsOfAnEarlierRecordingAreReplacedOrAnotherNameChosen() {
@@ -288,13 +355,27 @@ void TestRecordingRuns::chaptersAreCutByTheMinutes() {
     setRecording(w, akc::AudioFileFormat::Wav, akc::AudioSplit::ByChapters, 1);
     QDir().mkpath(fx.path(QStringLiteral("out")));
     const int widthBefore = w->minimumSizeHint().width();
-    // WAV files carry no tags: the title and author are not asked for.
-    startRecordingWhole(w, fx.path(QStringLiteral("out/dve.wav")));
+    // The chapter WAVs carry the title and author confirmed, as chapter MP3s do.
+    QStringList shown;
+    answerMessageBox(QMessageBox::Yes);
+    onNextModal<akc::gui::BookTagsDialog>([&shown, &fx](akc::gui::BookTagsDialog* d) {
+        shown = {d->TitleEdit->text(), d->AuthorEdit->text()};
+        d->TitleEdit->setText(QStringLiteral("Две главы"));
+        answerFileDialog(fx.path(QStringLiteral("out/dve.wav")));
+        d->OkBitBtn->click();
+    });
+    QTest::mouseClick(ui<QPushButton>(w, "SaveAudioButton"), Qt::LeftButton);
     akc::test::waitForWork(w);
+    QCOMPARE(shown, (QStringList{QStringLiteral("Тест"), QStringLiteral("Иван Петров")}));
     const QStringList expected{QStringLiteral("001 Начало.wav"), QStringLiteral("002 Конец.wav"),
                                QStringLiteral("003 Конец (2).wav")};
     QVERIFY2(filesIn(fx.path(QStringLiteral("out"))) == expected,
              qPrintable(filesIn(fx.path(QStringLiteral("out"))).join(QStringLiteral(" | "))));
+    const QByteArray second = fx.read(QStringLiteral("out/002 Конец.wav"));
+    for (const auto& [id, text] :
+         {std::pair{"INAM", QStringLiteral("Конец")}, std::pair{"IART", QStringLiteral("Иван Петров")},
+          std::pair{"IPRD", QStringLiteral("Две главы")}, std::pair{"ITRK", QStringLiteral("2")}})
+        QVERIFY2(second.contains(riffInfoItem(id, text)), id);
     QVERIFY2(w->statusText().contains(QStringLiteral(" Записано файлов: 3 в папке ") +
                                       fx.path(QStringLiteral("out")) + QLatin1Char('.')),
              qPrintable(w->statusText()));
@@ -304,6 +385,34 @@ void TestRecordingRuns::chaptersAreCutByTheMinutes() {
         QVERIFY2(list.contains(fx.path(QStringLiteral("out/") + name)), qPrintable(list));
     }
     QVERIFY(w->minimumSizeHint().width() <= widthBefore);
+    fx.finish();
+}
+
+// The time in the question comes from the speed an earlier recording of this voice
+// measured in the same format: an M4B (AAC encoding) takes several times a WAV's time,
+// so a WAV's speed says nothing about it.
+void TestRecordingRuns::theTimeAskedIsEstimatedFromTheSameFormatsSpeed() {
+    WindowFixture fx;
+    TForm1* w = fx.start();
+    if (!hasVoices(w))
+        QSKIP("espeak-ng has no voices here");
+    w->document()->view().model().setViewText(longText(3));
+    auto question = [w](akc::AudioFileFormat format) {
+        setRecording(w, format, akc::AudioSplit::None);
+        QString text;
+        answerMessageBox(QMessageBox::No, nullptr, &text);
+        QTest::mouseClick(ui<QPushButton>(w, "SaveAudioButton"), Qt::LeftButton);
+        return text;
+    };
+    const QString later = QStringLiteral("Время записи будет видно в строке состояния");
+    setRecording(w, akc::AudioFileFormat::Wav, akc::AudioSplit::None);
+    startRecordingWhole(w, fx.path(QStringLiteral("a.wav")));
+    akc::test::waitForWork(w);
+    QVERIFY(QFileInfo::exists(fx.path(QStringLiteral("a.wav"))));
+    QVERIFY2(question(akc::AudioFileFormat::Wav).contains(QStringLiteral("Время записи ~ ")),
+             "the WAV's speed was measured");
+    const QString m4b = question(akc::AudioFileFormat::M4b);
+    QVERIFY2(m4b.contains(later), qPrintable(m4b));
     fx.finish();
 }
 

@@ -126,13 +126,22 @@ void TestSpeech::pauseSelectsTheSentenceAndStopPlacesTheCursorAfterTheWord() {
     // Into the second sentence.
     QTRY_VERIFY_WITH_TIMEOUT(view->textCursor().position() > 8, 15000);
     auto* pause = ui<QToolButton>(w, "ToolButtonPause");
+    // Paused or not, the button never looks like "Читать" beside it; held down, it says
+    // that reading waits.
+    const QImage play = ui<QToolButton>(w, "ToolButtonPlay")->icon().pixmap(32).toImage();
+    auto looksLikePlay = [&] { return pause->icon().pixmap(32).toImage() == play; };
+    QVERIFY(!looksLikePlay());
+    QCOMPARE(pause->toolTip(), QStringLiteral("Пауза"));
     QTest::mouseClick(pause, Qt::LeftButton);
     QVERIFY(pause->isChecked());
     QVERIFY(w->speech()->engine().paused());
+    QVERIFY(!looksLikePlay());
+    QCOMPARE(pause->toolTip(), QStringLiteral("Продолжить чтение (сейчас пауза)"));
     const QString sentence = view->textCursor().selectedText();
     QVERIFY2(sentence.size() > 3 && text.contains(sentence), qPrintable(sentence));
     QTest::mouseClick(pause, Qt::LeftButton);
     QVERIFY(!pause->isChecked());
+    QCOMPARE(pause->toolTip(), QStringLiteral("Пауза"));
     QVERIFY(!view->textCursor().hasSelection());
     QVERIFY(!w->speech()->engine().paused());
 

@@ -83,12 +83,16 @@ struct State {
             s.records << QString::fromStdString(r.omograph + "=" + r.phrase);
         s.index = w->lexicons()->index().text();
         s.indexReady = w->lexicons()->indexReady();
-        QDirIterator it(fx.path(QString()), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            QFile f(path);
-            f.open(QIODevice::ReadOnly);
-            s.files.insert(path, f.readAll());
+        // The program's folder and its configuration folder (the index file).
+        for (const QString& folder :
+             {fx.path(QString()), QFileInfo(fx.config(QStringLiteral("x"))).absolutePath()}) {
+            QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                QFile f(path);
+                f.open(QIODevice::ReadOnly);
+                s.files.insert(path, f.readAll());
+            }
         }
         s.lowerCase = action(w, "LowerCaseMenuItem")->isChecked();
         return s;
@@ -217,13 +221,18 @@ const Command kCommands[] = {
      [](Session&) {
          akc::PLSIndex index;
          index.append("key", "value");
+         QDir().mkpath(QFileInfo(LexiconsController::indexFilePath()).absolutePath());
          akc::SavePLSIndexFile(index, LexiconsController::indexFilePath().toStdString());
      },
      [](Session& x) { trigger(x, "LoadIndexPLSMenuItem"); }, "Загрузка индекса прервана. Индекс не изменён."},
     {"PLS index saved",
      [](Session& x) {
          x.indexed();
-         x.fx.write(QFileInfo(LexiconsController::indexFilePath()).fileName(), "the file saved before");
+         const QString file = LexiconsController::indexFilePath();
+         QDir().mkpath(QFileInfo(file).absolutePath());
+         QFile f(file);
+         f.open(QIODevice::WriteOnly);
+         f.write("the file saved before");
      },
      [](Session& x) { trigger(x, "SaveIndexPLSMenuItem"); }, "Сохранение индекса прервано. Файл не изменён."},
     {"phoneme substitution",

@@ -13,7 +13,6 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
-#include <unistd.h>
 
 namespace akc {
 
@@ -276,9 +275,9 @@ std::optional<std::uint32_t> SettingsStore::parseColor(std::string_view text) {
 }
 
 std::string settingsFilePath(const std::string& programFolder, const std::string& executableName,
-                             bool programFolderWritable, const char* xdgConfigHome, const char* home) {
+                             bool inProgramFolder, const char* xdgConfigHome, const char* home) {
     const std::string fileName = executableName + ".xml";
-    if (programFolderWritable)
+    if (inProgramFolder)
         return (std::filesystem::path(programFolder) / fileName).string();
     std::filesystem::path base;
     // An XDG variable that is empty or relative is to be ignored.
@@ -293,8 +292,10 @@ std::string settingsFilePath(const std::string& programFolder, const std::string
 
 std::string settingsFilePath(const std::string& programFolder, const std::string& executableName) {
     const std::string folder = programFolder.empty() ? std::string(".") : programFolder;
-    const bool writable = ::access(folder.c_str(), W_OK) == 0;
-    return settingsFilePath(programFolder, executableName, writable, std::getenv("XDG_CONFIG_HOME"),
+    std::error_code ec;
+    const bool portable =
+        std::filesystem::is_regular_file(std::filesystem::path(folder) / (executableName + ".xml"), ec);
+    return settingsFilePath(programFolder, executableName, portable, std::getenv("XDG_CONFIG_HOME"),
                             std::getenv("HOME"));
 }
 

@@ -74,13 +74,13 @@ private:
     std::map<std::string, Section, std::less<>> m_sections;
 };
 
-// Where the settings file lives: "<executable name>.xml" in the program folder;
-// when that folder cannot be written (an installed program), in
-// $XDG_CONFIG_HOME/akcentum/ (default ~/.config/akcentum/).
-// programFolder may end with a separator or not.
+// Where the settings file lives: "<executable name>.xml" in $XDG_CONFIG_HOME/akcentum/
+// (default ~/.config/akcentum/), whatever folder the program was installed to; a settings
+// file already in the program folder is read and kept there (a portable copy), as is one
+// with no home to go to. programFolder may end with a separator or not.
 std::string settingsFilePath(const std::string& programFolder, const std::string& executableName);
-// The same rule with the writability of the folder and the environment given, for tests.
+// The same rule with the program folder's file found or not and the environment given.
 std::string settingsFilePath(const std::string& programFolder, const std::string& executableName,
-                             bool programFolderWritable, const char* xdgConfigHome, const char* home);
+                             bool inProgramFolder, const char* xdgConfigHome, const char* home);
 
 } // namespace akc

@@ -128,7 +128,8 @@ private:
 class LameLibrary;
 
 std::unique_ptr<AudioEncoder> makeWavEncoder();
-// MP3 through the encoder layer; the record's rate and channels follow the recording.
+// MP3 through the encoder layer; the recording's rate goes in, mono speech comes out with
+// the channels the record chose.
 std::unique_ptr<AudioEncoder> makeMp3Encoder(LameLibrary& lame, const EncoderConfig& config);
 // AAC in an MP4 container with chapter marks; kbps 32..128.
 inline constexpr int kDefaultM4bKbps = 64;

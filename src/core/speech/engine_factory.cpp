@@ -23,11 +23,12 @@ std::vector<std::string> availableEngines(const EngineOptions& options) {
 }
 
 std::vector<EngineVoice> availableVoices(const EngineOptions& options) {
+    // The user's own voices first: espeak-ng brings a hundred variants.
     std::vector<EngineVoice> out;
-    for (const VoiceInfo& v : EspeakLibrary::instance().voices())
-        out.push_back({kEspeakEngineName, v, {}});
     for (const CommandVoice& v : options.commandVoices)
         out.push_back({kCommandEnginePrefix + v.name, {v.name, v.name}, definitionOf(v)});
+    for (const VoiceInfo& v : EspeakLibrary::instance().voices())
+        out.push_back({kEspeakEngineName, v, {}});
     return out;
 }
 

@@ -34,7 +34,7 @@ struct EngineVoice {
 
 // The names makeEngine takes, espeak-ng first, then a command voice's each.
 std::vector<std::string> availableEngines(const EngineOptions& options);
-// Every engine's voices, in the order of availableEngines.
+// Every engine's voices: the command voices (the user's own) first, then espeak-ng's.
 std::vector<EngineVoice> availableVoices(const EngineOptions& options);
 // The engine of a voice id (the first engine that has it); empty when none has.
 std::string engineOfVoice(const std::vector<EngineVoice>& voices, const std::string& voiceId);

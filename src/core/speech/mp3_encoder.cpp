@@ -66,9 +66,13 @@ protected:
     void beginInternal() override {
         if (!m_lame.loaded())
             throw UserError("Невозможно загрузить " + m_lame.name());
-        // The recording's rate and channels go in; the record asks for the info frame.
+        // The recording's rate goes in; the record asks for the info frame. Speech is mono:
+        // with stereo chosen each sample goes to both channels, so the file is what the
+        // settings say; a stereo recording stays stereo.
         EncoderConfigFields f = readEncoderConfig(m_config);
-        f.mode = format().channels == 1 ? 3 : 0;
+        m_upmix = format().channels == 1 && f.mode != 3;
+        if (format().channels != 1 && f.mode == 3)
+            f.mode = 0;
         f.inSampleRate = static_cast<std::uint32_t>(format().sampleRate);
         f.writeVbrHeader = 1;
         unsigned long outSize = 0;
@@ -82,6 +86,22 @@ protected:
     }
 
     void encodeInternal(const std::int16_t* samples, std::size_t count) override {
+        if (m_upmix) {
+            while (count > 0) {
+                const std::size_t n = std::min<std::size_t>(count, m_chunk / 2);
+                m_stereo.resize(2 * n);
+                for (std::size_t i = 0; i < n; ++i)
+                    m_stereo[2 * i] = m_stereo[2 * i + 1] = samples[i];
+                encodeChunks(m_stereo.data(), m_stereo.size());
+                samples += n;
+                count -= n;
+            }
+            return;
+        }
+        encodeChunks(samples, count);
+    }
+
+    void encodeChunks(const std::int16_t* samples, std::size_t count) {
         while (count > 0) {
             const unsigned long n = static_cast<unsigned long>(std::min<std::size_t>(count, m_chunk));
             unsigned long written = 0;
@@ -122,6 +142,8 @@ private:
     BeStream m_stream = 0;
     bool m_open = false;
     unsigned long m_chunk = 0;
+    bool m_upmix = false;               // mono speech into a stereo file
+    std::vector<std::int16_t> m_stereo; // its samples, each twice
     std::vector<std::uint8_t> m_buffer;
     std::uint64_t m_audioStart = 0;
 };

@@ -250,7 +250,7 @@ bool Recorder::recordPart(const Part& part, const RecordingOptions& options, Rec
         }
     }
     if (!mp3 || options.saveWav)
-        wav = opened(makeWavEncoder(), wavName, format, {}, options);
+        wav = opened(makeWavEncoder(), wavName, format, part.metadata, options);
 
     std::vector<AudioEncoder*> encoders;
     for (AudioEncoder* e : {mp3.get(), wav.get()})

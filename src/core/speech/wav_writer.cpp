@@ -1,5 +1,6 @@
 #include "core/speech/wav_writer.h"
 
+#include "core/speech/audio_encoder.h"
 #include "core/text/error.h"
 
 #include <cstring>
@@ -49,6 +50,37 @@ std::string wavHeader(const AudioFormat& f, std::uint32_t dataBytes) {
 
 namespace {
 
+// The RIFF "LIST" chunk of type "INFO" with the tags players show; empty without tags.
+// Texts are UTF-8, zero-terminated and padded to an even size. The track number goes
+// under both names players read it by.
+std::string infoChunk(const AudioMetadata& m) {
+    std::string items;
+    auto add = [&items](const char* id, const std::string& text) {
+        if (text.empty())
+            return;
+        items += id;
+        put32(items, static_cast<std::uint32_t>(text.size() + 1));
+        items += text;
+        items += '\0';
+        if ((text.size() + 1) % 2 != 0)
+            items += '\0';
+    };
+    add("INAM", m.title);
+    add("IART", m.artist);
+    add("IPRD", m.album);
+    if (m.track > 0) {
+        const std::string track = std::to_string(m.track);
+        add("IPRT", track);
+        add("ITRK", track);
+    }
+    if (items.empty())
+        return {};
+    add("IGNR", m.genre);
+    std::string chunk = "LIST";
+    put32(chunk, static_cast<std::uint32_t>(4 + items.size()));
+    return chunk + "INFO" + items;
+}
+
 // Samples after the header; the header is written again with the sizes at the end.
 class WavEncoder : public AudioEncoder {
 protected:
@@ -63,9 +95,15 @@ protected:
         m_dataBytes += count * sizeof(std::int16_t);
     }
     void finishInternal() override {
-        if (m_dataBytes > 0xFFFFFFFFULL - 36)
+        // The tags follow the samples, so the header keeps its plain 44 bytes.
+        const std::string tags = infoChunk(metadata());
+        writeData(tags.data(), tags.size());
+        if (m_dataBytes > 0xFFFFFFFFULL - 36 - tags.size())
             fail("файл WAV больше 4 ГБ");
-        const std::string h = wavHeader(format(), static_cast<std::uint32_t>(m_dataBytes));
+        std::string h = wavHeader(format(), static_cast<std::uint32_t>(m_dataBytes));
+        std::string riffSize;
+        put32(riffSize, static_cast<std::uint32_t>(36 + m_dataBytes + tags.size()));
+        h.replace(4, 4, riffSize);
         seekData(0);
         writeData(h.data(), h.size());
     }

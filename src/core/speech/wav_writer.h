@@ -1,5 +1,6 @@
 #pragma once
-// PCM WAV files with the plain 44-byte header. The writer is the WAV encoder: it streams
+// PCM WAV files with the plain 44-byte header, the tags in a "LIST"/"INFO" chunk after
+// the samples. The writer is the WAV encoder: it streams
 // samples to "name.part" beside the target and renames it over the target on close, so
 // a failed or abandoned recording never leaves a broken file under the final name.
 #include "core/speech/audio_encoder.h"

@@ -2,7 +2,7 @@
 
 #include "common/qt_text.h"
 #include "core/settings/program_files.h"
-#include "settings/form_settings.h"
+#include "core/settings/settings_store.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,11 +32,9 @@ QString dictionaryFile(const QString& nameFromSettings) {
 }
 
 QString settingsFilePath() {
-    if (qEnvironmentVariableIsEmpty("AKCENTUM_PROGRAM_DIR"))
-        return SettingsFile::defaultPath();
     const QString exeName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    return ProgramFolder() + (exeName.isEmpty() ? QStringLiteral("akcentum") : exeName) +
-           QStringLiteral(".xml");
+    return fromPath(akc::settingsFilePath(toPath(ProgramFolder()),
+                                          toPath(exeName.isEmpty() ? QStringLiteral("akcentum") : exeName)));
 }
 
 QString historyFilePath() {

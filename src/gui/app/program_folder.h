@@ -11,8 +11,8 @@ QString ProgramFolder();
 QString dataFolder();
 // The homograph dictionary named in the settings (a bare name lies in the data folder).
 QString dictionaryFile(const QString& nameFromSettings);
-// The settings file: "<executable name>.xml" in the program folder when
-// AKCENTUM_PROGRAM_DIR is set, otherwise the settings store's default place.
+// The settings file: "<executable name>.xml" in the user's configuration folder, or a
+// portable copy already in the program folder (akc::settingsFilePath).
 QString settingsFilePath();
 // The recent-files list, beside the settings file whatever the working folder.
 QString historyFilePath();

@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -251,6 +252,8 @@ void LexiconsController::SaveIndexPLSMenuItemClick() {
     }
     const auto start = now();
     m_services.setStatusText(QStringLiteral("Cохранение. Ждите...")); // the first letter is a Latin C
+    // The configuration folder of a first run may not exist yet.
+    QDir().mkpath(QFileInfo(indexFilePath()).absolutePath());
     runWithIndex(
         [file = toPath(indexFilePath())](IndexJob& j, akc::Progress& p) {
             j.stopped = !akc::SavePLSIndexFile(j.index, file, p);
@@ -383,6 +386,7 @@ void LexiconsController::runEnding() {
     // Written here and now: the window is closing, there is no command to wait for.
     if (PLSIndexReady && autoload() && !QFileInfo(indexFilePath()).exists()) {
         try {
+            QDir().mkpath(QFileInfo(indexFilePath()).absolutePath());
             akc::SavePLSIndexFile(PLSIndex, toPath(indexFilePath()));
         } catch (const akc::UserError& e) {
             showMessage(qs(e.what()));

@@ -1,6 +1,7 @@
 // TForm1: start-up, the page switch and shut-down. The window runs the order; each
 // controller does its part through its hooks.
 #include "app/background_work.h"
+#include "app/file_name_completion.h"
 #include "app/qt_translation.h"
 #include "app/window_services.h"
 #include "common/qt_text.h"
@@ -26,6 +27,7 @@ namespace akc::gui {
 void TForm1::FormCreate() {
     FirstActivation = true;
     loadQtRussianStrings();
+    completeFileNamesInPlace();
     // The speech engine (TTSInit) starts with its controller; the PLS index buffers
     // and the lower-case text start here once their subsystems exist.
 }

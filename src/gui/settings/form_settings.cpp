@@ -7,8 +7,6 @@
 #include <QAbstractSlider>
 #include <QAction>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -44,12 +42,6 @@ SettingsFile::~SettingsFile() {
         form->m_file = nullptr;
     if (g_current == this)
         g_current = m_previous;
-}
-
-QString SettingsFile::defaultPath() {
-    const QString folder = QCoreApplication::applicationDirPath();
-    const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    return qs(akc::settingsFilePath(utf8(folder), utf8(exe.isEmpty() ? QStringLiteral("akcentum") : exe)));
 }
 
 SettingsFile* SettingsFile::current() {

@@ -42,9 +42,6 @@ public:
     SettingsFile(const SettingsFile&) = delete;
     SettingsFile& operator=(const SettingsFile&) = delete;
 
-    // "<executable name>.xml" beside the program, or in ~/.config/akcentum/ when the
-    // program folder cannot be written.
-    static QString defaultPath();
     // The instance most recently constructed and still alive; forms use it when
     // they are given none.
     static SettingsFile* current();

@@ -111,8 +111,8 @@ void ReadingStrip::buildReadingButtons(QWidget* parent, QHBoxLayout* row) {
     ToolBar1->setIconSize(QSize(32, 32));
     ToolButtonPlay =
         addToolButton(ToolBar1, "ToolButtonPlay", QStyle::SP_MediaPlay, QStringLiteral("Читать"));
-    ToolButtonPause = addToolButton(ToolBar1, "ToolButtonPause", QStyle::SP_MediaPause,
-                                    QStringLiteral("Пауза/Продолжение"));
+    ToolButtonPause =
+        addToolButton(ToolBar1, "ToolButtonPause", QStyle::SP_MediaPause, QStringLiteral("Пауза"));
     ToolButtonPause->setCheckable(true);
     row->addWidget(ToolBar1);
 }
@@ -130,9 +130,11 @@ void ReadingStrip::buildRecording(QWidget* parent, QHBoxLayout* row) {
     row->addWidget(ReadWordButton);
 }
 
+// The pause symbol stays: a ▶ here would be a second "Читать" beside the first. The
+// button held down and its hint tell that reading waits.
 void ReadingStrip::setPauseImage(bool pressed) {
-    ToolButtonPause->setIcon(withFadedDisabled(
-        ToolButtonPause->style()->standardIcon(pressed ? QStyle::SP_MediaPlay : QStyle::SP_MediaPause)));
+    ToolButtonPause->setToolTip(pressed ? QStringLiteral("Продолжить чтение (сейчас пауза)")
+                                        : QStringLiteral("Пауза"));
 }
 
 void ReadingStrip::setButtonEnabled(QToolButton* button, bool enabled) {

@@ -29,7 +29,7 @@ public:
     // A tool-bar button follows its tool-bar action: both change together, or the bar
     // would enable the button again whenever the action changes.
     static void setButtonEnabled(QToolButton* button, bool enabled);
-    // The pause button's image: pause while released, play (resume) while pressed.
+    // The pause button held down (reading waits) or not, and its hint; its symbol stays.
     void setPauseImage(bool pressed);
     // The encoder library was found: MP3 may be chosen.
     bool mp3Available = false;

@@ -1,6 +1,6 @@
 // RecordingController: "Запись аудиофайлов", the text files of TAudioForm recorded one
-// after another into numbered parts, one part per chapter or one M4B each, with the file
-// counter and Stop ending the batch.
+// after another into numbered parts, one part per chapter (in a folder named after the
+// book) or one M4B each, with the file counter and Stop ending the batch.
 #include "app/background_work.h"
 #include "app/window_services.h"
 #include "common/qt_text.h"
@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 
 namespace akc::gui {
@@ -43,6 +44,15 @@ QLabel* fileCounter(QWidget* window) {
     return window->findChild<QLabel*>(QStringLiteral("ProgressMeterStaticText"));
 }
 
+// A book's options in the batch: by chapters, each book's "001 Глава…" files go into a
+// folder of its own named after the book, so one book's chapters never replace another's.
+speech::RecordingOptions bookOptions(const std::string& file, akc::AudioSplit split,
+                                     speech::RecordingOptions options) {
+    if (split == akc::AudioSplit::ByChapters)
+        options.outputFolder = speech::recordingBaseName(file, options.outputFolder);
+    return options;
+}
+
 // One text file: numbered parts, one part per chapter, or one M4B beside the parts' place.
 speech::RecordingResult recordTextFile(speech::Recorder& recorder, const std::string& file,
                                        akc::AudioFileFormat format, akc::AudioSplit split,
@@ -53,6 +63,13 @@ speech::RecordingResult recordTextFile(speech::Recorder& recorder, const std::st
     const OpenedDocument doc = openDocument(file);
     const Lines& lines = doc.viewLines;
     options.book = akc::bookInfoFor(file, lines, doc.isBook() ? &doc.book : nullptr);
+    options = bookOptions(file, split, std::move(options));
+    if (split == akc::AudioSplit::ByChapters) {
+        std::error_code ec;
+        std::filesystem::create_directories(options.outputFolder, ec);
+        if (ec)
+            throw UserError("Не удалось создать папку " + options.outputFolder + ": " + ec.message());
+    }
     const std::string base = speech::recordingBaseName(file, options.outputFolder);
     if (format == akc::AudioFileFormat::M4b)
         return recorder.recordAudiobook(lines, base + ".m4b", options);
@@ -103,7 +120,8 @@ bool RecordingController::clearEarlierBatchParts(const QStringList& files,
         return true;
     std::vector<std::string> earlier;
     for (const QString& f : files)
-        for (std::string& e : speech::earlierRecordingFiles(toPath(f), options))
+        for (std::string& e :
+             speech::earlierRecordingFiles(toPath(f), bookOptions(toPath(f), settings.split, options)))
             if (std::find(earlier.begin(), earlier.end(), e) == earlier.end())
                 earlier.push_back(std::move(e));
     if (earlier.empty())

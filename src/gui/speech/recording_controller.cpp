@@ -123,13 +123,17 @@ speech::RecordingOptions RecordingController::baseOptions(const akc::RecordingSe
 
 // MP3 wanted: the settings must allow it and the library be there; the encoder record
 // is built from the settings.
-std::string RecordingController::speedKey(bool mp3) const {
-    return m_speech.engine().voice() + (mp3 ? " mp3" : "");
+// Encoding AAC or MP3 costs as much as speaking or more: each format has its own speed.
+std::string RecordingController::speedKey(akc::AudioFileFormat format) const {
+    const char* suffix = format == akc::AudioFileFormat::Mp3   ? " mp3"
+                         : format == akc::AudioFileFormat::M4b ? " m4b"
+                                                               : "";
+    return m_speech.engine().voice() + suffix;
 }
 
 bool RecordingController::formatAllowed(akc::AudioFileFormat format, speech::RecordingOptions& options) {
     options.mp3 = false;
-    m_mp3Chosen = false;
+    m_formatChosen = format;
     if (format != akc::AudioFileFormat::Mp3)
         return true;
     const akc::RecordingSettings& rs = m_services.options().values().recording;
@@ -144,7 +148,6 @@ bool RecordingController::formatAllowed(akc::AudioFileFormat format, speech::Rec
         return false;
     }
     options.mp3 = true;
-    m_mp3Chosen = true;
     options.encoderConfig = speech::BuildEncoderConfig(rs.mp3);
     return true;
 }
@@ -165,7 +168,8 @@ void RecordingController::setRecordingControls(bool recording) {
 
 // The selection, or (confirmed with the time estimate) the whole document; false, after
 // a message when there is nothing to say, when nothing is to be recorded.
-bool RecordingController::chooseRecordingLines(bool mp3, Lines& lines, bool& wholeDocument) {
+bool RecordingController::chooseRecordingLines(akc::AudioFileFormat format, Lines& lines,
+                                               bool& wholeDocument) {
     DocumentView& v = m_document.view();
     const QTextCursor c = v.view()->textCursor();
     wholeDocument = !c.hasSelection();
@@ -186,7 +190,7 @@ bool RecordingController::chooseRecordingLines(bool mp3, Lines& lines, bool& who
         return true;
     // The time from this voice's speed measured by an earlier recording; the first one
     // shows it in the status line once its first seconds are measured.
-    const auto measured = m_measuredSpeed.find(speedKey(mp3));
+    const auto measured = m_measuredSpeed.find(speedKey(format));
     const QString question =
         QStringLiteral("Нет выделенного текста. Записать весь текст?\r\n") +
         (measured == m_measuredSpeed.end()
@@ -258,14 +262,12 @@ void RecordingController::SaveAudioButtonClick() {
         return;
     Lines lines;
     bool wholeDocument = true;
-    if (!chooseRecordingLines(options.mp3, lines, wholeDocument))
+    if (!chooseRecordingLines(settings.format, lines, wholeDocument))
         return;
     options.book = documentBook(lines, wholeDocument);
-    // An audiobook's tags and chapter MP3s carry the book's title and author (a WAV has
-    // no tags to carry them).
+    // An audiobook's tags and chapter files carry the book's title and author.
     const bool tagged =
-        settings.format == akc::AudioFileFormat::M4b ||
-        (settings.format == akc::AudioFileFormat::Mp3 && settings.split == akc::AudioSplit::ByChapters);
+        settings.format == akc::AudioFileFormat::M4b || settings.split == akc::AudioSplit::ByChapters;
     if (tagged && !confirmBookTags(options.book))
         return;
     QString name;
@@ -379,7 +381,8 @@ bool RecordingController::runRecording(std::function<void(speech::Recorder&, Rec
             out->charsPerSecond = recorder.charsPerSecond();
             return out;
         },
-        [this, key = speedKey(m_mp3Chosen), then = std::move(then)](std::shared_ptr<RecordingOutcome> out) {
+        [this, key = speedKey(m_formatChosen),
+         then = std::move(then)](std::shared_ptr<RecordingOutcome> out) {
             if (out->error.empty() && out->charsPerSecond > 0)
                 m_measuredSpeed[key] = out->charsPerSecond;
             then(*out);

@@ -47,7 +47,7 @@ private:
     // The format's needs: MP3 asks for the settings' permission and the library.
     bool formatAllowed(akc::AudioFileFormat format, speech::RecordingOptions& options);
     // wholeDocument: no selection, the whole text is recorded.
-    bool chooseRecordingLines(bool mp3, Lines& lines, bool& wholeDocument);
+    bool chooseRecordingLines(akc::AudioFileFormat format, Lines& lines, bool& wholeDocument);
     // The open document's title, authors and chapters (of the selection when one is recorded).
     BookInfo documentBook(const Lines& lines, bool wholeDocument) const;
     // The title and author the user confirms; false when cancelled.
@@ -100,10 +100,10 @@ private:
     speech::LameLibrary m_lame;
     bool m_mp3Available = false;
     QString m_documentName; // the open document's file
-    // Characters a second of the recordings made, by voice (and MP3 or not).
+    // Characters a second of the recordings made, by voice and format.
     std::map<std::string, double> m_measuredSpeed;
-    bool m_mp3Chosen = false; // the recording being started makes MP3
-    std::string speedKey(bool mp3) const;
+    akc::AudioFileFormat m_formatChosen = akc::AudioFileFormat::Wav; // of the recording being started
+    std::string speedKey(akc::AudioFileFormat format) const;
 };
 
 } // namespace akc::gui

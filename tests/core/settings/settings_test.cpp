@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -128,10 +129,12 @@ TEST(SettingsStore, SaveFailureIsReported) {
     EXPECT_TRUE(fs::exists(target / "keep.txt"));
 }
 
-TEST(SettingsFilePath, ProgramFolderOrUserConfigFolder) {
+// The user's configuration folder, even when the program folder could be written (a
+// program installed into ~/.local/bin); a settings file already beside the program stays.
+TEST(SettingsFilePath, UserConfigFolderOrAPortableCopy) {
     struct Case {
         const char* folder;
-        bool writable;
+        bool inProgramFolder;
         const char* xdg;
         const char* home;
         const char* expected;
@@ -139,16 +142,28 @@ TEST(SettingsFilePath, ProgramFolderOrUserConfigFolder) {
     const Case cases[] = {
         {"/opt/akc/", true, "/x", "/home/u", "/opt/akc/akcentum.xml"},
         {"/opt/akc", true, nullptr, nullptr, "/opt/akc/akcentum.xml"},
+        {"/opt/akc", false, nullptr, nullptr, "/opt/akc/akcentum.xml"},
         {"/usr/bin/", false, "/x/cfg", "/home/u", "/x/cfg/akcentum/akcentum.xml"},
         {"/usr/bin/", false, nullptr, "/home/u", "/home/u/.config/akcentum/akcentum.xml"},
         {"/usr/bin/", false, "", "/home/u", "/home/u/.config/akcentum/akcentum.xml"},
         {"/usr/bin/", false, "relative", "/home/u", "/home/u/.config/akcentum/akcentum.xml"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(settingsFilePath(c.folder, "akcentum", c.writable, c.xdg, c.home), c.expected) << c.folder;
+        EXPECT_EQ(settingsFilePath(c.folder, "akcentum", c.inProgramFolder, c.xdg, c.home), c.expected)
+            << c.folder;
 
-    TempDir dir;
+    // A program folder that can be written holds no settings until a copy is put there.
+    TempDir dir, config;
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    const std::string before = old ? old : "";
+    ::setenv("XDG_CONFIG_HOME", config.path.c_str(), 1);
+    EXPECT_EQ(settingsFilePath(dir.path.string(), "prog"), (config.path / "akcentum" / "prog.xml").string());
+    std::ofstream(dir.path / "prog.xml") << "<settings/>";
     EXPECT_EQ(settingsFilePath(dir.path.string(), "prog"), (dir.path / "prog.xml").string());
+    if (old)
+        ::setenv("XDG_CONFIG_HOME", before.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
 }
 
 // Found by the settings fuzz target: a value holding a carriage return was written as it

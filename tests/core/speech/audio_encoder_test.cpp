@@ -143,6 +143,60 @@ TEST(Mp3Encoder, Id3v24TagsWithTheCoverInFront) {
     EXPECT_EQ(probe(dir.path("t.mp3")).decoded, 22050);
 }
 
+// The tags follow the samples: a player reads them, and the samples stay exactly as many
+// as were written (an odd-sized text is padded, not read as sound).
+TEST(WavEncoder, InfoTagsAfterTheSamplesReadBackByAPlayer) {
+    akc::test::TempDir dir;
+    AudioMetadata m;
+    m.title = "Том 1. Часть вторая. II";
+    m.artist = "Лев Толстой";
+    m.album = "Война и мир";
+    m.track = 27;
+    m.trackCount = 164;
+    const std::size_t frames = 22050 + 3;
+    for (const bool tagged : {true, false}) {
+        SCOPED_TRACE(tagged ? "tagged" : "untagged");
+        const std::string path = dir.path(tagged ? "t.wav" : "u.wav");
+        auto e = makeWavEncoder();
+        e->open(path, {22050, 1, 16}, tagged ? m : AudioMetadata{});
+        writeAll(*e, tone(frames, 1));
+        e->finish();
+        const WavInfo info = readWavInfo(path);
+        EXPECT_EQ(info.dataBytes, frames * 2);
+        EXPECT_EQ(info.riffSize + 8, fs::file_size(path));
+        EXPECT_EQ(tagged, fs::file_size(path) > kWavHeaderBytes + frames * 2);
+        const auto probed = probe(path);
+        ASSERT_TRUE(probed.opened);
+        EXPECT_EQ(probed.decoded, static_cast<std::int64_t>(frames));
+        EXPECT_EQ(probed.tags.at("title"), tagged ? m.title : "");
+        EXPECT_EQ(probed.tags.at("artist"), tagged ? m.artist : "");
+        EXPECT_EQ(probed.tags.at("album"), tagged ? m.album : "");
+        EXPECT_EQ(probed.tags.at("track"), tagged ? "27" : "");
+    }
+}
+
+// Speech is mono; the channels chosen on the settings page are what the MP3 carries.
+TEST(Mp3Encoder, MonoSpeechIsEncodedWithTheChannelsChosen) {
+    akc::test::TempDir dir;
+    for (const int channelsIndex : {0, 1, 2}) {
+        SCOPED_TRACE(channelsIndex);
+        Mp3Settings settings;
+        settings.sampleRateIndex = 7; // 44100 Hz
+        settings.channelsIndex = channelsIndex;
+        settings.bitrateIndex = 11; // 128 kbps
+        const std::size_t frames = 2 * 44100 + 77;
+        auto e = makeMp3Encoder(lame(), BuildEncoderConfig(settings));
+        e->open(dir.path("s.mp3"), {44100, 1, 16}, {});
+        writeAll(*e, tone(frames, 1));
+        e->finish();
+        const auto probed = probe(dir.path("s.mp3"));
+        ASSERT_TRUE(probed.opened);
+        EXPECT_EQ(probed.channels, channelsIndex == 0 ? 1 : 2);
+        EXPECT_EQ(probed.sampleRate, 44100);
+        EXPECT_EQ(probed.decoded, static_cast<std::int64_t>(frames));
+    }
+}
+
 TEST(AudioMetadata, OnlyAJpegOrPngOfAtMostTenMegabytesIsACover) {
     struct Case {
         CoverImage cover;

@@ -26,6 +26,7 @@ struct Probed {
     std::string codec;        // of the audio stream
     std::int64_t decoded = 0; // samples per channel the decoder gives back
     int sampleRate = 0;
+    int channels = 0;
     std::vector<ProbedChapter> chapters;
     std::map<std::string, std::string> tags;
     bool cover = false; // an attached picture stream
@@ -43,7 +44,7 @@ inline Probed probe(const std::string& path) {
     if (avformat_open_input(&fmt, path.c_str(), nullptr, nullptr) < 0)
         return p;
     p.opened = avformat_find_stream_info(fmt, nullptr) >= 0;
-    for (const char* key : {"title", "artist", "album", "genre"})
+    for (const char* key : {"title", "artist", "album", "genre", "track"})
         p.tags[key] = tagOf(fmt->metadata, key);
     for (unsigned i = 0; i < fmt->nb_chapters; ++i) {
         const AVChapter* c = fmt->chapters[i];
@@ -62,6 +63,7 @@ inline Probed probe(const std::string& path) {
         const AVCodecParameters* par = fmt->streams[audio]->codecpar;
         p.codec = avcodec_get_name(par->codec_id);
         p.sampleRate = par->sample_rate;
+        p.channels = par->ch_layout.nb_channels;
         const AVCodec* codec = avcodec_find_decoder(par->codec_id);
         AVCodecContext* dec = avcodec_alloc_context3(codec);
         avcodec_parameters_to_context(dec, par);
