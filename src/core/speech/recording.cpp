@@ -108,6 +108,12 @@ Recorder::Recorder(Engine& engine, LameLibrary* lame, Progress& progress)
 
 bool Recorder::speakInto(const Lines& lines, int pauseMs, EncoderSink& sink,
                          const std::function<void(std::size_t)>& beforeLine) {
+    if (m_jobs > 1 && !m_workersTried) {
+        m_workersTried = true;
+        m_workers = makePieceSynthesisers(m_engine, m_jobs, m_workerProgram);
+    }
+    if (!m_workers.empty())
+        return speakInParallel(lines, pauseMs, sink, beforeLine);
     const auto previous = m_engine.audioOutputStream();
     // The engine holds the sink only while these lines are spoken.
     m_engine.setAudioOutputStream(std::shared_ptr<AudioSink>(&sink, [](AudioSink*) {}));
@@ -147,6 +153,42 @@ bool Recorder::speakInto(const Lines& lines, int pauseMs, EncoderSink& sink,
     return complete;
 }
 
+bool Recorder::speakInParallel(const Lines& lines, int pauseMs, EncoderSink& sink,
+                               const std::function<void(std::size_t)>& beforeLine) {
+    std::vector<std::string> texts;
+    texts.reserve(lines.size());
+    ParagraphPauses pauses(pauseMs);
+    for (const std::string& line : lines) {
+        std::string spoken = pauses.spoken(line);
+        // As ReadText takes it.
+        if (spoken.starts_with("\xEF\xBB\xBF"))
+            spoken.erase(0, 3);
+        texts.push_back(std::move(spoken));
+    }
+    // A few pieces ahead per worker keep them busy; more would only hold samples.
+    ParallelSynthesis synthesis(m_workers, std::move(texts), 4 * m_workers.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (beforeLine)
+            beforeLine(i);
+        PieceAudio audio;
+        if (!synthesis.next(audio, [this] { return m_progress.cancelled(); }))
+            return false; // the line was not spoken
+        if (!audio.error.empty())
+            throw UserError("Не удалось озвучить строку \"" + std::string(cutToBytes(lines[i], 80)) +
+                            (lines[i].size() > 80 ? "..." : "") + "\": " + audio.error);
+        sink.write(audio.samples.data(), audio.samples.size());
+        m_progress.step();
+        m_doneChars += codePointCount(lines[i]);
+        showWhereItStands();
+        takeNotice(audio.notice);
+        if (const std::string e = sink.error(); !e.empty())
+            throw UserError(e);
+        if (m_progress.cancelled())
+            return i + 1 == lines.size();
+    }
+    return true;
+}
+
 void Recorder::SaveTextToWav(const Lines& partLines, const std::string& wav, int pauseMs) {
     auto encoder = makeWavEncoder();
     encoder->open(wav, m_engine.audioFormat(), {});
@@ -160,14 +202,20 @@ bool Recorder::formatLearned() {
 }
 
 void Recorder::takeNotice() {
-    if (!m_notice.empty())
-        return;
-    m_notice = m_engine.takeNotice();
-    if (!m_notice.empty())
-        m_progress.inner().status(m_notice);
+    if (m_notice.empty())
+        takeNotice(m_engine.takeNotice());
 }
 
-void Recorder::startRecording(std::size_t totalChars) {
+void Recorder::takeNotice(const std::string& notice) {
+    if (!m_notice.empty() || notice.empty())
+        return;
+    m_notice = notice;
+    m_progress.inner().status(m_notice);
+}
+
+void Recorder::startRecording(std::size_t totalChars, const RecordingOptions& options) {
+    m_jobs = std::clamp(options.jobs, 1, kMaxSynthesisJobs);
+    m_workerProgram = options.workerProgram;
     m_progress.restart();
     m_notice.clear();
     m_totalChars = totalChars;
@@ -344,7 +392,8 @@ Recorder::SpliteFileWithBookList(const Lines& lines, const std::string& fileName
         for (const std::string& line : parts[i].lines)
             total += codePointCount(line);
     }
-    startRecording(total);
+    startRecording(total, options);
+    EndWorkers endWorkers{*this};
     m_files = static_cast<int>(parts.size());
     RecordingResult result = recordParts(parts, options, onConversionError);
     result.messages = early.messages;
@@ -353,7 +402,8 @@ Recorder::SpliteFileWithBookList(const Lines& lines, const std::string& fileName
 
 RecordingResult Recorder::recordWhole(const std::string& text, const std::string& wav,
                                       const RecordingOptions& options) {
-    startRecording(codePointCount(text));
+    startRecording(codePointCount(text), options);
+    EndWorkers endWorkers{*this};
     RecordingResult result;
     Part part{withoutExtension(wav), splitLines(text), bookMetadata(options, result)};
     part.metadata.title =
@@ -377,7 +427,8 @@ RecordingResult Recorder::recordAudiobook(const Lines& lines, const std::string&
     std::size_t total = 0;
     for (const std::string& line : lines)
         total += codePointCount(line);
-    startRecording(total);
+    startRecording(total, options);
+    EndWorkers endWorkers{*this};
     RecordingResult result;
     AudioMetadata metadata = bookMetadata(options, result);
     metadata.title = metadata.album.empty() ? std::filesystem::path(m4b).stem().string() : metadata.album;

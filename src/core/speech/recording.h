@@ -9,6 +9,7 @@
 #include "core/speech/encoder_config.h"
 #include "core/speech/engine.h"
 #include "core/speech/lame_layer.h"
+#include "core/speech/parallel_synthesis.h"
 #include "core/text/lines.h"
 #include "core/text/progress.h"
 
@@ -30,6 +31,10 @@ struct RecordingOptions {
     int m4bKbps = kDefaultM4bKbps;
     BookInfo book;           // chapters, authors, title and cover for tags and marks
     OutputOpener openOutput; // tests: a disk that fills
+    // Workers synthesising at once (1: the engine alone); their helper program (empty:
+    // the one beside this program).
+    int jobs = 1;
+    std::string workerProgram;
 };
 
 struct RecordingResult {
@@ -114,6 +119,11 @@ private:
     // False when Stop came before the last line was spoken; throws the sink's failure.
     bool speakInto(const Lines& lines, int pauseMs, EncoderSink& sink,
                    const std::function<void(std::size_t)>& beforeLine = {});
+    // The same with the lines spoken on the workers, their samples taken in order.
+    bool speakInParallel(const Lines& lines, int pauseMs, EncoderSink& sink,
+                         const std::function<void(std::size_t)>& beforeLine);
+    // A piece's notice or failure, from the engine or a worker.
+    void takeNotice(const std::string& notice);
     AudioMetadata bookMetadata(const RecordingOptions& options, RecordingResult& result);
     // The caller's progress, remembering the status line the recording showed last.
     class TrackedProgress : public Progress {
@@ -143,7 +153,7 @@ private:
     bool formatLearned();
     void takeNotice();
     // A recording of totalChars characters begins: the bar and the speed start over.
-    void startRecording(std::size_t totalChars);
+    void startRecording(std::size_t totalChars, const RecordingOptions& options);
     void showWhereItStands();
 
     Engine& m_engine;
@@ -154,6 +164,19 @@ private:
     std::size_t m_doneChars = 0;
     std::chrono::steady_clock::time_point m_started, m_shownAt;
     int m_file = 0, m_files = 0; // the file being written, of how many
+    int m_jobs = 1;
+    std::string m_workerProgram;
+    // The workers of the recording being made, started with its first file.
+    std::vector<std::unique_ptr<PieceSynthesiser>> m_workers;
+    bool m_workersTried = false;
+    struct EndWorkers {
+        Recorder& r;
+        ~EndWorkers() {
+            r.m_workers.clear();
+            r.m_workersTried = false;
+            r.m_jobs = 1;
+        }
+    };
 };
 
 } // namespace akc::speech
