@@ -15,8 +15,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <filesystem>
+#include <optional>
 #include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -131,7 +131,8 @@ private:
         const std::string errorLine = m_child->lastErrorLine();
         m_child->kill();
         if (limitSeconds > 0)
-            out.error = "Программа синтеза речи " + m_args[0] + " не ответила за " + std::to_string(limitSeconds) + " с";
+            out.error = "Программа синтеза речи " + m_args[0] + " не ответила за " +
+                        std::to_string(limitSeconds) + " с";
         else
             out.error = "Программа синтеза речи " + m_args[0] + " " +
                         (status ? ChildProcess::describeStatus(*status) : std::string("закрыла свой вывод"));
@@ -222,7 +223,8 @@ std::vector<std::unique_ptr<PieceSynthesiser>> makePieceSynthesisers(Engine& eng
     if (dynamic_cast<EspeakEngine*>(&engine)) {
         const std::string program = workerProgram.empty() ? speechWorkerPath() : workerProgram;
         for (int i = 0; i < jobs; ++i)
-            workers.push_back(std::make_unique<WorkerProcessSynthesiser>(program, engine.voice(), engine.rate()));
+            workers.push_back(
+                std::make_unique<WorkerProcessSynthesiser>(program, engine.voice(), engine.rate()));
     } else if (auto* command = dynamic_cast<CommandEngine*>(&engine)) {
         for (int i = 0; i < jobs; ++i) {
             auto copy = std::make_unique<CommandEngine>(command->definition(), CommandEngine::Options{false});
@@ -345,13 +347,12 @@ int runSpeechWorker(int in, int out, const std::string& voice, int rate) {
         if (child == 0) {
             MemoryOutput audio;
             synthesiseWithEspeak(job, audio, stress);
-            const std::string answer = std::to_string(audio.data.size()) + " " +
-                                       std::to_string(audio.noticeText.size()) + " 0\n";
-            const bool written =
-                writeAll(out, answer.data(), answer.size()) &&
-                writeAll(out, reinterpret_cast<const char*>(audio.data.data()),
-                         audio.data.size() * sizeof(std::int16_t)) &&
-                writeAll(out, audio.noticeText.data(), audio.noticeText.size());
+            const std::string answer =
+                std::to_string(audio.data.size()) + " " + std::to_string(audio.noticeText.size()) + " 0\n";
+            const bool written = writeAll(out, answer.data(), answer.size()) &&
+                                 writeAll(out, reinterpret_cast<const char*>(audio.data.data()),
+                                          audio.data.size() * sizeof(std::int16_t)) &&
+                                 writeAll(out, audio.noticeText.data(), audio.noticeText.size());
             ::_exit(written ? 0 : 1);
         }
         int status = 0;

@@ -42,7 +42,8 @@ class PieceSynthesiser {
 public:
     virtual ~PieceSynthesiser() = default;
     // False when `stopped` said so before the piece was done (nothing of it is kept).
-    virtual bool synthesise(const std::string& text, PieceAudio& out, const std::function<bool()>& stopped) = 0;
+    virtual bool synthesise(const std::string& text, PieceAudio& out,
+                            const std::function<bool()>& stopped) = 0;
 };
 
 // Drives an engine of its own: the text is spoken as reading and recording speak it
@@ -89,7 +90,7 @@ private:
     std::size_t m_taken = 0; // the next piece next() returns
     std::map<std::size_t, PieceAudio> m_done;
     bool m_stop = false;
-    bool m_failed = false;               // a piece failed: no more are begun
+    bool m_failed = false;                // a piece failed: no more are begun
     std::atomic<bool> m_stopFlag = false; // m_stop, for the workers' synthesis
     std::vector<std::thread> m_threads;
 };

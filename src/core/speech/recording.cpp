@@ -112,8 +112,30 @@ bool Recorder::speakInto(const Lines& lines, int pauseMs, EncoderSink& sink,
         m_workersTried = true;
         m_workers = makePieceSynthesisers(m_engine, m_jobs, m_workerProgram);
     }
-    if (!m_workers.empty())
-        return speakInParallel(lines, pauseMs, sink, beforeLine);
+    // The encoders are the caller's again once everything queued has been encoded, on
+    // whatever way this ends.
+    struct Drain {
+        EncoderSink& sink;
+        ~Drain() { sink.drain(); }
+    } drain{sink};
+    m_fileSamples = m_audioSamples;
+    const bool complete = m_workers.empty() ? speakInProcess(lines, pauseMs, sink, beforeLine)
+                                            : speakInParallel(lines, pauseMs, sink, beforeLine);
+    sink.drain();
+    if (const std::string e = sink.error(); !e.empty())
+        throw UserError(e);
+    return complete;
+}
+
+void Recorder::lineDone(const std::string& line, const EncoderSink& sink) {
+    m_progress.step();
+    m_doneChars += codePointCount(line);
+    m_audioSamples = m_fileSamples + sink.written();
+    showWhereItStands();
+}
+
+bool Recorder::speakInProcess(const Lines& lines, int pauseMs, EncoderSink& sink,
+                              const std::function<void(std::size_t)>& beforeLine) {
     const auto previous = m_engine.audioOutputStream();
     // The engine holds the sink only while these lines are spoken.
     m_engine.setAudioOutputStream(std::shared_ptr<AudioSink>(&sink, [](AudioSink*) {}));
@@ -136,9 +158,7 @@ bool Recorder::speakInto(const Lines& lines, int pauseMs, EncoderSink& sink,
                 complete = false; // the line was cut off
             }
         }
-        m_progress.step();
-        m_doneChars += codePointCount(lines[i]);
-        showWhereItStands();
+        lineDone(lines[i], sink);
         takeNotice();
         // A fault of the voice (a speech program that failed): the part is not complete.
         if (const std::string e = m_engine.takeError(); !e.empty())
@@ -177,9 +197,7 @@ bool Recorder::speakInParallel(const Lines& lines, int pauseMs, EncoderSink& sin
             throw UserError("Не удалось озвучить строку \"" + std::string(cutToBytes(lines[i], 80)) +
                             (lines[i].size() > 80 ? "..." : "") + "\": " + audio.error);
         sink.write(audio.samples.data(), audio.samples.size());
-        m_progress.step();
-        m_doneChars += codePointCount(lines[i]);
-        showWhereItStands();
+        lineDone(lines[i], sink);
         takeNotice(audio.notice);
         if (const std::string e = sink.error(); !e.empty())
             throw UserError(e);
@@ -220,6 +238,8 @@ void Recorder::startRecording(std::size_t totalChars, const RecordingOptions& op
     m_notice.clear();
     m_totalChars = totalChars;
     m_doneChars = 0;
+    m_audioSamples = m_fileSamples = 0;
+    m_sampleRate = 0;
     m_started = std::chrono::steady_clock::now();
     m_shownAt = m_started;
     m_file = m_files = 0;
@@ -233,8 +253,9 @@ double Recorder::charsPerSecond() const {
     return seconds > 0 && m_doneChars > 0 ? double(m_doneChars) / seconds : 0;
 }
 
-// The share done, and from the voice's speed measured so far (after its first seconds)
-// the time left; the file among the files.
+// The share done, the audio written and how much faster than real time it is made,
+// and from the speed measured so far (after the first seconds) the time left; the file
+// among the files.
 void Recorder::showWhereItStands() {
     m_progress.setPosition(static_cast<std::int64_t>(std::min(m_doneChars, m_totalChars)));
     const auto now = std::chrono::steady_clock::now();
@@ -244,11 +265,19 @@ void Recorder::showWhereItStands() {
     std::string detail;
     if (m_files > 1)
         detail += " Файл " + std::to_string(m_file) + " из " + std::to_string(m_files) + ".";
+    const std::size_t done = std::min(m_doneChars, m_totalChars);
+    detail += " " + std::to_string(done * 100 / m_totalChars) + "%";
+    if (m_sampleRate > 0) {
+        const double audio = double(m_audioSamples) / m_sampleRate;
+        const double wall = std::chrono::duration<double>(now - m_started).count();
+        char speed[32];
+        std::snprintf(speed, sizeof speed, "%.1f", wall > 0 ? audio / wall : 0.0);
+        detail += ", записано " + clockTime(static_cast<long long>(audio)) + " звука, ×" + speed;
+    }
     const double speed = charsPerSecond();
     if (speed > 0) {
-        const auto left =
-            static_cast<long long>(double(m_totalChars - std::min(m_doneChars, m_totalChars)) / speed);
-        detail += " Осталось ~ " + clockTime(left);
+        const auto left = static_cast<long long>(double(m_totalChars - done) / speed);
+        detail += ", осталось ~ " + clockTime(left);
     }
     m_progress.detail(detail);
 }
@@ -283,6 +312,7 @@ bool Recorder::recordPart(const Part& part, const RecordingOptions& options, Rec
     if (!formatLearned())
         return false; // stopped before anything was written
     const AudioFormat format = m_engine.audioFormat();
+    m_sampleRate = format.sampleRate * std::max(format.channels, 1);
     const std::string wavName = part.base + ".wav";
     std::unique_ptr<AudioEncoder> mp3, wav;
     if (options.mp3 && (!m_lame || !m_lame->loaded())) {
@@ -442,14 +472,17 @@ RecordingResult Recorder::recordAudiobook(const Lines& lines, const std::string&
         result.notWritten.push_back(m4b);
         return result;
     }
+    const AudioFormat format = m_engine.audioFormat();
+    m_sampleRate = format.sampleRate * std::max(format.channels, 1);
     auto encoder = makeM4bEncoder(options.m4bKbps);
     try {
         encoder->setOutputOpener(options.openOutput);
-        encoder->open(m4b, m_engine.audioFormat(), metadata);
+        encoder->open(m4b, format, metadata);
         EncoderSink sink({encoder.get()});
+        // The mark goes in on the encoding thread, after the samples before it.
         const bool complete = speakInto(lines, options.pauseMs, sink, [&](std::size_t line) {
             if (auto it = marks.find(line); it != marks.end())
-                encoder->markChapter(it->second);
+                sink.post([&encoder, title = it->second] { encoder->markChapter(title); });
         });
         if (complete)
             encoder->finish();

@@ -119,11 +119,15 @@ private:
     // False when Stop came before the last line was spoken; throws the sink's failure.
     bool speakInto(const Lines& lines, int pauseMs, EncoderSink& sink,
                    const std::function<void(std::size_t)>& beforeLine = {});
-    // The same with the lines spoken on the workers, their samples taken in order.
+    bool speakInProcess(const Lines& lines, int pauseMs, EncoderSink& sink,
+                        const std::function<void(std::size_t)>& beforeLine);
+    // The lines spoken on the workers, their samples taken in order.
     bool speakInParallel(const Lines& lines, int pauseMs, EncoderSink& sink,
                          const std::function<void(std::size_t)>& beforeLine);
     // A piece's notice or failure, from the engine or a worker.
     void takeNotice(const std::string& notice);
+    // A line was spoken into the sink: the bar, the figures.
+    void lineDone(const std::string& line, const EncoderSink& sink);
     AudioMetadata bookMetadata(const RecordingOptions& options, RecordingResult& result);
     // The caller's progress, remembering the status line the recording showed last.
     class TrackedProgress : public Progress {
@@ -162,6 +166,9 @@ private:
     std::string m_notice;
     std::size_t m_totalChars = 0; // of the whole recording, every file's
     std::size_t m_doneChars = 0;
+    std::uint64_t m_audioSamples = 0; // written, of every file
+    std::uint64_t m_fileSamples = 0;  // written before the file being written
+    int m_sampleRate = 0;
     std::chrono::steady_clock::time_point m_started, m_shownAt;
     int m_file = 0, m_files = 0; // the file being written, of how many
     int m_jobs = 1;

@@ -96,8 +96,8 @@ std::string difference(const std::string& a, const std::string& b) {
     std::size_t at = 0;
     while (at < a.size() && at < b.size() && a[at] == b[at])
         ++at;
-    return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ", first difference at byte " +
-           std::to_string(at);
+    return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) +
+           ", first difference at byte " + std::to_string(at);
 }
 
 } // namespace
@@ -152,7 +152,8 @@ TEST(ParallelRecording, OneWorkerAndSeveralGiveTheSamePieces) {
     for (const std::string& line : bookLines())
         texts.push_back(pauses.spoken(line));
     auto synthesised = [&](int workers) {
-        std::vector<std::unique_ptr<PieceSynthesiser>> w = makePieceSynthesisers(engine(), 2, workerProgram());
+        std::vector<std::unique_ptr<PieceSynthesiser>> w =
+            makePieceSynthesisers(engine(), 2, workerProgram());
         w.resize(static_cast<std::size_t>(workers));
         if (workers > 2)
             for (std::size_t i = 2; i < w.size(); ++i)
@@ -203,7 +204,8 @@ TEST(ParallelRecording, StopLeavesNoWorkerAndNoHalfFile) {
     akc::test::TempDir chapters;
     RecordingOptions all = withJobs(1);
     all.byChapters = true;
-    Recorder(engine(), &lame(), nullProgress()).SpliteFileWithBookList(lines, (chapters.dir() / "c.wav").string(), all, {});
+    Recorder(engine(), &lame(), nullProgress())
+        .SpliteFileWithBookList(lines, (chapters.dir() / "c.wav").string(), all, {});
     for (int ms : {1, 40, 150, 400}) {
         akc::test::TempDir dir;
         struct Timed : Progress {
@@ -218,7 +220,8 @@ TEST(ParallelRecording, StopLeavesNoWorkerAndNoHalfFile) {
         // Only the chapters told written are there, each whole.
         EXPECT_EQ(namesIn(dir.dir()).size(), r.files.size()) << ms;
         for (const std::string& f : r.files)
-            EXPECT_EQ(difference(readWholeFile(f), readWholeFile((chapters.dir() / fs::path(f).filename()).string())),
+            EXPECT_EQ(difference(readWholeFile(f),
+                                 readWholeFile((chapters.dir() / fs::path(f).filename()).string())),
                       "")
                 << f;
         EXPECT_TRUE(workerChildren().empty()) << ms;
