@@ -58,61 +58,71 @@ private:
     std::vector<std::int16_t>& m_samples;
 };
 
-// The helper process that speaks with espeak-ng: a request is the text's byte count on a
-// line and the text; the answer is "samples noticeBytes errorBytes" on a line, then the
-// samples (16 bit, this machine's order), the notice and the error.
+// The helper process that speaks with espeak-ng. A request is the number of texts on a
+// line, then each text's byte count on a line and the text; the answer is, for each
+// text, "samples noticeBytes errorBytes" on a line, then the samples (16 bit, this
+// machine's order), the notice and the error.
 class WorkerProcessSynthesiser : public PieceSynthesiser {
 public:
     WorkerProcessSynthesiser(std::string program, std::string voice, int rate)
         : m_args{std::move(program), "--voice", std::move(voice), "--rate", std::to_string(rate)} {}
 
-    bool synthesise(const std::string& text, PieceAudio& out, const std::function<bool()>& stopped) override {
+    bool synthesise(const std::vector<std::string>& texts, std::vector<PieceAudio>& out,
+                    const std::function<bool()>& stopped) override {
+        out.assign(texts.size(), {});
         if (!m_child) {
             try {
                 m_child = std::make_unique<ChildProcess>(m_args, ChildProcess::Streams{true, true});
             } catch (const std::system_error& e) {
-                out.error = "Не удалось запустить " + m_args[0] + ": " + e.code().message();
+                out.front().error = "Не удалось запустить " + m_args[0] + ": " + e.code().message();
                 return true;
             }
         }
-        const int limit = commandTimeoutSeconds(CommandVoice{}, codePointCount(text));
+        std::size_t chars = 0;
+        std::string request = std::to_string(texts.size()) + "\n";
+        for (const std::string& t : texts) {
+            chars += codePointCount(t);
+            request += std::to_string(t.size()) + "\n" + t;
+        }
+        const int limit = commandTimeoutSeconds(CommandVoice{}, chars);
         const auto deadline = Clock::now() + std::chrono::seconds(limit);
-        const std::string request = std::to_string(text.size()) + "\n" + text;
         if (!m_child->writeInput(request, deadline, [&] { return !stopped(); })) {
             if (stopped())
                 return end();
-            return failed(out, Clock::now() >= deadline ? limit : 0);
+            return failed(out.front(), Clock::now() >= deadline ? limit : 0);
         }
         std::string buf;
-        std::size_t headerEnd = std::string::npos, samples = 0, notice = 0, error = 0;
-        for (;;) {
-            if (stopped())
-                return end();
-            if (Clock::now() >= deadline)
-                return failed(out, limit);
-            const auto r = m_child->readOutput(buf, std::chrono::milliseconds(50));
-            if (r == ChildProcess::Read::Eof)
-                return failed(out, 0);
-            if (headerEnd == std::string::npos) {
-                headerEnd = buf.find('\n');
-                if (headerEnd == std::string::npos)
-                    continue;
-                if (std::sscanf(buf.c_str(), "%zu %zu %zu", &samples, &notice, &error) != 3) {
-                    out.error = "Программа синтеза речи " + m_args[0] + " ответила непонятно";
+        std::size_t at = 0; // where the next answer begins in buf
+        for (std::size_t i = 0; i < texts.size();) {
+            const std::size_t headerEnd = buf.find('\n', at);
+            std::size_t samples = 0, notice = 0, error = 0;
+            if (headerEnd != std::string::npos) {
+                if (std::sscanf(buf.c_str() + at, "%zu %zu %zu", &samples, &notice, &error) != 3) {
+                    out.front().error = "Программа синтеза речи " + m_args[0] + " ответила непонятно";
                     end();
                     return true;
                 }
+                const std::size_t bytes = samples * sizeof(std::int16_t);
+                if (buf.size() >= headerEnd + 1 + bytes + notice + error) {
+                    const char* p = buf.data() + headerEnd + 1;
+                    out[i].samples.resize(samples);
+                    if (bytes > 0)
+                        std::memcpy(out[i].samples.data(), p, bytes);
+                    out[i].notice.assign(p + bytes, notice);
+                    out[i].error.assign(p + bytes + notice, error);
+                    at = headerEnd + 1 + bytes + notice + error;
+                    ++i;
+                    continue;
+                }
             }
-            const std::size_t bytes = samples * sizeof(std::int16_t);
-            if (buf.size() < headerEnd + 1 + bytes + notice + error)
-                continue;
-            const char* p = buf.data() + headerEnd + 1;
-            out.samples.resize(samples);
-            std::memcpy(out.samples.data(), p, bytes);
-            out.notice.assign(p + bytes, notice);
-            out.error.assign(p + bytes + notice, error);
-            return true;
+            if (stopped())
+                return end();
+            if (Clock::now() >= deadline)
+                return failed(out.front(), limit);
+            if (m_child->readOutput(buf, std::chrono::milliseconds(50)) == ChildProcess::Read::Eof)
+                return failed(out.front(), 0);
         }
+        return true;
     }
 
 private:
@@ -198,20 +208,28 @@ bool writeAll(int fd, const char* data, std::size_t size) {
 
 } // namespace
 
-bool EngineSynthesiser::synthesise(const std::string& text, PieceAudio& out,
+bool EngineSynthesiser::synthesise(const std::vector<std::string>& texts, std::vector<PieceAudio>& out,
                                    const std::function<bool()>& stopped) {
-    m_engine->setAudioOutputStream(std::make_shared<MemorySink>(out.samples));
-    ReadText(*m_engine, text, true);
-    bool complete = true;
-    while (!m_engine->WaitUntilDone(50))
-        if (complete && stopped()) {
-            m_engine->Speak("", SpeakFlags::PurgeBeforeSpeak);
-            complete = false;
-        }
-    m_engine->setAudioOutputStream(nullptr);
-    out.notice = m_engine->takeNotice();
-    out.error = m_engine->takeError();
-    return complete;
+    out.assign(texts.size(), {});
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        PieceAudio& audio = out[i];
+        m_engine->setAudioOutputStream(std::make_shared<MemorySink>(audio.samples));
+        ReadText(*m_engine, texts[i], true);
+        bool complete = true;
+        while (!m_engine->WaitUntilDone(50))
+            if (complete && stopped()) {
+                m_engine->Speak("", SpeakFlags::PurgeBeforeSpeak);
+                complete = false;
+            }
+        m_engine->setAudioOutputStream(nullptr);
+        audio.notice = m_engine->takeNotice();
+        audio.error = m_engine->takeError();
+        if (!audio.error.empty())
+            return true;
+        if (!complete)
+            return false;
+    }
+    return true;
 }
 
 std::vector<std::unique_ptr<PieceSynthesiser>> makePieceSynthesisers(Engine& engine, int jobs,
@@ -237,8 +255,24 @@ std::vector<std::unique_ptr<PieceSynthesiser>> makePieceSynthesisers(Engine& eng
 }
 
 ParallelSynthesis::ParallelSynthesis(const std::vector<std::unique_ptr<PieceSynthesiser>>& workers,
-                                     std::vector<std::string> texts, std::size_t lookAhead)
+                                     std::vector<std::string> texts, std::size_t lookAhead,
+                                     std::size_t batchBytes)
     : m_texts(std::move(texts)), m_lookAhead(std::max<std::size_t>(lookAhead, 1)) {
+    // The batches follow from the texts alone, never from the number of workers.
+    m_batchEnd.assign(m_texts.size(), m_texts.size());
+    m_bytesBefore.assign(m_texts.size() + 1, 0);
+    for (std::size_t i = 0; i < m_texts.size(); ++i)
+        m_bytesBefore[i + 1] = m_bytesBefore[i] + m_texts[i].size();
+    std::size_t start = 0, chars = 0;
+    for (std::size_t i = 0; i < m_texts.size(); ++i) {
+        chars += m_texts[i].size();
+        if (chars >= batchBytes || i + 1 == m_texts.size()) {
+            for (std::size_t k = start; k <= i; ++k)
+                m_batchEnd[k] = i + 1;
+            start = i + 1;
+            chars = 0;
+        }
+    }
     for (const auto& w : workers)
         m_threads.emplace_back([this, w = w.get()] { work(*w); });
 }
@@ -257,34 +291,42 @@ ParallelSynthesis::~ParallelSynthesis() {
 void ParallelSynthesis::work(PieceSynthesiser& worker) {
     std::atomic<bool>& stop = m_stopFlag;
     for (;;) {
-        std::size_t index = 0;
-        std::string text;
+        std::size_t first = 0;
+        std::vector<std::string> texts;
         {
             std::unique_lock lock(m_mu);
             m_changed.wait(lock, [&] {
-                return m_stop || m_failed || m_given >= m_texts.size() || m_given < m_taken + m_lookAhead;
+                return m_stop || m_failed || m_given >= m_texts.size() ||
+                       m_bytesBefore[m_given] - m_bytesBefore[m_taken] < m_lookAhead;
             });
             if (m_stop || m_failed || m_given >= m_texts.size())
                 return;
-            index = m_given++;
-            text = std::move(m_texts[index]);
+            first = m_given;
+            m_given = m_batchEnd[first];
+            for (std::size_t i = first; i < m_given; ++i)
+                texts.push_back(std::move(m_texts[i]));
         }
-        PieceAudio audio;
+        std::vector<PieceAudio> audio(texts.size());
         bool complete = true;
-        // An empty piece says nothing, as ReadText does with it.
-        if (!text.empty()) {
+        // Empty pieces say nothing, as ReadText does with them.
+        if (std::any_of(texts.begin(), texts.end(), [](const std::string& t) { return !t.empty(); })) {
             try {
-                complete = worker.synthesise(text, audio, [&stop] { return stop.load(); });
+                complete = worker.synthesise(texts, audio, [&stop] { return stop.load(); });
             } catch (const std::exception& e) {
-                audio.error = e.what();
+                audio.assign(texts.size(), {});
+                audio.front().error = e.what();
             }
         }
+        bool failed = false;
+        for (const PieceAudio& a : audio)
+            failed = failed || !a.error.empty();
         {
             std::lock_guard lock(m_mu);
-            if (!complete && audio.error.empty())
+            if (!complete && !failed)
                 return; // stopped
-            m_failed = m_failed || !audio.error.empty();
-            m_done.emplace(index, std::move(audio));
+            m_failed = m_failed || failed;
+            for (std::size_t i = 0; i < audio.size(); ++i)
+                m_done.emplace(first + i, std::move(audio[i]));
         }
         m_changed.notify_all();
     }
@@ -326,34 +368,47 @@ int runSpeechWorker(int in, int out, const std::string& voice, int rate) {
     }
     StressRewriter stress([&lib](const std::string& w) { return lib.textToPhonemesLocked(w); });
     const SynthesisJob pristine{{}, true, voice, rate, lib.format()};
-    for (;;) {
-        std::string header;
+    auto readLine = [in](std::string& line) {
+        line.clear();
         char c = 0;
-        while (true) {
-            if (!readAll(in, &c, 1))
-                return 0; // the recording ended
+        while (readAll(in, &c, 1)) {
             if (c == '\n')
-                break;
-            header += c;
+                return true;
+            line += c;
         }
-        SynthesisJob job = pristine;
-        job.text.assign(static_cast<std::size_t>(std::strtoull(header.c_str(), nullptr, 10)), '\0');
-        if (!readAll(in, job.text.data(), job.text.size()))
-            return 0;
-        // The library carries state from text to text (the same sentence twice comes out
-        // a little different): each piece is spoken by a copy of the library as it stood
-        // before the first, so that a piece sounds the same whichever worker speaks it.
+        return false;
+    };
+    for (;;) {
+        std::string line;
+        if (!readLine(line))
+            return 0; // the recording ended
+        std::vector<std::string> texts(static_cast<std::size_t>(std::strtoull(line.c_str(), nullptr, 10)));
+        for (std::string& text : texts) {
+            if (!readLine(line))
+                return 0;
+            text.assign(static_cast<std::size_t>(std::strtoull(line.c_str(), nullptr, 10)), '\0');
+            if (!readAll(in, text.data(), text.size()))
+                return 0;
+        }
+        // The library carries state from text to text (the same sentence twice comes out a
+        // little different): each batch is spoken by a copy of the library as it stood
+        // before the first, so that it sounds the same whichever worker speaks it.
         const pid_t child = ::fork();
         if (child == 0) {
-            MemoryOutput audio;
-            synthesiseWithEspeak(job, audio, stress);
-            const std::string answer =
-                std::to_string(audio.data.size()) + " " + std::to_string(audio.noticeText.size()) + " 0\n";
-            const bool written = writeAll(out, answer.data(), answer.size()) &&
-                                 writeAll(out, reinterpret_cast<const char*>(audio.data.data()),
-                                          audio.data.size() * sizeof(std::int16_t)) &&
-                                 writeAll(out, audio.noticeText.data(), audio.noticeText.size());
-            ::_exit(written ? 0 : 1);
+            std::string answers;
+            for (const std::string& text : texts) {
+                MemoryOutput audio;
+                SynthesisJob job = pristine;
+                job.text = text;
+                if (!text.empty())
+                    synthesiseWithEspeak(job, audio, stress);
+                answers += std::to_string(audio.data.size()) + " " + std::to_string(audio.noticeText.size()) +
+                           " 0\n";
+                answers.append(reinterpret_cast<const char*>(audio.data.data()),
+                               audio.data.size() * sizeof(std::int16_t));
+                answers += audio.noticeText;
+            }
+            ::_exit(writeAll(out, answers.data(), answers.size()) ? 0 : 1);
         }
         int status = 0;
         if (child < 0 || ::waitpid(child, &status, 0) != child) {
@@ -365,8 +420,10 @@ int runSpeechWorker(int in, int out, const std::string& voice, int rate) {
         if (WIFEXITED(status))
             return 0; // the answer could not be written: the recording ended
         const std::string error = "синтез " + process::ChildProcess::describeStatus(status);
-        const std::string answer = "0 0 " + std::to_string(error.size()) + "\n" + error;
-        if (!writeAll(out, answer.data(), answer.size()))
+        std::string answers = "0 0 " + std::to_string(error.size()) + "\n" + error;
+        for (std::size_t i = 1; i < texts.size(); ++i)
+            answers += "0 0 0\n";
+        if (!writeAll(out, answers.data(), answers.size()))
             return 0;
     }
 }

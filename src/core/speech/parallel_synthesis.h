@@ -26,7 +26,7 @@ inline constexpr const char* kSpeechWorkerName = "akcentum-speech-worker";
 std::string speechWorkerPath();
 
 // The worker count a recording may ask for; more only waits for the cores.
-inline constexpr int kMaxSynthesisJobs = 64;
+inline constexpr int kMaxSynthesisJobs = 32;
 // The machine's cores (1 when it cannot tell).
 int machineCores();
 
@@ -37,22 +37,23 @@ struct PieceAudio {
     std::string error;  // not empty: the piece was not synthesised
 };
 
-// One worker: synthesises a piece at a time, on the thread that calls it.
+// One worker: synthesises a batch of pieces at a time, on the thread that calls it.
 class PieceSynthesiser {
 public:
     virtual ~PieceSynthesiser() = default;
-    // False when `stopped` said so before the piece was done (nothing of it is kept).
-    virtual bool synthesise(const std::string& text, PieceAudio& out,
+    // One PieceAudio per text; a failure is told on the piece it came with (the batch's
+    // first when the worker cannot tell). False when `stopped` said so first.
+    virtual bool synthesise(const std::vector<std::string>& texts, std::vector<PieceAudio>& out,
                             const std::function<bool()>& stopped) = 0;
 };
 
-// Drives an engine of its own: the text is spoken as reading and recording speak it
+// Drives an engine of its own: each text is spoken as reading and recording speak it
 // (ReadText with markup) into memory.
 class EngineSynthesiser : public PieceSynthesiser {
 public:
     explicit EngineSynthesiser(std::unique_ptr<Engine> engine) : m_engine(std::move(engine)) {}
-    bool synthesise(const std::string& text, PieceAudio& out, const std::function<bool()>& stopped) override;
-    Engine& engine() { return *m_engine; }
+    bool synthesise(const std::vector<std::string>& texts, std::vector<PieceAudio>& out,
+                    const std::function<bool()>& stopped) override;
 
 private:
     std::unique_ptr<Engine> m_engine;
@@ -64,12 +65,16 @@ private:
 std::vector<std::unique_ptr<PieceSynthesiser>> makePieceSynthesisers(Engine& engine, int jobs,
                                                                      const std::string& workerProgram);
 
-// The pieces in order over the workers, at most `lookAhead` pieces ahead of the one taken.
+// The pieces in order over the workers, in batches of consecutive pieces of some
+// batchBytes (a worker's start on a batch costs some milliseconds); a batch is begun while
+// it starts less than lookAheadBytes of text after the piece to be taken next.
 class ParallelSynthesis {
 public:
+    static constexpr std::size_t kBatchBytes = 4000;
     // The workers are borrowed: they outlive this (and may serve the next file's pieces).
     ParallelSynthesis(const std::vector<std::unique_ptr<PieceSynthesiser>>& workers,
-                      std::vector<std::string> texts, std::size_t lookAhead);
+                      std::vector<std::string> texts, std::size_t lookAheadBytes,
+                      std::size_t batchBytes = kBatchBytes);
     // Stops the workers (a helper process is ended) and waits for them.
     ~ParallelSynthesis();
     ParallelSynthesis(const ParallelSynthesis&) = delete;
@@ -83,7 +88,9 @@ private:
     void work(PieceSynthesiser& worker);
 
     std::vector<std::string> m_texts;
-    std::size_t m_lookAhead;
+    std::vector<std::size_t> m_batchEnd;    // for each piece, the end of its batch
+    std::vector<std::size_t> m_bytesBefore; // text bytes of the pieces before each
+    std::size_t m_lookAhead;                // bytes
     std::mutex m_mu;
     std::condition_variable m_changed;
     std::size_t m_given = 0; // the next piece a worker takes

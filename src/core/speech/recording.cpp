@@ -185,8 +185,9 @@ bool Recorder::speakInParallel(const Lines& lines, int pauseMs, EncoderSink& sin
             spoken.erase(0, 3);
         texts.push_back(std::move(spoken));
     }
-    // A few pieces ahead per worker keep them busy; more would only hold samples.
-    ParallelSynthesis synthesis(m_workers, std::move(texts), 4 * m_workers.size());
+    // Two batches ahead per worker keep them busy; more would only hold samples.
+    ParallelSynthesis synthesis(m_workers, std::move(texts), 2 * m_workers.size() * m_batchBytes,
+                                m_batchBytes);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (beforeLine)
             beforeLine(i);
@@ -194,7 +195,7 @@ bool Recorder::speakInParallel(const Lines& lines, int pauseMs, EncoderSink& sin
         if (!synthesis.next(audio, [this] { return m_progress.cancelled(); }))
             return false; // the line was not spoken
         if (!audio.error.empty())
-            throw UserError("Не удалось озвучить строку \"" + std::string(cutToBytes(lines[i], 80)) +
+            throw UserError("Не удалось озвучить текст со строки \"" + std::string(cutToBytes(lines[i], 80)) +
                             (lines[i].size() > 80 ? "..." : "") + "\": " + audio.error);
         sink.write(audio.samples.data(), audio.samples.size());
         lineDone(lines[i], sink);
@@ -234,6 +235,7 @@ void Recorder::takeNotice(const std::string& notice) {
 void Recorder::startRecording(std::size_t totalChars, const RecordingOptions& options) {
     m_jobs = std::clamp(options.jobs, 1, kMaxSynthesisJobs);
     m_workerProgram = options.workerProgram;
+    m_batchBytes = std::max<std::size_t>(options.batchBytes, 1);
     m_progress.restart();
     m_notice.clear();
     m_totalChars = totalChars;

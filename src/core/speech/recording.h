@@ -35,6 +35,8 @@ struct RecordingOptions {
     // the one beside this program).
     int jobs = 1;
     std::string workerProgram;
+    // Text bytes a worker takes at a time (tests: small, for many batches).
+    std::size_t batchBytes = ParallelSynthesis::kBatchBytes;
 };
 
 struct RecordingResult {
@@ -173,6 +175,7 @@ private:
     int m_file = 0, m_files = 0; // the file being written, of how many
     int m_jobs = 1;
     std::string m_workerProgram;
+    std::size_t m_batchBytes = ParallelSynthesis::kBatchBytes;
     // The workers of the recording being made, started with its first file.
     std::vector<std::unique_ptr<PieceSynthesiser>> m_workers;
     bool m_workersTried = false;

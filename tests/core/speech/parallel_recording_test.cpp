@@ -63,6 +63,7 @@ RecordingOptions withJobs(int jobs) {
     RecordingOptions o;
     o.jobs = jobs;
     o.workerProgram = workerProgram();
+    o.batchBytes = 150; // a batch of one or two lines: the workers take turns
     o.book = bookInfo();
     return o;
 }
@@ -158,7 +159,7 @@ TEST(ParallelRecording, OneWorkerAndSeveralGiveTheSamePieces) {
         if (workers > 2)
             for (std::size_t i = 2; i < w.size(); ++i)
                 w[i] = std::move(makePieceSynthesisers(engine(), 2, workerProgram())[0]);
-        ParallelSynthesis synthesis(w, texts, 2);
+        ParallelSynthesis synthesis(w, texts, 400, 150);
         std::vector<PieceAudio> pieces(texts.size());
         for (PieceAudio& p : pieces)
             EXPECT_TRUE(synthesis.next(p, [] { return false; }));
@@ -253,7 +254,7 @@ TEST(ParallelRecording, AWorkerThatDiesFailsTheRecordingWithItsLine) {
         FAIL() << "a killed worker went unnoticed";
     } catch (const RecordingError& e) {
         const std::string what = e.what();
-        EXPECT_NE(what.find("Не удалось озвучить строку \"Строка номер"), std::string::npos) << what;
+        EXPECT_NE(what.find("Не удалось озвучить текст со строки \"Строка номер"), std::string::npos) << what;
         EXPECT_NE(what.find("сигналом 9"), std::string::npos) << what;
     }
     EXPECT_TRUE(namesIn(dir.dir()).empty());
