@@ -180,9 +180,10 @@ public:
     std::string noticeText;
 };
 
-bool readAll(int fd, char* data, std::size_t size) {
+// All of size bytes through ::read or ::write, past interruptions; false at an end or error.
+template <typename Io, typename Byte> bool transferAll(Io io, int fd, Byte* data, std::size_t size) {
     while (size > 0) {
-        const ssize_t n = ::read(fd, data, size);
+        const ssize_t n = io(fd, data, size);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -193,17 +194,12 @@ bool readAll(int fd, char* data, std::size_t size) {
     return true;
 }
 
+bool readAll(int fd, char* data, std::size_t size) {
+    return transferAll(::read, fd, data, size);
+}
+
 bool writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
+    return transferAll(::write, fd, data, size);
 }
 
 } // namespace
