@@ -240,8 +240,13 @@ std::vector<std::unique_ptr<PieceSynthesiser>> makePieceSynthesisers(Engine& eng
             workers.push_back(
                 std::make_unique<WorkerProcessSynthesiser>(program, engine.voice(), engine.rate()));
     } else if (auto* command = dynamic_cast<CommandEngine*>(&engine)) {
+        // The rate the recording learned from the program's first run: the copies do
+        // not run it again to learn it.
+        CommandVoice voice = command->definition();
+        if (!voice.longRunning() && voice.sampleRate == 0)
+            voice.sampleRate = engine.audioFormat().sampleRate;
         for (int i = 0; i < jobs; ++i) {
-            auto copy = std::make_unique<CommandEngine>(command->definition(), CommandEngine::Options{false});
+            auto copy = std::make_unique<CommandEngine>(voice, CommandEngine::Options{false});
             copy->setVoice(engine.voice());
             copy->setRate(engine.rate());
             workers.push_back(std::make_unique<EngineSynthesiser>(std::move(copy)));
