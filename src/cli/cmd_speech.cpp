@@ -223,8 +223,22 @@ extern "C" void onStopSignal(int signal) {
 }
 
 struct StoppableProgress : TerminalProgress {
+    using TerminalProgress::TerminalProgress;
     bool cancelled() const override { return g_stopSignal != 0; }
 };
+
+// --jobs: 1 or more, at most kMaxSynthesisJobs (more is taken as that many); the machine's
+// cores when not given; 0 (after the usage message) when bad.
+int synthesisJobs(const std::string& cmd, const ParsedArgs& parsed) {
+    if (!parsed.has("--jobs"))
+        return std::min(machineCores(), kMaxSynthesisJobs);
+    const auto jobs = parseCount(parsed.value("--jobs"));
+    if (!jobs || *jobs < 1) {
+        usageError(cmd, "--jobs: число одновременно работающих голосов, от 1 (1 - без помощников)");
+        return 0;
+    }
+    return std::min(*jobs, kMaxSynthesisJobs);
+}
 
 void catchStopSignals() {
     struct sigaction action {};
@@ -316,7 +330,9 @@ int runRecord(const Args& args) {
                                            {"--kbps", "кбит/с"},
                                            {"--mp3", ""},
                                            {"--mp3-settings", "имя файла"},
-                                           {"--force", ""}}));
+                                           {"--force", ""},
+                                           {"--jobs", "число"},
+                                           {"--quiet", ""}}));
     if (!parsed)
         return kUsage;
     const std::string out = parsed->value("-o");
@@ -325,6 +341,9 @@ int runRecord(const Args& args) {
         return kUsage;
     const int minutes = splitMinutes(cmd, *parsed);
     if (minutes < 0)
+        return kUsage;
+    const int jobs = synthesisJobs(cmd, *parsed);
+    if (jobs == 0)
         return kUsage;
     const OutputFormat format = outputFormatOf(out);
     const bool mp3 = parsed->has("--mp3") || format == OutputFormat::Mp3;
@@ -347,6 +366,7 @@ int runRecord(const Args& args) {
     options.pauseMs = settings.paragraphPauseMs;
     options.partLimit = recordingPartLimit(minutes > 0, minutes);
     options.mp3 = mp3;
+    options.jobs = jobs;
     LameLibrary lame;
     if (options.mp3) {
         if (parsed->has("--mp3-settings") && !stored.useMp3)
@@ -373,7 +393,7 @@ int runRecord(const Args& args) {
     if (format != OutputFormat::M4b && (minutes > 0 || options.byChapters))
         replaceEarlierParts(out, options, parsed->has("--force"));
     Engine& engine = *made;
-    StoppableProgress progress;
+    StoppableProgress progress(parsed->has("--quiet"));
     catchStopSignals();
     Recorder recorder(engine, &lame, progress);
     std::string conversionErrors;
@@ -441,7 +461,8 @@ Register record{Command{
     "                                  [--settings F] [--command \"КОМАНДА\" [--stdin-pcm ЧАСТОТА]\n"
     "                                  [--stress ВИД] [--timeout С]]\n"
     "                                  [--split МИН | --chapters] [--title НАЗВАНИЕ] [--author АВТОР]\n"
-    "                                  [--kbps N] [--mp3 [--mp3-settings НАСТРОЙКИ.xml]] [--force]\n\n"
+    "                                  [--kbps N] [--mp3 [--mp3-settings НАСТРОЙКИ.xml]] [--force]\n"
+    "                                  [--jobs N] [--quiet]\n\n"
     "Открывает документ, как программа, и записывает его целиком, как команда \"Аудиофайл\",\n"
     "без вопросов: пауза перед абзацами (из настроек программы, по умолчанию 500 мс),\n"
     "ударения по знаку U+0301. Формат задаётся расширением ВЫХОДА. Файл пишется под именем\n"
@@ -463,10 +484,17 @@ Register record{Command{
     "  --mp3             с ВЫХОД.wav: записать MP3 (нужна библиотека libmp3lame.so.0); WAV\n"
     "                    остаётся, только если это включено в настройках\n"
     "  --mp3-settings F  файл настроек программы, чья страница \"WAV MP3\" задаёт параметры MP3\n"
-    "                    (иначе параметры по умолчанию)\n\n"
-    "Части MP3 получают теги ID3v2.4 (название главы или \"Часть N\", автор, книга, номер,\n"
-    "жанр Audiobook) и заголовок LAME с точной длиной. Файл .m4b - аудиокнига AAC с метками\n"
-    "глав, тегами и обложкой.\n",
+    "                    (иначе параметры по умолчанию)\n"
+    "  --jobs N          сколько строк озвучивать одновременно (по умолчанию - по числу ядер,\n"
+    "                    не больше " +
+        std::to_string(kMaxSynthesisJobs) +
+        "); 1 - одним голосом, без помощников\n"
+        "                    akcentum-speech-worker; файлы не зависят от N > 1\n"
+        "  --quiet           не показывать строку хода записи (она пишется в stderr, только\n"
+        "                    если это терминал: доля, записанное время, скорость, остаток)\n\n"
+        "Части MP3 получают теги ID3v2.4 (название главы или \"Часть N\", автор, книга, номер,\n"
+        "жанр Audiobook) и заголовок LAME с точной длиной. Файл .m4b - аудиокнига AAC с метками\n"
+        "глав, тегами и обложкой.\n",
     runRecord}};
 
 } // namespace

@@ -49,7 +49,50 @@ int recordAndSignal(const std::vector<std::string>& args, const std::string& par
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// Whether a speech helper of this build still runs (orphaned helpers get a new parent,
+// so they are found by their program); waits a little for helpers finishing a line.
+bool speechHelpersLeft() {
+    const fs::path helper = fs::path(cliPath()).parent_path() / "akcentum-speech-worker";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+        bool found = false;
+        for (const auto& e : fs::directory_iterator("/proc")) {
+            std::error_code ec;
+            const fs::path exe = fs::read_symlink(e.path() / "exe", ec);
+            found = found || (!ec && exe == helper);
+        }
+        if (!found || std::chrono::steady_clock::now() >= deadline)
+            return found;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
 } // namespace
+
+// --jobs: the same file whatever the number of helpers above one; a count that is no
+// count is refused, one above the most is taken as the most.
+TEST(CliAudiobook, JobsMakeTheSameFileAndABadCountIsRefused) {
+    CliTempDir dir;
+    writeFileBytes(dir.path("kniga.txt"), book(6));
+    for (const char* jobs : {"2", "3", "500"}) {
+        const CliResult r = runCli({"record", dir.path("kniga.txt"), "-o",
+                                    dir.path(std::string("j") + jobs + ".wav"), "--jobs", jobs, "--quiet"});
+        ASSERT_EQ(r.exitCode, 0) << jobs << ": " << r.err;
+        EXPECT_EQ(r.err, ""); // not a terminal: no progress line
+    }
+    const std::string two = readFileBytes(dir.path("j2.wav"));
+    EXPECT_GT(two.size(), 44u);
+    EXPECT_TRUE(readFileBytes(dir.path("j3.wav")) == two);
+    EXPECT_TRUE(readFileBytes(dir.path("j500.wav")) == two);
+    for (const char* bad : {"0", "-2", "два"}) {
+        const CliResult r =
+            runCli({"record", dir.path("kniga.txt"), "-o", dir.path("bad.wav"), "--jobs", bad});
+        EXPECT_EQ(r.exitCode, 2) << bad;
+        EXPECT_NE(r.err.find("--jobs: число"), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(fs::exists(dir.path("bad.wav")));
+    EXPECT_FALSE(speechHelpersLeft());
+}
 
 TEST(CliAudiobook, TheExtensionChoosesTheFormatAndChaptersNameTheParts) {
     CliTempDir dir;
@@ -141,8 +184,10 @@ TEST(CliAudiobook, CtrlCOrSigtermDropTheFileBeingWrittenAndKeepTheEarlierOne) {
             SCOPED_TRACE(std::string(name) + " signal " + std::to_string(signal));
             const std::string out = dir.path(name);
             writeFileBytes(out, "the earlier book");
-            EXPECT_EQ(recordAndSignal({"record", dir.path("long.txt"), "-o", out}, out + ".part", signal),
+            EXPECT_EQ(recordAndSignal({"record", dir.path("long.txt"), "-o", out, "--jobs", "2"},
+                                      out + ".part", signal),
                       code);
+            EXPECT_FALSE(speechHelpersLeft());
             EXPECT_EQ(readFileBytes(out), "the earlier book");
             EXPECT_FALSE(fs::exists(out + ".part"));
         }

@@ -24,6 +24,13 @@ printf 'Он пришёл потом.\n' >"$prefix/elsewhere/potom.txt"
 out=$(cd "$prefix/elsewhere" && HOME="$prefix/home" XDG_CONFIG_HOME="" "$prefix/bin/akcentum-cli" suggest potom.txt)
 grep -qE $'\tпотом\t.*\tпото́м\t(уверенно|вероятно)$' <<<"$out" || fail "installed CLI made no suggestion: $out"
 
+# A recording on two workers finds its speech helper beside the installed program.
+[ -x "$prefix/bin/akcentum-speech-worker" ] || fail "speech helper not installed beside akcentum-cli"
+printf 'Первая строка.\n\n Вторая, после паузы.\nТретья.\n' >"$prefix/elsewhere/rec.txt"
+(cd "$prefix/elsewhere" && HOME="$prefix/home" XDG_CONFIG_HOME="" ASAN_OPTIONS=detect_leaks=0 \
+   "$prefix/bin/akcentum-cli" record rec.txt -o rec.wav --jobs 2 >/dev/null) || fail "recording on two workers failed"
+[ -s "$prefix/elsewhere/rec.wav" ] || fail "recording on two workers wrote no WAV"
+
 if [ "$with_gui" = ON ]; then
   [ -x "$prefix/bin/akcentum" ] || fail "akcentum not installed"
   desktop="$prefix/share/applications/akcentum.desktop"

@@ -1,6 +1,7 @@
 #include "core/settings/program_options.h"
 
 #include "core/settings/settings_keys.h"
+#include "core/speech/parallel_synthesis.h"
 
 #include <algorithm>
 
@@ -50,6 +51,7 @@ void readRecording(const Reader& r, RecordingSettings& s) {
     r.flag(k::UseMp3, s.useMp3);
     r.flag(k::KeepWav, s.keepWav);
     r.clamped(k::M4bBitrate, s.m4bKbps, 32, 128);
+    r.clamped(k::RecordingJobs, s.jobs, 0, speech::kMaxSynthesisJobs);
     r.position(k::StreamFormat, s.streamFormat, 36);
     r.position(k::Mp3SampleRate, s.mp3.sampleRateIndex, 9);
     r.position(k::Mp3Channels, s.mp3.channelsIndex, 3);
@@ -69,6 +71,7 @@ void writeRecording(SettingsStore& store, const RecordingSettings& s) {
     store.setBool(sec, k::UseMp3, s.useMp3);
     store.setBool(sec, k::KeepWav, s.keepWav);
     store.setInt(sec, k::M4bBitrate, s.m4bKbps);
+    store.setInt(sec, k::RecordingJobs, s.jobs);
     store.setInt(sec, k::StreamFormat, s.streamFormat);
     store.setInt(sec, k::Mp3SampleRate, s.mp3.sampleRateIndex);
     store.setInt(sec, k::Mp3Channels, s.mp3.channelsIndex);

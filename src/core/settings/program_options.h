@@ -25,6 +25,7 @@ struct RecordingSettings {
     bool useMp3 = false;   // "Использовать настройки MP3:"
     bool keepWav = false;  // the WAV beside its MP3
     int m4bKbps = 64;      // 32..128
+    int jobs = 0;          // lines spoken at once, 1..32; 0: one per core
     int streamFormat = -1; // "Частота дискретизации WAV", none chosen
     speech::Mp3Settings mp3;
 

@@ -51,6 +51,8 @@ inline constexpr std::string_view Mp3Quality = "CBoxQuality.ItemIndex";
 inline constexpr std::string_view AudioFormat = "AudioFormatComboBox.ItemIndex"; // WAV, MP3, M4B
 inline constexpr std::string_view SplitByChapters = "ChaptersCheckBox.Checked";
 inline constexpr std::string_view M4bBitrate = "M4bBitrateSpinEdit.Value";
+// Lines spoken at once by a recording; 0: as many as the machine has cores.
+inline constexpr std::string_view RecordingJobs = "RecordingJobsSpinEdit.Value";
 inline constexpr std::string_view ReadBuffer = "TTSReadBufferSpinEdit.Value";
 inline constexpr std::string_view ParagraphPause = "TTSPauseSpinEdit.Value";
 

@@ -215,21 +215,86 @@ void AudioEncoder::fail(const std::string& why) const {
     throw UserError("Ошибка записи файла " + m_path + (why.empty() ? "" : ": " + why));
 }
 
+EncoderSink::EncoderSink(std::vector<AudioEncoder*> encoders)
+    : m_encoders(std::move(encoders)), m_thread([this] { run(); }) {}
+
+EncoderSink::~EncoderSink() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_quit = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+}
+
 void EncoderSink::write(const std::int16_t* samples, std::size_t count) {
-    std::lock_guard lock(m_mutex);
-    if (!m_error.empty())
+    if (count == 0)
         return;
-    try {
-        for (AudioEncoder* e : m_encoders)
-            e->write(samples, count);
-    } catch (const std::exception& e) {
-        m_error = e.what();
+    std::unique_lock lock(m_mutex);
+    m_written += count;
+    m_changed.wait(lock, [&] { return m_quit || !m_error.empty() || m_queued < kQueueSamples; });
+    if (m_quit || !m_error.empty())
+        return;
+    m_queue.push_back({std::vector<std::int16_t>(samples, samples + count), {}});
+    m_queued += count;
+    lock.unlock();
+    m_changed.notify_all();
+}
+
+void EncoderSink::post(std::function<void()> task) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_queue.push_back({{}, std::move(task)});
+    }
+    m_changed.notify_all();
+}
+
+void EncoderSink::drain() {
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [&] { return m_queue.empty() && !m_busy; });
+}
+
+void EncoderSink::run() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [&] { return m_quit || !m_queue.empty(); });
+        if (m_quit)
+            return;
+        Item item = std::move(m_queue.front());
+        m_queue.pop_front();
+        m_queued -= item.samples.size();
+        const bool failed = !m_error.empty();
+        m_busy = true;
+        lock.unlock();
+        m_changed.notify_all(); // room for the writer
+        std::string error;
+        if (!failed) {
+            try {
+                if (item.task)
+                    item.task();
+                for (AudioEncoder* e : m_encoders)
+                    if (!item.samples.empty())
+                        e->write(item.samples.data(), item.samples.size());
+            } catch (const std::exception& e) {
+                error = e.what();
+            }
+        }
+        lock.lock();
+        if (!error.empty() && m_error.empty())
+            m_error = error;
+        m_busy = false;
+        m_changed.notify_all(); // drain() may be waiting
     }
 }
 
 std::string EncoderSink::error() const {
     std::lock_guard lock(m_mutex);
     return m_error;
+}
+
+std::uint64_t EncoderSink::written() const {
+    std::lock_guard lock(m_mutex);
+    return m_written;
 }
 
 } // namespace akc::speech

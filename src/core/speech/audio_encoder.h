@@ -10,13 +10,16 @@
 #include "core/speech/engine.h"
 #include "core/text/error.h"
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -135,21 +138,50 @@ std::unique_ptr<AudioEncoder> makeMp3Encoder(LameLibrary& lame, const EncoderCon
 inline constexpr int kDefaultM4bKbps = 64;
 std::unique_ptr<AudioEncoder> makeM4bEncoder(int kbps = kDefaultM4bKbps);
 
-// The engine's samples into encoders (one, or a WAV beside an MP3). Runs on the engine's
-// thread, so it never throws: the first failure is kept, and the encoders get no more.
+// The engine's samples into encoders (one, or a WAV beside an MP3), encoded on a thread
+// of their own while the voice goes on: a bounded queue between them keeps the memory
+// flat. It never throws: the first failure is kept, and the encoders get no more.
 class EncoderSink : public AudioSink {
 public:
-    explicit EncoderSink(std::vector<AudioEncoder*> encoders) : m_encoders(std::move(encoders)) {}
+    explicit EncoderSink(std::vector<AudioEncoder*> encoders);
+    // Drops what is still queued.
+    ~EncoderSink() override;
+    EncoderSink(const EncoderSink&) = delete;
+    EncoderSink& operator=(const EncoderSink&) = delete;
     void begin(const AudioFormat&) override {}
+    // Queues a copy; waits while the queue is full.
     void write(const std::int16_t* samples, std::size_t count) override;
     bool realTime() const override { return false; }
+    // Runs `task` on the encoding thread after the samples written before it (a chapter
+    // mark at its sample); what it throws is kept as the failure.
+    void post(std::function<void()> task);
+    // Waits until everything queued has been encoded: the encoders are then the caller's.
+    void drain();
     // Empty while all is well.
     std::string error() const;
+    // Samples handed over so far.
+    std::uint64_t written() const;
+
+    // Samples the queue holds before write() waits (some 12 s at 22 kHz).
+    static constexpr std::size_t kQueueSamples = 1 << 18;
 
 private:
+    struct Item {
+        std::vector<std::int16_t> samples;
+        std::function<void()> task;
+    };
+    void run();
+
     std::vector<AudioEncoder*> m_encoders;
     mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Item> m_queue;
+    std::size_t m_queued = 0; // samples in m_queue
+    bool m_busy = false;      // the thread works on an item taken from the queue
+    bool m_quit = false;
     std::string m_error;
+    std::uint64_t m_written = 0;
+    std::thread m_thread;
 };
 
 } // namespace akc::speech

@@ -10,9 +10,11 @@
 
 namespace akc::speech {
 
+namespace {
+
 // Takes espeak's samples and word events for one text: the events' positions in the
 // synthesiser's text are turned into the caller's, and both go to the engine's output.
-class EspeakEngine::Target : public SynthTarget {
+class Target : public SynthTarget {
 public:
     Target(SynthesisOutput& out, const PositionMap& map, std::uint64_t offset)
         : m_out(out), m_map(map), m_offset(offset) {}
@@ -36,6 +38,8 @@ private:
     const PositionMap& m_map;
     std::uint64_t m_offset; // samples played before the synthesiser's own
 };
+
+} // namespace
 
 EspeakEngine::EspeakEngine() : EspeakEngine(Options{}) {}
 
@@ -67,11 +71,15 @@ bool EspeakEngine::ready() const {
 }
 
 bool EspeakEngine::synthesise(const SynthesisJob& job, SynthesisOutput& out) {
+    return synthesiseWithEspeak(job, out, *m_stress);
+}
+
+bool synthesiseWithEspeak(const SynthesisJob& job, SynthesisOutput& out, StressRewriter& stress) {
     EspeakLibrary& lib = EspeakLibrary::instance();
     // The library's lock covers only its own calls: the samples go to memory, and
     // playing them (or a pause) happens on the engine's other thread.
     std::lock_guard espeakLock(lib.mutex());
-    const Translated tr = translateForSynthesis(job.text, job.xml, *m_stress);
+    const Translated tr = translateForSynthesis(job.text, job.xml, stress);
     out.notice(tr.notice);
     if (out.stopped())
         return false;

@@ -27,8 +27,12 @@ protected:
     bool ready() const override;
 
 private:
-    class Target;
     std::unique_ptr<StressRewriter> m_stress; // used on the synthesising thread only
 };
+
+// One text through the library (its mutex held only around the library's own calls):
+// markup and marked stresses translated, the voice and rate of the job; false when out
+// was stopped. `stress` reads words with the library (textToPhonemesLocked).
+bool synthesiseWithEspeak(const SynthesisJob& job, SynthesisOutput& out, StressRewriter& stress);
 
 } // namespace akc::speech

@@ -108,6 +108,34 @@ Recorder::Recorder(Engine& engine, LameLibrary* lame, Progress& progress)
 
 bool Recorder::speakInto(const Lines& lines, int pauseMs, EncoderSink& sink,
                          const std::function<void(std::size_t)>& beforeLine) {
+    if (m_jobs > 1 && !m_workersTried) {
+        m_workersTried = true;
+        m_workers = makePieceSynthesisers(m_engine, m_jobs, m_workerProgram);
+    }
+    // The encoders are the caller's again once everything queued has been encoded, on
+    // whatever way this ends.
+    struct Drain {
+        EncoderSink& sink;
+        ~Drain() { sink.drain(); }
+    } drain{sink};
+    m_fileSamples = m_audioSamples;
+    const bool complete = m_workers.empty() ? speakInProcess(lines, pauseMs, sink, beforeLine)
+                                            : speakInParallel(lines, pauseMs, sink, beforeLine);
+    sink.drain();
+    if (const std::string e = sink.error(); !e.empty())
+        throw UserError(e);
+    return complete;
+}
+
+void Recorder::lineDone(const std::string& line, const EncoderSink& sink) {
+    m_progress.step();
+    m_doneChars += codePointCount(line);
+    m_audioSamples = m_fileSamples + sink.written();
+    showWhereItStands();
+}
+
+bool Recorder::speakInProcess(const Lines& lines, int pauseMs, EncoderSink& sink,
+                              const std::function<void(std::size_t)>& beforeLine) {
     const auto previous = m_engine.audioOutputStream();
     // The engine holds the sink only while these lines are spoken.
     m_engine.setAudioOutputStream(std::shared_ptr<AudioSink>(&sink, [](AudioSink*) {}));
@@ -130,9 +158,7 @@ bool Recorder::speakInto(const Lines& lines, int pauseMs, EncoderSink& sink,
                 complete = false; // the line was cut off
             }
         }
-        m_progress.step();
-        m_doneChars += codePointCount(lines[i]);
-        showWhereItStands();
+        lineDone(lines[i], sink);
         takeNotice();
         // A fault of the voice (a speech program that failed): the part is not complete.
         if (const std::string e = m_engine.takeError(); !e.empty())
@@ -145,6 +171,41 @@ bool Recorder::speakInto(const Lines& lines, int pauseMs, EncoderSink& sink,
         }
     }
     return complete;
+}
+
+bool Recorder::speakInParallel(const Lines& lines, int pauseMs, EncoderSink& sink,
+                               const std::function<void(std::size_t)>& beforeLine) {
+    std::vector<std::string> texts;
+    texts.reserve(lines.size());
+    ParagraphPauses pauses(pauseMs);
+    for (const std::string& line : lines) {
+        std::string spoken = pauses.spoken(line);
+        // As ReadText takes it.
+        if (spoken.starts_with("\xEF\xBB\xBF"))
+            spoken.erase(0, 3);
+        texts.push_back(std::move(spoken));
+    }
+    // Two batches ahead per worker keep them busy; more would only hold samples.
+    ParallelSynthesis synthesis(m_workers, std::move(texts), 2 * m_workers.size() * m_batchBytes,
+                                m_batchBytes);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (beforeLine)
+            beforeLine(i);
+        PieceAudio audio;
+        if (!synthesis.next(audio, [this] { return m_progress.cancelled(); }))
+            return false; // the line was not spoken
+        if (!audio.error.empty())
+            throw UserError("Не удалось озвучить текст со строки \"" + std::string(cutToBytes(lines[i], 80)) +
+                            (lines[i].size() > 80 ? "..." : "") + "\": " + audio.error);
+        sink.write(audio.samples.data(), audio.samples.size());
+        lineDone(lines[i], sink);
+        takeNotice(audio.notice);
+        if (const std::string e = sink.error(); !e.empty())
+            throw UserError(e);
+        if (m_progress.cancelled())
+            return i + 1 == lines.size();
+    }
+    return true;
 }
 
 void Recorder::SaveTextToWav(const Lines& partLines, const std::string& wav, int pauseMs) {
@@ -160,18 +221,27 @@ bool Recorder::formatLearned() {
 }
 
 void Recorder::takeNotice() {
-    if (!m_notice.empty())
-        return;
-    m_notice = m_engine.takeNotice();
-    if (!m_notice.empty())
-        m_progress.inner().status(m_notice);
+    if (m_notice.empty())
+        takeNotice(m_engine.takeNotice());
 }
 
-void Recorder::startRecording(std::size_t totalChars) {
+void Recorder::takeNotice(const std::string& notice) {
+    if (!m_notice.empty() || notice.empty())
+        return;
+    m_notice = notice;
+    m_progress.inner().status(m_notice);
+}
+
+void Recorder::startRecording(std::size_t totalChars, const RecordingOptions& options) {
+    m_jobs = std::clamp(options.jobs, 1, kMaxSynthesisJobs);
+    m_workerProgram = options.workerProgram;
+    m_batchBytes = std::max<std::size_t>(options.batchBytes, 1);
     m_progress.restart();
     m_notice.clear();
     m_totalChars = totalChars;
     m_doneChars = 0;
+    m_audioSamples = m_fileSamples = 0;
+    m_sampleRate = 0;
     m_started = std::chrono::steady_clock::now();
     m_shownAt = m_started;
     m_file = m_files = 0;
@@ -185,8 +255,9 @@ double Recorder::charsPerSecond() const {
     return seconds > 0 && m_doneChars > 0 ? double(m_doneChars) / seconds : 0;
 }
 
-// The share done, and from the voice's speed measured so far (after its first seconds)
-// the time left; the file among the files.
+// The share done, the audio written and how much faster than real time it is made,
+// and from the speed measured so far (after the first seconds) the time left; the file
+// among the files.
 void Recorder::showWhereItStands() {
     m_progress.setPosition(static_cast<std::int64_t>(std::min(m_doneChars, m_totalChars)));
     const auto now = std::chrono::steady_clock::now();
@@ -196,11 +267,19 @@ void Recorder::showWhereItStands() {
     std::string detail;
     if (m_files > 1)
         detail += " Файл " + std::to_string(m_file) + " из " + std::to_string(m_files) + ".";
+    const std::size_t done = std::min(m_doneChars, m_totalChars);
+    detail += " " + std::to_string(done * 100 / m_totalChars) + "%";
+    if (m_sampleRate > 0) {
+        const double audio = double(m_audioSamples) / m_sampleRate;
+        const double wall = std::chrono::duration<double>(now - m_started).count();
+        char speed[32];
+        std::snprintf(speed, sizeof speed, "%.1f", wall > 0 ? audio / wall : 0.0);
+        detail += ", записано " + clockTime(static_cast<long long>(audio)) + " звука, ×" + speed;
+    }
     const double speed = charsPerSecond();
     if (speed > 0) {
-        const auto left =
-            static_cast<long long>(double(m_totalChars - std::min(m_doneChars, m_totalChars)) / speed);
-        detail += " Осталось ~ " + clockTime(left);
+        const auto left = static_cast<long long>(double(m_totalChars - done) / speed);
+        detail += ", осталось ~ " + clockTime(left);
     }
     m_progress.detail(detail);
 }
@@ -235,6 +314,7 @@ bool Recorder::recordPart(const Part& part, const RecordingOptions& options, Rec
     if (!formatLearned())
         return false; // stopped before anything was written
     const AudioFormat format = m_engine.audioFormat();
+    m_sampleRate = format.sampleRate * std::max(format.channels, 1);
     const std::string wavName = part.base + ".wav";
     std::unique_ptr<AudioEncoder> mp3, wav;
     if (options.mp3 && (!m_lame || !m_lame->loaded())) {
@@ -344,7 +424,8 @@ Recorder::SpliteFileWithBookList(const Lines& lines, const std::string& fileName
         for (const std::string& line : parts[i].lines)
             total += codePointCount(line);
     }
-    startRecording(total);
+    startRecording(total, options);
+    EndWorkers endWorkers{*this};
     m_files = static_cast<int>(parts.size());
     RecordingResult result = recordParts(parts, options, onConversionError);
     result.messages = early.messages;
@@ -353,7 +434,8 @@ Recorder::SpliteFileWithBookList(const Lines& lines, const std::string& fileName
 
 RecordingResult Recorder::recordWhole(const std::string& text, const std::string& wav,
                                       const RecordingOptions& options) {
-    startRecording(codePointCount(text));
+    startRecording(codePointCount(text), options);
+    EndWorkers endWorkers{*this};
     RecordingResult result;
     Part part{withoutExtension(wav), splitLines(text), bookMetadata(options, result)};
     part.metadata.title =
@@ -377,7 +459,8 @@ RecordingResult Recorder::recordAudiobook(const Lines& lines, const std::string&
     std::size_t total = 0;
     for (const std::string& line : lines)
         total += codePointCount(line);
-    startRecording(total);
+    startRecording(total, options);
+    EndWorkers endWorkers{*this};
     RecordingResult result;
     AudioMetadata metadata = bookMetadata(options, result);
     metadata.title = metadata.album.empty() ? std::filesystem::path(m4b).stem().string() : metadata.album;
@@ -391,14 +474,17 @@ RecordingResult Recorder::recordAudiobook(const Lines& lines, const std::string&
         result.notWritten.push_back(m4b);
         return result;
     }
+    const AudioFormat format = m_engine.audioFormat();
+    m_sampleRate = format.sampleRate * std::max(format.channels, 1);
     auto encoder = makeM4bEncoder(options.m4bKbps);
     try {
         encoder->setOutputOpener(options.openOutput);
-        encoder->open(m4b, m_engine.audioFormat(), metadata);
+        encoder->open(m4b, format, metadata);
         EncoderSink sink({encoder.get()});
+        // The mark goes in on the encoding thread, after the samples before it.
         const bool complete = speakInto(lines, options.pauseMs, sink, [&](std::size_t line) {
             if (auto it = marks.find(line); it != marks.end())
-                encoder->markChapter(it->second);
+                sink.post([&encoder, title = it->second] { encoder->markChapter(title); });
         });
         if (complete)
             encoder->finish();

@@ -9,6 +9,7 @@
 #include "core/speech/encoder_config.h"
 #include "core/speech/engine.h"
 #include "core/speech/lame_layer.h"
+#include "core/speech/parallel_synthesis.h"
 #include "core/text/lines.h"
 #include "core/text/progress.h"
 
@@ -30,6 +31,12 @@ struct RecordingOptions {
     int m4bKbps = kDefaultM4bKbps;
     BookInfo book;           // chapters, authors, title and cover for tags and marks
     OutputOpener openOutput; // tests: a disk that fills
+    // Workers synthesising at once (1: the engine alone); their helper program (empty:
+    // the one beside this program).
+    int jobs = 1;
+    std::string workerProgram;
+    // Text bytes a worker takes at a time (tests: small, for many batches).
+    std::size_t batchBytes = ParallelSynthesis::kBatchBytes;
 };
 
 struct RecordingResult {
@@ -114,6 +121,15 @@ private:
     // False when Stop came before the last line was spoken; throws the sink's failure.
     bool speakInto(const Lines& lines, int pauseMs, EncoderSink& sink,
                    const std::function<void(std::size_t)>& beforeLine = {});
+    bool speakInProcess(const Lines& lines, int pauseMs, EncoderSink& sink,
+                        const std::function<void(std::size_t)>& beforeLine);
+    // The lines spoken on the workers, their samples taken in order.
+    bool speakInParallel(const Lines& lines, int pauseMs, EncoderSink& sink,
+                         const std::function<void(std::size_t)>& beforeLine);
+    // A piece's notice or failure, from the engine or a worker.
+    void takeNotice(const std::string& notice);
+    // A line was spoken into the sink: the bar, the figures.
+    void lineDone(const std::string& line, const EncoderSink& sink);
     AudioMetadata bookMetadata(const RecordingOptions& options, RecordingResult& result);
     // The caller's progress, remembering the status line the recording showed last.
     class TrackedProgress : public Progress {
@@ -143,7 +159,7 @@ private:
     bool formatLearned();
     void takeNotice();
     // A recording of totalChars characters begins: the bar and the speed start over.
-    void startRecording(std::size_t totalChars);
+    void startRecording(std::size_t totalChars, const RecordingOptions& options);
     void showWhereItStands();
 
     Engine& m_engine;
@@ -152,8 +168,25 @@ private:
     std::string m_notice;
     std::size_t m_totalChars = 0; // of the whole recording, every file's
     std::size_t m_doneChars = 0;
+    std::uint64_t m_audioSamples = 0; // written, of every file
+    std::uint64_t m_fileSamples = 0;  // written before the file being written
+    int m_sampleRate = 0;
     std::chrono::steady_clock::time_point m_started, m_shownAt;
     int m_file = 0, m_files = 0; // the file being written, of how many
+    int m_jobs = 1;
+    std::string m_workerProgram;
+    std::size_t m_batchBytes = ParallelSynthesis::kBatchBytes;
+    // The workers of the recording being made, started with its first file.
+    std::vector<std::unique_ptr<PieceSynthesiser>> m_workers;
+    bool m_workersTried = false;
+    struct EndWorkers {
+        Recorder& r;
+        ~EndWorkers() {
+            r.m_workers.clear();
+            r.m_workersTried = false;
+            r.m_jobs = 1;
+        }
+    };
 };
 
 } // namespace akc::speech

@@ -139,6 +139,7 @@ void TForm2::load(const akc::ProgramOptions& o) {
     WavDurationSpinEdit->setValue(r.minutes);
     AudioFormatComboBox->setCurrentIndex(int(r.format));
     M4bBitrateSpinEdit->setValue(r.m4bKbps);
+    RecordingJobsSpinEdit->setValue(r.jobs);
     CheckBoxMP3->setChecked(r.useMp3);
     CheckBoxSaveWAV->setChecked(r.keepWav);
     CBoxSampleRate->setCurrentIndex(r.mp3.sampleRateIndex);
@@ -174,6 +175,7 @@ akc::ProgramOptions TForm2::values() const {
     r.minutes = WavDurationSpinEdit->value();
     r.format = akc::AudioFileFormat(std::max(0, AudioFormatComboBox->currentIndex()));
     r.m4bKbps = M4bBitrateSpinEdit->value();
+    r.jobs = RecordingJobsSpinEdit->value();
     r.useMp3 = CheckBoxMP3->isChecked();
     r.keepWav = CheckBoxSaveWAV->isChecked();
     r.mp3 = mp3Settings();

@@ -129,6 +129,7 @@ public:
     QCheckBox* ChaptersCheckBox = nullptr;    // split at the book's chapters, not by minutes
     QComboBox* AudioFormatComboBox = nullptr; // WAV, MP3, M4B
     QSpinBox* M4bBitrateSpinEdit = nullptr;
+    QSpinBox* RecordingJobsSpinEdit = nullptr;
     QCheckBox* CheckBoxMP3 = nullptr;
     QCheckBox* CheckBoxSaveWAV = nullptr;
     QComboBox* CBoxSampleRate = nullptr;

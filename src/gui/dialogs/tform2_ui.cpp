@@ -3,6 +3,7 @@
 #include "dialogs/tform2.h"
 
 #include "core/settings/settings_keys.h"
+#include "core/speech/parallel_synthesis.h"
 #include "widgets/color_button.h"
 
 #include <QCheckBox>
@@ -238,6 +239,14 @@ QHBoxLayout* TForm2::buildFormatRow(QWidget* audioPage) {
     row->addSpacing(12);
     row->addWidget(kbpsLabel);
     row->addWidget(M4bBitrateSpinEdit);
+    // More lines spoken at once use more of the machine's cores.
+    auto* jobsLabel = new QLabel(QStringLiteral("Озвучивать строк одновременно"), audioPage);
+    RecordingJobsSpinEdit = makeSpin(audioPage, "RecordingJobsSpinEdit", 0, speech::kMaxSynthesisJobs, 1, 0);
+    RecordingJobsSpinEdit->setSpecialValueText(QStringLiteral("по числу ядер"));
+    jobsLabel->setBuddy(RecordingJobsSpinEdit);
+    row->addSpacing(12);
+    row->addWidget(jobsLabel);
+    row->addWidget(RecordingJobsSpinEdit);
     row->addStretch(1);
     return row;
 }

@@ -117,6 +117,8 @@ speech::RecordingOptions RecordingController::baseOptions(const akc::RecordingSe
     o.byChapters = rs.split == akc::AudioSplit::ByChapters;
     o.saveWav = rs.keepWav;
     o.m4bKbps = rs.m4bKbps;
+    // The helpers sit beside the program (speech::speechWorkerPath()).
+    o.jobs = rs.jobs > 0 ? rs.jobs : std::min(speech::machineCores(), speech::kMaxSynthesisJobs);
     o.outputFolder = toPath(AudioForm->AudioDirectoryEdit->text());
     return o;
 }

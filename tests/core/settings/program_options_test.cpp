@@ -68,6 +68,7 @@ TEST(ProgramOptions, EveryValueSurvivesTheFile) {
     o.recording.format = AudioFileFormat::M4b;
     o.recording.split = AudioSplit::ByChapters;
     o.recording.m4bKbps = 96;
+    o.recording.jobs = 3;
     o.recording.mp3.vbrQuality = 9;
     o.recording.keepWav = true;
     o.paragraphPauseMs = 0;
@@ -104,6 +105,8 @@ TEST(ProgramOptions, StrangeEntriesClampOrKeepTheDefault) {
         {keys::WavDuration, "1000", nullptr, &RecordingSettings::minutes, 60},
         {keys::M4bBitrate, "8", nullptr, &RecordingSettings::m4bKbps, 32},
         {keys::M4bBitrate, "999", nullptr, &RecordingSettings::m4bKbps, 128},
+        {keys::RecordingJobs, "500", nullptr, &RecordingSettings::jobs, 32},
+        {keys::RecordingJobs, "-1", nullptr, &RecordingSettings::jobs, 0},
         {keys::StreamFormat, "36", nullptr, &RecordingSettings::streamFormat, -1},
         {keys::StreamFormat, "35", nullptr, &RecordingSettings::streamFormat, 35},
     };
