@@ -202,8 +202,10 @@ TEST(ParallelRecording, StopLeavesNoWorkerAndNoHalfFile) {
         EXPECT_TRUE(workerChildren().empty()) << stopAfter;
     }
     // Stop at moments of the clock, the first while the helpers still start.
+    // (The same number of workers as the stopped runs: espeak-ng in one process speaks a
+    // few samples differently from its helpers.)
     akc::test::TempDir chapters;
-    RecordingOptions all = withJobs(1);
+    RecordingOptions all = withJobs(2);
     all.byChapters = true;
     Recorder(engine(), &lame(), nullProgress())
         .SpliteFileWithBookList(lines, (chapters.dir() / "c.wav").string(), all, {});
@@ -245,8 +247,9 @@ TEST(ParallelRecording, AWorkerThatDiesFailsTheRecordingWithItsLine) {
         }
     } killer;
     Recorder rec(engine(), &lame(), killer);
+    // Enough lines that the helpers still have batches to come when the first is written.
     Lines many;
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < 80; ++i)
         many.push_back("Строка номер " + std::to_string(i + 1) + ", сказанная целиком и без спешки.");
     const std::string out = (dir.dir() / "k.wav").string();
     try {
