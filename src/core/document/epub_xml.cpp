@@ -1,6 +1,7 @@
 #include "core/document/epub_xml.h"
 
 #include "core/document/epub_archive.h"
+#include "core/document/xml_declaration.h"
 #include "core/text/encoding.h"
 #include "core/text/trim.h"
 
@@ -23,28 +24,6 @@ int hexValue(char c) {
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
-}
-
-// The encoding the XML declaration names, lower-cased; empty when none.
-std::string declaredEncoding(std::string_view bytes) {
-    if (!bytes.starts_with("<?xml"))
-        return {};
-    const auto end = bytes.substr(0, 512).find("?>");
-    if (end == std::string_view::npos)
-        return {};
-    const std::string_view decl = bytes.substr(0, end);
-    const auto at = decl.find("encoding");
-    if (at == std::string_view::npos)
-        return {};
-    std::size_t i = at + 8;
-    while (i < decl.size() && (decl[i] == ' ' || decl[i] == '='))
-        ++i;
-    if (i >= decl.size() || (decl[i] != '"' && decl[i] != '\''))
-        return {};
-    const auto close = decl.find(decl[i], i + 1);
-    if (close == std::string_view::npos)
-        return {};
-    return lowerAscii(decl.substr(i + 1, close - i - 1));
 }
 
 // An entity XML does not define by itself (&nbsp; and the other HTML names): the
@@ -273,7 +252,7 @@ bool xmlAsUtf8(std::string&& owned, std::string& text) {
     }
     const bool bom = bytes.starts_with("\xEF\xBB\xBF");
     const std::string_view body = bom ? bytes.substr(3) : bytes;
-    const std::string name = declaredEncoding(body);
+    const std::string name = xmlDeclaredEncoding(body);
     if (name.empty() || name == "utf-8" || name == "utf8" || name == "us-ascii" || name == "ascii") {
         text = std::move(owned); // the view above is not used again
         if (bom)
@@ -288,20 +267,7 @@ bool xmlAsUtf8(std::string&& owned, std::string& text) {
 }
 
 pugi::xml_node firstElement(const pugi::xml_node& root, std::string_view name) {
-    for (pugi::xml_node cur = root.first_child(); cur;) {
-        if (cur.type() == pugi::node_element && localName(cur) == name)
-            return cur;
-        if (cur.first_child()) {
-            cur = cur.first_child();
-            continue;
-        }
-        while (cur && cur != root && !cur.next_sibling())
-            cur = cur.parent();
-        if (!cur || cur == root)
-            break;
-        cur = cur.next_sibling();
-    }
-    return {};
+    return findElement(root, [&](const pugi::xml_node& node) { return localName(node) == name; });
 }
 
 std::string textOf(const pugi::xml_node& node) {

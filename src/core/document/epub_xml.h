@@ -57,11 +57,11 @@ bool loadPartXml(std::optional<std::string>&& bytes, pugi::xml_document& doc);
 void loadContent(std::string&& bytes, pugi::xml_document& doc, const std::string& path,
                  const std::string& book);
 
-// Calls f(node) for every element under root in document order.
-template <class F> void forEachElement(const pugi::xml_node& root, F&& f) {
+// The first element under root, in document order, that pred accepts; null when none.
+template <class Pred> pugi::xml_node findElement(const pugi::xml_node& root, Pred&& pred) {
     for (pugi::xml_node cur = root.first_child(); cur;) {
-        if (cur.type() == pugi::node_element)
-            f(cur);
+        if (cur.type() == pugi::node_element && pred(cur))
+            return cur;
         if (cur.first_child()) {
             cur = cur.first_child();
             continue;
@@ -72,6 +72,15 @@ template <class F> void forEachElement(const pugi::xml_node& root, F&& f) {
             break;
         cur = cur.next_sibling();
     }
+    return {};
+}
+
+// Calls f(node) for every element under root in document order.
+template <class F> void forEachElement(const pugi::xml_node& root, F&& f) {
+    findElement(root, [&](const pugi::xml_node& node) {
+        f(node);
+        return false;
+    });
 }
 
 } // namespace akc::epub

@@ -1,6 +1,7 @@
 #include "core/document/fb2.h"
 
 #include "core/document/fb2_chapters.h"
+#include "core/document/xml_declaration.h"
 #include "core/text/base64.h"
 #include "core/text/encoding.h"
 #include "core/text/error.h"
@@ -154,31 +155,6 @@ void ReadAnnotation(const pugi::xml_node& node, std::string& BookAnnotation) {
 
 namespace {
 
-// The encoding an XML declaration at the start names, lower-cased; empty when none.
-std::string declaredEncoding(std::string_view bytes, std::size_t& valueAt, std::size_t& valueLen) {
-    const std::size_t end = bytes.substr(0, 512).find("?>");
-    if (bytes.substr(0, 5) != "<?xml" || end == std::string_view::npos)
-        return {};
-    const std::string_view decl = bytes.substr(0, end);
-    const std::size_t at = decl.find("encoding");
-    if (at == std::string_view::npos)
-        return {};
-    std::size_t i = at + 8;
-    while (i < decl.size() && (decl[i] == ' ' || decl[i] == '='))
-        ++i;
-    if (i >= decl.size() || (decl[i] != '"' && decl[i] != '\''))
-        return {};
-    const std::size_t close = decl.find(decl[i], i + 1);
-    if (close == std::string_view::npos)
-        return {};
-    valueAt = i + 1;
-    valueLen = close - valueAt;
-    std::string name(decl.substr(valueAt, valueLen));
-    for (char& c : name)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return name;
-}
-
 // The book as UTF-8 with its declaration saying so, whatever encoding it declares (or
 // its UTF-16 byte-order mark shows). A set nobody knows, or bytes that set does not
 // define, make it no FB2 book.
@@ -192,7 +168,7 @@ std::string toUtf8Xml(std::string_view bytes) {
     } else {
         std::size_t at = 0, len = 0;
         const std::string_view body = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? bytes.substr(3) : bytes;
-        const std::string name = declaredEncoding(body, at, len);
+        const std::string name = xmlDeclaredEncoding(body, at, len);
         if (name.empty() || name == "utf-8" || name == "utf8")
             return std::string(bytes);
         if (name == "windows-1251" || name == "cp1251")
@@ -201,7 +177,7 @@ std::string toUtf8Xml(std::string_view bytes) {
             throw UserError(std::string(kNotFb2Message));
     }
     std::size_t at = 0, len = 0;
-    if (!declaredEncoding(text, at, len).empty())
+    if (!xmlDeclaredEncoding(text, at, len).empty())
         text.replace(at, len, "UTF-8"); // only the value: markup sharing the line survives
     return text;
 }
