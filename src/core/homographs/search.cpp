@@ -3,6 +3,7 @@
 #include "core/homographs/cleanup.h"
 #include "core/homographs/dictionary.h"
 #include "core/text/encoding.h"
+#include "core/text/lines.h"
 #include "core/text/progress.h"
 #include "core/text/times.h"
 #include "core/text/words.h"
@@ -16,27 +17,6 @@
 namespace akc {
 
 namespace {
-
-// Lines as views, split like splitLines (CR LF, CR or LF; no empty line after a final break).
-std::vector<std::string_view> lineViews(std::string_view text) {
-    std::vector<std::string_view> out;
-    std::size_t start = 0, i = 0;
-    const std::size_t n = text.size();
-    while (i < n) {
-        char c = text[i];
-        if (c == '\r' || c == '\n') {
-            out.push_back(text.substr(start, i - start));
-            if (c == '\r' && i + 1 < n && text[i + 1] == '\n')
-                ++i;
-            start = ++i;
-        } else {
-            ++i;
-        }
-    }
-    if (start < n)
-        out.push_back(text.substr(start));
-    return out;
-}
 
 // The Windows-1251 forms of one long line and the word positions of its lower form.
 struct LineCut {
@@ -179,8 +159,8 @@ SearchResult SearchHomographs(const HomographDictionary& dict, std::string_view 
     SearchResult result;
     const std::size_t W = 2 * static_cast<std::size_t>(N) + 1;
     const std::string lowerText = toLowerUtf8(DocumentText);
-    const auto lowerLines = lineViews(lowerText);
-    const auto lines = lineViews(DocumentText);
+    const auto lowerLines = lineViewsOf(lowerText);
+    const auto lines = lineViewsOf(DocumentText);
 
     // Distinct keys of the dictionary, each with the entries that carry it.
     const auto& entries = dict.entries();
@@ -210,9 +190,9 @@ SearchResult SearchHomographs(const HomographDictionary& dict, std::string_view 
     std::size_t lineCharPos = 0, lineByte = 0;
     for (std::size_t l = 0; l < lowerLines.size(); ++l) {
         std::string_view src =
-            IgnoreCase ? lowerLines[l] : (l < lines.size() ? lines[l] : std::string_view{});
+            IgnoreCase ? lowerLines[l].text : (l < lines.size() ? lines[l].text : std::string_view{});
         if (l < lines.size()) {
-            const auto start = static_cast<std::size_t>(lines[l].data() - DocumentText.data());
+            const auto start = lines[l].bytePos;
             lineCharPos += codePointCount(DocumentText.substr(lineByte, start - lineByte));
             lineByte = start;
         }
@@ -265,11 +245,11 @@ SearchResult SearchHomographs(const HomographDictionary& dict, std::string_view 
             std::size_t wc = wordCounts[o.line];
             std::string phrase;
             if (wc <= W) {
-                phrase = std::string(trimControlBytes(lines[o.line]));
+                phrase = std::string(trimControlBytes(lines[o.line].text));
             } else {
                 auto& c = cuts[o.line];
                 if (!c)
-                    c.emplace(lowerLines[o.line], lines[o.line]);
+                    c.emplace(lowerLines[o.line].text, lines[o.line].text);
                 phrase = c->cut(o.word, wc, N);
             }
             records.push_back(makeRecord(key, std::move(phrase)));

@@ -8,21 +8,7 @@ namespace akc {
 namespace {
 
 bool isVowel(char32_t c) {
-    switch (toLowerCp(c)) {
-    case U'а':
-    case U'е':
-    case U'ё':
-    case U'и':
-    case U'о':
-    case U'у':
-    case U'ы':
-    case U'э':
-    case U'ю':
-    case U'я':
-        return true;
-    default:
-        return false;
-    }
+    return isRussianVowel(toLowerCp(c));
 }
 
 std::vector<char32_t> vowelsOf(std::string_view s) {

@@ -6,6 +6,7 @@
 #include "core/text/delimiters.h"
 #include "core/text/encoding.h"
 #include "core/text/fileio.h"
+#include "core/text/lines.h"
 #include "core/text/progress.h"
 #include "core/text/words.h"
 
@@ -35,35 +36,6 @@ std::optional<SuggestionLevel> levelFromName(std::string_view name) {
             return l;
     return std::nullopt;
 }
-
-namespace {
-
-// Lines as the search splits them (CR LF, CR or LF), with the byte where each starts.
-struct LineView {
-    std::string_view text;
-    std::size_t bytePos;
-};
-std::vector<LineView> linesOf(std::string_view text) {
-    std::vector<LineView> out;
-    std::size_t start = 0, i = 0;
-    const std::size_t n = text.size();
-    while (i < n) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            out.push_back({text.substr(start, i - start), start});
-            if (c == '\r' && i + 1 < n && text[i + 1] == '\n')
-                ++i;
-            start = ++i;
-        } else {
-            ++i;
-        }
-    }
-    if (start < n)
-        out.push_back({text.substr(start), start});
-    return out;
-}
-
-} // namespace
 
 namespace {
 
@@ -145,8 +117,8 @@ std::vector<std::optional<RecordPlace>> locateByPhrase(std::string_view Document
     std::vector<std::vector<Occurrence>> occ(keyIndex.size());
 
     const std::string lowerText = IgnoreCase ? toLowerUtf8(DocumentText) : std::string();
-    const auto lines = linesOf(DocumentText);
-    const auto lowerLines = IgnoreCase ? linesOf(lowerText) : lines;
+    const auto lines = lineViewsOf(DocumentText);
+    const auto lowerLines = IgnoreCase ? lineViewsOf(lowerText) : lines;
     const ByteSet& delims = WordDelimiters();
     std::size_t charPos = 0, lastByte = 0;
     for (std::size_t l = 0; l < lines.size() && l < lowerLines.size(); ++l) {
@@ -717,7 +689,7 @@ SuggestionRun suggestVariants(const HomographDictionary& dict, const StressedFor
     std::vector<Job> jobs;
     std::vector<std::string> pieces;
     std::unordered_map<std::string, std::size_t> pieceOf;
-    const auto lines = linesOf(DocumentText);
+    const auto lines = lineViewsOf(DocumentText);
     std::size_t cachedLine = SIZE_MAX;
     std::vector<std::size_t> wordBytes;
     for (std::size_t i = 0; i < records.size(); ++i) {

@@ -132,24 +132,6 @@ std::vector<Place> places(const std::vector<Token>& tokens, const std::vector<st
 
 } // namespace
 
-bool isRussianVowel(char32_t c) {
-    switch (c) {
-    case U'а':
-    case U'е':
-    case U'ё':
-    case U'и':
-    case U'о':
-    case U'у':
-    case U'ы':
-    case U'э':
-    case U'ю':
-    case U'я':
-        return true;
-    default:
-        return false;
-    }
-}
-
 std::optional<std::string> moveStress(std::string_view bareLowerWord, std::string_view phonemes,
                                       const std::vector<int>& markedVowels) {
     if (markedVowels.empty() || phonemes.find('(') != std::string_view::npos)

@@ -20,8 +20,6 @@ bool isWordLetter(char32_t c);
 // between two letters.
 std::size_t markedWordEnd(const std::vector<char32_t>& text, std::size_t i);
 
-bool isRussianVowel(char32_t lowerCp);
-
 // What to hand the synthesiser for one marked word.
 struct StressedWord {
     bool phonemes = false; // true: `text` is a phoneme string for [[ ]]; false: plain text

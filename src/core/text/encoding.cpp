@@ -406,4 +406,22 @@ bool charsetToUtf8(std::string_view bytes, const std::string& charset, std::stri
     return true;
 }
 
+bool isRussianVowel(char32_t c) {
+    switch (c) {
+    case U'а':
+    case U'е':
+    case U'ё':
+    case U'и':
+    case U'о':
+    case U'у':
+    case U'ы':
+    case U'э':
+    case U'ю':
+    case U'я':
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace akc

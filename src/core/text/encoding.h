@@ -56,5 +56,7 @@ std::string toLowerUtf8(std::string_view s);
 std::string toUpperUtf8(std::string_view s);
 char32_t toLowerCp(char32_t cp);
 char32_t toUpperCp(char32_t cp);
+// а е ё и о у ы э ю я, given in lower case.
+bool isRussianVowel(char32_t lowerCp);
 
 } // namespace akc

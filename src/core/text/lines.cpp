@@ -88,4 +88,12 @@ std::string joinLines(const Lines& lines, std::string_view sep) {
     return out;
 }
 
+std::vector<LineView> lineViewsOf(std::string_view text) {
+    std::vector<LineView> out;
+    forEachLineOf(text, [&](std::string_view line, std::size_t pos, std::size_t) {
+        out.push_back({line, pos});
+    });
+    return out;
+}
+
 } // namespace akc

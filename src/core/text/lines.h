@@ -37,6 +37,16 @@ std::string joinLines(const Lines& lines, std::string_view sep = "\r\n");
 
 // Calls f(line, bytePos, lineNo) for every line of text (breaks CR LF, CR or LF; a
 // trailing break adds no empty line), so finders know where each line starts.
+template <class F> void forEachLineOf(std::string_view text, F&& f);
+
+// A line of a text held elsewhere, with the byte where it starts.
+struct LineView {
+    std::string_view text;
+    std::size_t bytePos;
+};
+// The lines forEachLineOf gives, kept for finders that go back to them by number.
+std::vector<LineView> lineViewsOf(std::string_view text);
+
 template <class F> void forEachLineOf(std::string_view text, F&& f) {
     std::size_t start = 0, lineNo = 0;
     const std::size_t n = text.size();

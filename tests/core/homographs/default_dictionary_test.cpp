@@ -25,10 +25,6 @@ constexpr char32_t kYe = U'е';
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr std::size_t kMinEntries = 500;
 
-bool isRussianVowel(char32_t c) {
-    return std::u32string_view(U"аеёиоуыэюя").find(c) != std::u32string_view::npos;
-}
-
 std::u32string toU32(std::string_view s) {
     std::u32string out;
     for (std::size_t i = 0; i < s.size();)

@@ -2,6 +2,7 @@
 // Reading the synthesiser's phoneme strings back in tests.
 #include "core/speech/espeak_library.h"
 #include "core/speech/stress.h"
+#include "core/text/encoding.h"
 
 #include <string>
 #include <string_view>
