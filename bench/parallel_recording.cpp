@@ -88,7 +88,7 @@ void BM_Record(benchmark::State& state) {
         if (format == M4b)
             r = rec.recordAudiobook(lines, (kDir / "book.m4b").string(), o);
         else if (format == Mp3Chapters)
-            r = rec.SpliteFileWithBookList(lines, (kDir / "book.wav").string(), o, {});
+            r = rec.splitByContents(lines, (kDir / "book.wav").string(), o, {});
         else
             r = rec.recordWhole(joinLines(lines), (kDir / "book.wav").string(), o);
         cpu = cpuSeconds() - cpuBefore;

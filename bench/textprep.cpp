@@ -60,8 +60,8 @@ void BM_NoWrap(benchmark::State& state) {
     run(state, [](const std::string& t) { benchmark::DoNotOptimize(akc::NoWrapText(t)); });
 }
 
-void BM_SeperateParagraph(benchmark::State& state) {
-    run(state, [](const std::string& t) { benchmark::DoNotOptimize(akc::SeperateParagraphText(t, 500)); });
+void BM_SeparateParagraphs(benchmark::State& state) {
+    run(state, [](const std::string& t) { benchmark::DoNotOptimize(akc::separateParagraphText(t, 500)); });
 }
 
 // Finding and mending every foreign word, as "Замена" with every entry ticked.
@@ -96,7 +96,7 @@ BENCHMARK(BM_ExtractAllWords)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Contents)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Abzac)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NoWrap)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SeperateParagraph)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SeparateParagraphs)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ForeignWords)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpacedRows)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Notes)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);

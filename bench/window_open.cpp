@@ -2,7 +2,7 @@
 // model and the text view filled with it (the view's layout included), on the offscreen
 // platform. The goal: the largest corpus book opens in under a second.
 #include "mainwindow/app_forms.h"
-#include "mainwindow/tform1.h"
+#include "mainwindow/main_window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,7 +19,7 @@ namespace {
 
 const QString kBook = QStringLiteral(AKC_SHARED_DIR "/corpus/txt/tolstoy-war-and-peace-vol1-2.utf8bom.txt");
 
-akc::gui::TForm1* g_window = nullptr;
+akc::gui::MainWindow* g_window = nullptr;
 int g_boxesClosed = 0;
 
 void BM_OpenInWindow(benchmark::State& state) {
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     akc::gui::ApplicationForms forms;
     forms.create();
-    g_window = forms.Form1;
+    g_window = forms.mainWindow;
     // The notices a first start shows (no sound device here) are closed as they come;
     // one while measuring fails the run.
     QTimer notices;

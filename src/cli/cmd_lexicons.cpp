@@ -116,9 +116,9 @@ int runSplit(const Args& args) {
         return usageError(cmd, "--size: число от 5 до 60");
     ViewAndSave form;
     form.PreparedLines = openDocumentAndWarn(parsed->positionals[0]).preparedLines;
-    form.SetSpliteSize(*size);
+    form.setSplitSize(*size);
     std::string out;
-    for (const auto& name : form.SpliteCurrentWindow(parsed->value("-o"), !parsed->has("--whole")))
+    for (const auto& name : form.splitCurrentText(parsed->value("-o"), !parsed->has("--whole")))
         out += name + "\n";
     std::cout << out;
     return kOk;

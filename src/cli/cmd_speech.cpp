@@ -315,8 +315,8 @@ RecordingResult recordAs(Recorder& recorder, OutputFormat format, const Lines& l
     if (format == OutputFormat::M4b)
         return recorder.recordAudiobook(lines, out, options);
     if (minutes > 0 || options.byChapters)
-        return recorder.SpliteFileWithBookList(lines, out, options,
-                                               [&](const std::string& e) { conversionErrors += e + "\n"; });
+        return recorder.splitByContents(lines, out, options,
+                                        [&](const std::string& e) { conversionErrors += e + "\n"; });
     return recorder.recordWhole(joinLines(lines), out, options);
 }
 

@@ -122,7 +122,7 @@ std::string cleanText(Clean kind, const std::string& text, int pause, int style)
     case Clean::NoWrap:
         return *NoWrapText(text);
     case Clean::Pauses:
-        return *SeperateParagraphText(text, pause);
+        return *separateParagraphText(text, pause);
     case Clean::Latin: {
         const auto hits = FindForeignWords(text);
         if (hits.empty())

@@ -1,5 +1,5 @@
 #include "mainwindow/app_forms.h"
-#include "mainwindow/tform1.h"
+#include "mainwindow/main_window.h"
 
 #include <QApplication>
 
@@ -8,7 +8,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("akcentum"));
     akc::gui::ApplicationForms forms;
     forms.create();
-    forms.Form1->show();
+    forms.mainWindow->show();
     const int rc = QApplication::exec();
     forms.destroy();
     return rc;

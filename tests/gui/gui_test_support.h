@@ -6,7 +6,7 @@
 #include "dialogs/find_dialog.h"
 #include "dialogs/replace_dialog.h"
 #include "mainwindow/app_forms.h"
-#include "mainwindow/tform1.h"
+#include "mainwindow/main_window.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -25,7 +25,7 @@
 #include <functional>
 #include <memory>
 
-using akc::gui::TForm1;
+using akc::gui::MainWindow;
 
 namespace akc::test {
 
@@ -117,10 +117,10 @@ public:
         QDir::setCurrent(m_oldCwd);
     }
 
-    TForm1* start(bool show = true) {
+    MainWindow* start(bool show = true) {
         m_forms = std::make_unique<akc::gui::ApplicationForms>();
         m_forms->create();
-        TForm1* w = m_forms->Form1;
+        MainWindow* w = m_forms->mainWindow;
         if (show) {
             w->show();
             w->activateWindow();
@@ -144,10 +144,10 @@ public:
             (b ? b : box->buttons().value(0))->click();
         });
         answers.start(10);
-        m_forms->Form1->close();
+        m_forms->mainWindow->close();
         m_forms.reset();
     }
-    TForm1* form() const { return m_forms ? m_forms->Form1 : nullptr; }
+    MainWindow* form() const { return m_forms ? m_forms->mainWindow : nullptr; }
 
     QString path(const QString& name) const { return m_dir.filePath(name); }
     // A file of the program's configuration folder (settings, recent list).

@@ -49,7 +49,7 @@ void makeScript(const WindowFixture& fx, const QString& name, const QByteArray& 
 }
 
 // The window, with the voice in the settings it starts from.
-TForm1* startWithVoice(WindowFixture& fx, const akc::speech::CommandVoice& v) {
+MainWindow* startWithVoice(WindowFixture& fx, const akc::speech::CommandVoice& v) {
     akc::SettingsStore store;
     akc::writeCommandVoices(store, {v});
     store.saveToFile(akc::gui::settingsFilePath().toStdString());
@@ -74,7 +74,7 @@ int childrenNamed(const QByteArray& name) {
     return n;
 }
 
-bool idle(TForm1* w) {
+bool idle(MainWindow* w) {
     return !ui<QToolButton>(w, "ToolButtonStop")->isEnabled() &&
            !ui<QToolButton>(w, "ToolButtonPause")->isEnabled();
 }
@@ -100,7 +100,7 @@ void TestCommandVoices::aCommandVoiceReadsAndItsFaultIsShown() {
     v.stress = akc::speech::StressStyle::Plus;
     v.sampleRate = 16000; // stated: no first run to find it
     v.timeoutSeconds = 5;
-    TForm1* w = startWithVoice(fx, v);
+    MainWindow* w = startWithVoice(fx, v);
     auto* voices = ui<QComboBox>(w, "TTSVoiceComboBox");
     // The user's own voice heads the list, before espeak-ng's many.
     const int index = voices->findData(QStringLiteral("Фальшивый"));
@@ -133,7 +133,7 @@ void TestCommandVoices::aCommandVoiceReadsAndItsFaultIsShown() {
 // settings; a voice without a command is refused with the reason.
 void TestCommandVoices::theDialogAddsAVoiceFromATemplate() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     QString refusal;
     akc::test::onNextModal<akc::gui::CommandVoicesDialog>([&](akc::gui::CommandVoicesDialog* d) {
         QTest::mouseClick(ui<QPushButton>(d, "AddVoiceButton"), Qt::LeftButton);
@@ -164,7 +164,7 @@ void TestCommandVoices::aVoiceLearningItsRateNeverHoldsTheWindow() {
     v.name = "Зависший";
     v.command = fx.path(QStringLiteral("tts")).toStdString() + " {wav}";
     v.timeoutSeconds = 60;
-    TForm1* w = startWithVoice(fx, v);
+    MainWindow* w = startWithVoice(fx, v);
     auto* voices = ui<QComboBox>(w, "TTSVoiceComboBox");
     QElapsedTimer clock;
     clock.start();
@@ -190,7 +190,7 @@ void TestCommandVoices::espeaksStreamExampleReadsWithPauseAndStop() {
     if (std::system("command -v espeak-ng > /dev/null 2>&1") != 0)
         QSKIP("the espeak-ng program is not installed (scripts/setup installs it)");
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     akc::test::onNextModal<akc::gui::CommandVoicesDialog>([&](akc::gui::CommandVoicesDialog* d) {
         QTest::mouseClick(ui<QPushButton>(d, "AddVoiceButton"), Qt::LeftButton);
         emit d->ExampleComboBox->activated(2); // espeak-ng's program, long-running

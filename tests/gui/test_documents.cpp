@@ -25,7 +25,7 @@ namespace {
 
 // Triggers a save command, answering every message box it shows with `answer`;
 // returns the questions asked.
-QStringList saveAnswering(TForm1* w, const char* command, QMessageBox::StandardButton answer) {
+QStringList saveAnswering(MainWindow* w, const char* command, QMessageBox::StandardButton answer) {
     QStringList asked;
     QTimer answers;
     QObject::connect(&answers, &QTimer::timeout, [&] {
@@ -40,7 +40,7 @@ QStringList saveAnswering(TForm1* w, const char* command, QMessageBox::StandardB
     return asked;
 }
 
-void typeAtEnd(TForm1* w, const QString& text) {
+void typeAtEnd(MainWindow* w, const QString& text) {
     auto* view = ui<QPlainTextEdit>(w, "ViewText");
     view->moveCursor(QTextCursor::End);
     view->insertPlainText(text);
@@ -103,7 +103,7 @@ void TestDocuments::openShowsLabelTextAndCounts() {
     QFETCH(QString, text);
     QFETCH(QString, counts);
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     const QString file = fx.write(QStringLiteral("книга.txt"), bytes);
     answerFileDialog(file);
     action(w, "OpenFileMenuItem")->trigger();
@@ -138,7 +138,7 @@ void TestDocuments::saveAsWritesTheChosenEncodingAndEnablesSave() {
     QFETCH(int, filter);
     QFETCH(QByteArray, saved);
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     const QString in = fx.write(QStringLiteral("in.txt"), source);
     w->FilePrepare(in);
     QVERIFY(!action(w, "SaveFileMenuItem")->isEnabled());
@@ -194,7 +194,7 @@ void TestDocuments::windows1251SaveAsksBeforeDroppingCharacters() {
     QFETCH(int, answer);
     QFETCH(QByteArray, saved);
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     w->FilePrepare(fx.write(QStringLiteral("in.txt"), source));
     const QString out = fx.path(QStringLiteral("out.txt"));
     if (bySave) {
@@ -242,7 +242,7 @@ void TestDocuments::windows1251SaveAsksBeforeDroppingCharacters() {
 // without them leaves it unsaved, so that closing asks.
 void TestDocuments::aSaveWithoutTheMarksIsNotShownAsSaved() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     w->FilePrepare(fx.write(QStringLiteral("in.txt"), QStringLiteral("все\u0301 до\u0301ма").toUtf8()));
     QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (in.txt)"));
     const QString out = fx.path(QStringLiteral("out.txt"));
@@ -272,7 +272,7 @@ void TestDocuments::textTypedFirstGoesAfterTheByteOrderMark() {
     QFETCH(QByteArray, source);
     QFETCH(int, filter);
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     w->FilePrepare(fx.write(QStringLiteral("in.txt"), source));
     auto* view = ui<QPlainTextEdit>(w, "ViewText");
     view->setFocus();
@@ -293,18 +293,18 @@ void TestDocuments::textTypedFirstGoesAfterTheByteOrderMark() {
 
 void TestDocuments::openFromTheHomographPageShowsTheDocumentPage() {
     WindowFixture fx;
-    TForm1* w = fx.start();
-    ui<QTabWidget>(w, "PageControl1")->setCurrentWidget(ui<QWidget>(w, "OmografTabSheet"));
+    MainWindow* w = fx.start();
+    ui<QTabWidget>(w, "pageControl")->setCurrentWidget(ui<QWidget>(w, "homographsPage"));
     const QString file = fx.write(QStringLiteral("a.txt"), "один два");
     w->FilePrepare(file);
-    QCOMPARE(ui<QTabWidget>(w, "PageControl1")->currentWidget(), ui<QWidget>(w, "FileTabSheet"));
+    QCOMPARE(ui<QTabWidget>(w, "pageControl")->currentWidget(), ui<QWidget>(w, "textPage"));
     QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->toPlainText(), QStringLiteral("один два"));
     QCOMPARE(w->document()->view().model().text(), std::string("один два"));
 }
 
 void TestDocuments::missingOrUnreadableFileKeepsTheDocument() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     const QString good = fx.write(QStringLiteral("good.txt"), "Хороший текст.");
     w->FilePrepare(good);
     const QString status = w->statusText();
@@ -334,7 +334,7 @@ void TestDocuments::missingOrUnreadableFileKeepsTheDocument() {
 // to swallow the next click, and that click on "Открыть" opens the book.
 void TestDocuments::aTypedPathIsCompletedInPlaceAndTheNextClickCounts() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     fx.write(QStringLiteral("kniga-odin.txt"), "Первая книга.");
     fx.write(QStringLiteral("kniga-dva.txt"), "Вторая книга.");
     bool popupSeen = false;
@@ -376,7 +376,7 @@ void TestDocuments::aTypedPathIsCompletedInPlaceAndTheNextClickCounts() {
 
 void TestDocuments::recentFilesHoldOnlyWhatOpenedOrWasSaved() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     const QString good = fx.write(QStringLiteral("good.txt"), "Хороший текст.");
     answerFileDialog(good);
     action(w, "OpenFileMenuItem")->trigger();
@@ -414,7 +414,7 @@ void TestDocuments::recentFilesHoldOnlyWhatOpenedOrWasSaved() {
 // the recording, the recent list; the save dialog offers its text as BOOK.txt.
 void TestDocuments::epubBookOpensWithItsChaptersAndIsSavedAsText() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     akc::test::EpubBuilder book;
     book.title = QStringLiteral("Замок").toStdString();
     book.documents = {
@@ -433,7 +433,7 @@ void TestDocuments::epubBookOpensWithItsChaptersAndIsSavedAsText() {
     QCOMPARE(QString::fromStdString(info->metadata.title), QStringLiteral("Замок"));
     QCOMPARE(info->chapters.size(), std::size_t(1));
     QVERIFY(
-        ui<QFileDialog>(w, "SaveDialog1")->selectedFiles().value(0).endsWith(QStringLiteral("/книга.txt")));
+        ui<QFileDialog>(w, "saveDialog")->selectedFiles().value(0).endsWith(QStringLiteral("/книга.txt")));
 }
 
 QTEST_MAIN(TestDocuments)

@@ -24,7 +24,7 @@ namespace {
 // The astral character U+1F600 (two UTF-16 units, one character).
 const QString kSmile = QString::fromUcs4(U"\U0001F600");
 
-QString selection(TForm1* w) {
+QString selection(MainWindow* w) {
     return ui<QPlainTextEdit>(w, "ViewText")->textCursor().selectedText();
 }
 } // namespace
@@ -116,7 +116,7 @@ void TestFind::findInMemoContract() {
     QFETCH(int, start);
     QFETCH(int, result);
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     w->document()->view().model().setText(("ab" + kSmile + "ab\r\nab").toStdString());
     QTextCursor c = ui<QPlainTextEdit>(w, "ViewText")->textCursor();
     c.setPosition(1);
@@ -136,31 +136,31 @@ void TestFind::findInMemoContract() {
 
 void TestFind::findInMemoOnTheHomographPageShowsTheDocument() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     w->document()->view().model().setText("старый текст");
-    ui<QTabWidget>(w, "PageControl1")->setCurrentWidget(ui<QWidget>(w, "OmografTabSheet"));
+    ui<QTabWidget>(w, "pageControl")->setCurrentWidget(ui<QWidget>(w, "homographsPage"));
     w->document()->view().model().setText("новый\r\nтекст, где за́мок");
     QCOMPARE(w->FindInMemo(QStringLiteral("за́мок"), ui<QPlainTextEdit>(w, "ViewText"), true, 1), 19);
-    QCOMPARE(ui<QTabWidget>(w, "PageControl1")->currentWidget(), ui<QWidget>(w, "FileTabSheet"));
+    QCOMPARE(ui<QTabWidget>(w, "pageControl")->currentWidget(), ui<QWidget>(w, "textPage"));
     QCOMPARE(selection(w), QStringLiteral("за́мок"));
     QVERIFY(ui<QPlainTextEdit>(w, "ViewText")->hasFocus());
 }
 
 void TestFind::findNextSelectsAdjacentOccurrencesInTurn() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     w->document()->view().model().setText("тата " + kSmile.toStdString() + "та\r\nта");
     ui<QPlainTextEdit>(w, "ViewText")->setFocus();
     QTest::keyClick(w, Qt::Key_F, Qt::ControlModifier);
-    QVERIFY(ui<akc::gui::TFindDialog>(w, "SearchFindDialog")->isVisible());
-    QVERIFY(!ui<akc::gui::TFindDialog>(w, "SearchFindDialog")->MatchCaseCheckBox->isEnabled());
-    QVERIFY(ui<akc::gui::TFindDialog>(w, "SearchFindDialog")->matchCase());
-    ui<akc::gui::TFindDialog>(w, "SearchFindDialog")->FindEdit->clear();
-    akc::test::typeText(ui<akc::gui::TFindDialog>(w, "SearchFindDialog")->FindEdit, QStringLiteral("та"));
+    QVERIFY(ui<akc::gui::FindDialog>(w, "SearchFindDialog")->isVisible());
+    QVERIFY(!ui<akc::gui::FindDialog>(w, "SearchFindDialog")->MatchCaseCheckBox->isEnabled());
+    QVERIFY(ui<akc::gui::FindDialog>(w, "SearchFindDialog")->matchCase());
+    ui<akc::gui::FindDialog>(w, "SearchFindDialog")->FindEdit->clear();
+    akc::test::typeText(ui<akc::gui::FindDialog>(w, "SearchFindDialog")->FindEdit, QStringLiteral("та"));
 
     const int expected[] = {0, 2, 6, 10}; // characters before each occurrence
     for (int before : expected) {
-        ui<akc::gui::TFindDialog>(w, "SearchFindDialog")->FindButton->click();
+        ui<akc::gui::FindDialog>(w, "SearchFindDialog")->FindButton->click();
         QCOMPARE(selection(w), QStringLiteral("та"));
         QCOMPARE(w->document()->view().model().positions().toCharPos(
                      ui<QPlainTextEdit>(w, "ViewText")->textCursor().selectionStart()),
@@ -168,50 +168,50 @@ void TestFind::findNextSelectsAdjacentOccurrencesInTurn() {
     }
     QString text;
     answerMessageBox(QMessageBox::Ok, nullptr, &text);
-    ui<akc::gui::TFindDialog>(w, "SearchFindDialog")->FindButton->click();
+    ui<akc::gui::FindDialog>(w, "SearchFindDialog")->FindButton->click();
     QCOMPARE(text, QStringLiteral("Не найдено."));
-    QVERIFY(!ui<akc::gui::TFindDialog>(w, "SearchFindDialog")->isVisible());
+    QVERIFY(!ui<akc::gui::FindDialog>(w, "SearchFindDialog")->isVisible());
     QCOMPARE(w->find()->findPosition(), 0);
 }
 
 void TestFind::findUpStepsBackOverAdjacentOccurrences() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     w->document()->view().model().setText("тата та");
     ui<QPlainTextEdit>(w, "ViewText")->setFocus();
     QTest::keyClick(ui<QPlainTextEdit>(w, "ViewText"),
                     Qt::Key_End); // the caret at the end, taken on key release
-    ui<akc::gui::TFindDialog>(w, "SearchFindDialog")->show();
-    ui<akc::gui::TFindDialog>(w, "SearchFindDialog")->setFindText(QStringLiteral("та"));
-    ui<akc::gui::TFindDialog>(w, "SearchFindDialog")->setSearchDown(false);
+    ui<akc::gui::FindDialog>(w, "SearchFindDialog")->show();
+    ui<akc::gui::FindDialog>(w, "SearchFindDialog")->setFindText(QStringLiteral("та"));
+    ui<akc::gui::FindDialog>(w, "SearchFindDialog")->setSearchDown(false);
     for (int before : {5, 2, 0}) {
-        ui<akc::gui::TFindDialog>(w, "SearchFindDialog")->FindButton->click();
+        ui<akc::gui::FindDialog>(w, "SearchFindDialog")->FindButton->click();
         QCOMPARE(w->document()->view().model().positions().toCharPos(
                      ui<QPlainTextEdit>(w, "ViewText")->textCursor().selectionStart()),
                  before);
     }
     answerMessageBox(QMessageBox::Ok);
-    ui<akc::gui::TFindDialog>(w, "SearchFindDialog")->FindButton->click();
-    QVERIFY(!ui<akc::gui::TFindDialog>(w, "SearchFindDialog")->isVisible());
+    ui<akc::gui::FindDialog>(w, "SearchFindDialog")->FindButton->click();
+    QVERIFY(!ui<akc::gui::FindDialog>(w, "SearchFindDialog")->isVisible());
 }
 
 void TestFind::findNothingCloses() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     w->document()->view().model().setText("текст");
     action(w, "ReplaceMenuItem")->trigger();
-    ui<akc::gui::TReplaceDialog>(w, "ReplaceDialog1")->setFindText(QStringLiteral("нет"));
+    ui<akc::gui::ReplaceDialog>(w, "replaceDialog")->setFindText(QStringLiteral("нет"));
     QString title, text;
     answerMessageBox(QMessageBox::Ok, &title, &text);
-    ui<akc::gui::TReplaceDialog>(w, "ReplaceDialog1")->FindButton->click();
+    ui<akc::gui::ReplaceDialog>(w, "replaceDialog")->FindButton->click();
     QCOMPARE(title, QStringLiteral("Акцентум. Замена"));
     QCOMPARE(text, QStringLiteral("Текст не найден."));
-    QVERIFY(ui<akc::gui::TReplaceDialog>(w, "ReplaceDialog1")->isVisible()); // the replace dialog stays
+    QVERIFY(ui<akc::gui::ReplaceDialog>(w, "replaceDialog")->isVisible()); // the replace dialog stays
 }
 
 void TestFind::replaceAllKeepsWhatIsBeforeTheCaret() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     w->document()->view().model().setText("кот " + kSmile.toStdString() + "кот кот\r\nкот\r\nкот кот");
     ui<QPlainTextEdit>(w, "ViewText")->setFocus();
     // The caret on line 2 between the two cats, by keys as a user moves it.
@@ -222,14 +222,14 @@ void TestFind::replaceAllKeepsWhatIsBeforeTheCaret() {
     for (int i = 0; i < 5; ++i)
         QTest::keyClick(ui<QPlainTextEdit>(w, "ViewText"), Qt::Key_Right); // past "кот 😀"
     action(w, "ReplaceMenuItem")->trigger();
-    ui<akc::gui::TReplaceDialog>(w, "ReplaceDialog1")->setFindText(QStringLiteral("кот"));
-    ui<akc::gui::TReplaceDialog>(w, "ReplaceDialog1")->setReplaceText(QStringLiteral("пёс"));
-    ui<akc::gui::TReplaceDialog>(w, "ReplaceDialog1")->setMatchCase(true);
+    ui<akc::gui::ReplaceDialog>(w, "replaceDialog")->setFindText(QStringLiteral("кот"));
+    ui<akc::gui::ReplaceDialog>(w, "replaceDialog")->setReplaceText(QStringLiteral("пёс"));
+    ui<akc::gui::ReplaceDialog>(w, "replaceDialog")->setMatchCase(true);
     QString text;
     answerMessageBox(QMessageBox::Ok, nullptr, &text);
-    ui<akc::gui::TReplaceDialog>(w, "ReplaceDialog1")->ReplaceAllButton->click();
+    ui<akc::gui::ReplaceDialog>(w, "replaceDialog")->ReplaceAllButton->click();
     QCOMPARE(text, QStringLiteral("Замены завершены."));
-    QVERIFY(!ui<akc::gui::TReplaceDialog>(w, "ReplaceDialog1")->isVisible());
+    QVERIFY(!ui<akc::gui::ReplaceDialog>(w, "replaceDialog")->isVisible());
     QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->toPlainText(), "кот " + kSmile + "пёс пёс\nпёс\nпёс пёс");
     QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->textCursor().position(), 0);
     QVERIFY(w->statusText().isEmpty());
@@ -237,35 +237,35 @@ void TestFind::replaceAllKeepsWhatIsBeforeTheCaret() {
 
 void TestFind::replaceAllIgnoresCaseWholeText() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     w->document()->view().model().setText("Кот кот\r\nКОТ");
     QTextCursor c = ui<QPlainTextEdit>(w, "ViewText")->textCursor();
     c.movePosition(QTextCursor::End);
     ui<QPlainTextEdit>(w, "ViewText")->setTextCursor(c);
     action(w, "ReplaceMenuItem")->trigger();
-    ui<akc::gui::TReplaceDialog>(w, "ReplaceDialog1")->setFindText(QStringLiteral("кот"));
-    ui<akc::gui::TReplaceDialog>(w, "ReplaceDialog1")->setReplaceText(QStringLiteral("пёс"));
-    ui<akc::gui::TReplaceDialog>(w, "ReplaceDialog1")->setMatchCase(false);
-    ui<akc::gui::TReplaceDialog>(w, "ReplaceDialog1")->setEntireScope(true);
+    ui<akc::gui::ReplaceDialog>(w, "replaceDialog")->setFindText(QStringLiteral("кот"));
+    ui<akc::gui::ReplaceDialog>(w, "replaceDialog")->setReplaceText(QStringLiteral("пёс"));
+    ui<akc::gui::ReplaceDialog>(w, "replaceDialog")->setMatchCase(false);
+    ui<akc::gui::ReplaceDialog>(w, "replaceDialog")->setEntireScope(true);
     answerMessageBox(QMessageBox::Ok);
-    ui<akc::gui::TReplaceDialog>(w, "ReplaceDialog1")->ReplaceAllButton->click();
+    ui<akc::gui::ReplaceDialog>(w, "replaceDialog")->ReplaceAllButton->click();
     QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->toPlainText(), QStringLiteral("пёс пёс\nпёс"));
 }
 
 void TestFind::singleReplaceThenFindsTheNext() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     w->document()->view().model().setText("а ааа а");
     action(w, "ReplaceMenuItem")->trigger();
-    ui<akc::gui::TReplaceDialog>(w, "ReplaceDialog1")->setEntireScope(true);
-    ui<akc::gui::TReplaceDialog>(w, "ReplaceDialog1")->show(); // shown with the whole text: from the start
-    ui<akc::gui::TReplaceDialog>(w, "ReplaceDialog1")->setFindText(QStringLiteral("а"));
-    ui<akc::gui::TReplaceDialog>(w, "ReplaceDialog1")->setReplaceText(QStringLiteral("аа"));
-    ui<akc::gui::TReplaceDialog>(w, "ReplaceDialog1")->setMatchCase(true);
-    ui<akc::gui::TReplaceDialog>(w, "ReplaceDialog1")->FindButton->click();
+    ui<akc::gui::ReplaceDialog>(w, "replaceDialog")->setEntireScope(true);
+    ui<akc::gui::ReplaceDialog>(w, "replaceDialog")->show(); // shown with the whole text: from the start
+    ui<akc::gui::ReplaceDialog>(w, "replaceDialog")->setFindText(QStringLiteral("а"));
+    ui<akc::gui::ReplaceDialog>(w, "replaceDialog")->setReplaceText(QStringLiteral("аа"));
+    ui<akc::gui::ReplaceDialog>(w, "replaceDialog")->setMatchCase(true);
+    ui<akc::gui::ReplaceDialog>(w, "replaceDialog")->FindButton->click();
     QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->textCursor().selectionStart(), 0);
     // Replacing by a text that holds the search text never finds inside the replacement.
-    ui<akc::gui::TReplaceDialog>(w, "ReplaceDialog1")->ReplaceButton->click();
+    ui<akc::gui::ReplaceDialog>(w, "replaceDialog")->ReplaceButton->click();
     QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->toPlainText(), QStringLiteral("аа ааа а"));
     QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->textCursor().selectionStart(), 3);
     // A selection that is not a match is still replaced.
@@ -273,7 +273,7 @@ void TestFind::singleReplaceThenFindsTheNext() {
     c.setPosition(2);
     c.setPosition(3, QTextCursor::KeepAnchor);
     ui<QPlainTextEdit>(w, "ViewText")->setTextCursor(c);
-    ui<akc::gui::TReplaceDialog>(w, "ReplaceDialog1")->ReplaceButton->click();
+    ui<akc::gui::ReplaceDialog>(w, "replaceDialog")->ReplaceButton->click();
     QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->toPlainText(), QStringLiteral("ааааааа а"));
 }
 

@@ -3,7 +3,7 @@
 #include "gui_test_support.h"
 
 #include "core/homographs/omo_file.h"
-#include "dialogs/tform2.h"
+#include "dialogs/settings_dialog.h"
 #include "models/found_table_model.h"
 
 #include <QAction>
@@ -41,7 +41,7 @@ QByteArray fixture(const char* name) {
 
 // After a modal dialog the offscreen platform leaves the main window inactive, and
 // its shortcuts with it.
-void activate(TForm1* w) {
+void activate(MainWindow* w) {
     for (int i = 0; i < 200 && QApplication::activeWindow() != w; ++i) {
         w->activateWindow();
         QTest::qWait(10);
@@ -51,17 +51,17 @@ void activate(TForm1* w) {
 }
 
 // A key of the action list, pressed in the grid.
-void pressInGrid(TForm1* w, Qt::Key key) {
+void pressInGrid(MainWindow* w, Qt::Key key) {
     activate(w);
-    ui<QTableView>(w, "DBGrid1")->setFocus();
-    QTest::keyClick(ui<QTableView>(w, "DBGrid1"), key);
+    ui<QTableView>(w, "recordGrid")->setFocus();
+    QTest::keyClick(ui<QTableView>(w, "recordGrid"), key);
     akc::test::waitForWork(w);
 }
 
 // Starts the window with the fixture dictionary named in the settings.
-TForm1* startWithFixtureDictionary(WindowFixture& fx, bool autoSaveOmo = false) {
+MainWindow* startWithFixtureDictionary(WindowFixture& fx, bool autoSaveOmo = false) {
     fx.write(kDictionary, fixture("test_omographs.hmg"));
-    TForm1* w = fx.start(false);
+    MainWindow* w = fx.start(false);
     w->options().change([&](akc::ProgramOptions& o) {
         o.dictionaryFile = kDictionary.toStdString();
         o.autoSaveOmo = autoSaveOmo;
@@ -71,29 +71,29 @@ TForm1* startWithFixtureDictionary(WindowFixture& fx, bool autoSaveOmo = false) 
     return w;
 }
 
-void openBook(TForm1* w, const QString& path) {
+void openBook(MainWindow* w, const QString& path) {
     answerFileDialog(path);
     action(w, "OpenFileMenuItem")->trigger();
     activate(w);
 }
 
-QStringList gridColumn(TForm1* w, int column) {
+QStringList gridColumn(MainWindow* w, int column) {
     QStringList out;
-    auto* m = ui<QTableView>(w, "DBGrid1")->model();
+    auto* m = ui<QTableView>(w, "recordGrid")->model();
     for (int r = 0; r < m->rowCount(); ++r)
         out << m->index(r, column).data().toString();
     return out;
 }
 
-void typeInSearchBox(TForm1* w, const QString& text) {
-    ui<QComboBox>(w, "ComboBox1")->setFocus();
-    ui<QComboBox>(w, "ComboBox1")->lineEdit()->clear();
-    typeText(ui<QComboBox>(w, "ComboBox1")->lineEdit(), text);
+void typeInSearchBox(MainWindow* w, const QString& text) {
+    ui<QComboBox>(w, "variantComboBox")->setFocus();
+    ui<QComboBox>(w, "variantComboBox")->lineEdit()->clear();
+    typeText(ui<QComboBox>(w, "variantComboBox")->lineEdit(), text);
 }
 
 // Opens the fixture book and runs "Поиск всех омографов".
-TForm1* searchedBook(WindowFixture& fx, bool autoSaveOmo = false) {
-    TForm1* w = startWithFixtureDictionary(fx, autoSaveOmo);
+MainWindow* searchedBook(WindowFixture& fx, bool autoSaveOmo = false) {
+    MainWindow* w = startWithFixtureDictionary(fx, autoSaveOmo);
     openBook(w, fx.write(QStringLiteral("book.txt"), fixture("book.txt")));
     action(w, "AllHomographsSearchMenuItem")->trigger();
     akc::test::waitForWork(w);
@@ -124,13 +124,13 @@ private slots:
 // shows it, save as, and the found homographs come back through their file.
 void TestHomographs::searchFilterChooseReplaceSaveAndReopen() {
     WindowFixture fx;
-    TForm1* w = searchedBook(fx);
-    QCOMPARE(ui<QTabWidget>(w, "PageControl1")->currentWidget(), ui<QWidget>(w, "OmografTabSheet"));
+    MainWindow* w = searchedBook(fx);
+    QCOMPARE(ui<QTabWidget>(w, "pageControl")->currentWidget(), ui<QWidget>(w, "homographsPage"));
     QVERIFY(w->statusText().startsWith(
         QStringLiteral("Необработанных омографов в тексте: 5. Время обработки: ")));
     QCOMPARE(gridColumn(w, 2), QStringList({"замок", "замок", "мука", "мука", "стоит"}));
-    QVERIFY(ui<QComboBox>(w, "ComboBox1")->isEnabled());
-    QCOMPARE(ui<QComboBox>(w, "ComboBox1")->count(), 3);
+    QVERIFY(ui<QComboBox>(w, "variantComboBox")->isEnabled());
+    QCOMPARE(ui<QComboBox>(w, "variantComboBox")->count(), 3);
     // The variants of the current record, the first variant chosen.
     QCOMPARE(ui<QListWidget>(w, "OmographList")->count(), 3);
     QCOMPARE(ui<QListWidget>(w, "OmographList")->currentItem()->text(), QStringLiteral("за́мок"));
@@ -151,7 +151,7 @@ void TestHomographs::searchFilterChooseReplaceSaveAndReopen() {
     // The sentence starts with a capital, and so does the chosen variant written there.
     // The first phrase holds both occurrences: each record wrote its own word.
     QCOMPARE(gridColumn(w, 3).value(0), QStringLiteral("Мука́ была в мешке, и мука́ эта "));
-    ui<QTabWidget>(w, "PageControl1")->setCurrentWidget(ui<QWidget>(w, "FileTabSheet"));
+    ui<QTabWidget>(w, "pageControl")->setCurrentWidget(ui<QWidget>(w, "textPage"));
     QVERIFY(ui<QPlainTextEdit>(w, "ViewText")
                 ->toPlainText()
                 .contains(QStringLiteral("Мука́ была в мешке, и мука́ эта была белая.")));
@@ -174,11 +174,11 @@ void TestHomographs::searchFilterChooseReplaceSaveAndReopen() {
     QVERIFY(ui<QPlainTextEdit>(w, "ViewText")->toPlainText().contains(QStringLiteral("Мука́ была")));
     answerFileDialog(omo);
     action(w, "HomographLoadMenuItem")->trigger();
-    QCOMPARE(ui<QTabWidget>(w, "PageControl1")->currentWidget(), ui<QWidget>(w, "OmografTabSheet"));
+    QCOMPARE(ui<QTabWidget>(w, "pageControl")->currentWidget(), ui<QWidget>(w, "homographsPage"));
     QCOMPARE(gridColumn(w, 2), QStringList({"замок", "замок", "мука", "мука", "стоит"}));
     QCOMPARE(w->homographs()->table().allRecords()[2].Index, std::string("2"));
     QCOMPARE(w->homographs()->table().allRecords()[2].count, std::optional<std::int32_t>(2));
-    QCOMPARE(ui<QComboBox>(w, "ComboBox1")->count(), 3);
+    QCOMPARE(ui<QComboBox>(w, "variantComboBox")->count(), 3);
     QCOMPARE(ui<QSpinBox>(w, "FilterSpinEdit")->maximum(), 2);
 }
 
@@ -186,7 +186,7 @@ void TestHomographs::searchFilterChooseReplaceSaveAndReopen() {
 // and opening the book again brings the table back.
 void TestHomographs::omoFileFollowsTheBookWhenAutoSaveIsOn() {
     WindowFixture fx;
-    TForm1* w = searchedBook(fx, true);
+    MainWindow* w = searchedBook(fx, true);
     typeInSearchBox(w, QStringLiteral("замок"));
     pressInGrid(w, Qt::Key_F3); // mode "под курсором": the first замок
     answerFileDialog(fx.path(QStringLiteral("book2.txt")), 3);
@@ -203,7 +203,7 @@ void TestHomographs::omoFileFollowsTheBookWhenAutoSaveIsOn() {
 
 void TestHomographs::f4AndF2StopAtTheEnds() {
     WindowFixture fx;
-    TForm1* w = searchedBook(fx);
+    MainWindow* w = searchedBook(fx);
     typeInSearchBox(w, QStringLiteral("стоит"));
     QCOMPARE(gridColumn(w, 2), QStringList({"стоит"}));
     pressInGrid(w, Qt::Key_F4);
@@ -228,12 +228,12 @@ void TestHomographs::f4AndF2StopAtTheEnds() {
 
 void TestHomographs::buttonsKeepTheReplacementModeWhenAsked() {
     WindowFixture fx;
-    TForm1* w = searchedBook(fx);
+    MainWindow* w = searchedBook(fx);
     typeInSearchBox(w, QStringLiteral("замок"));
     action(w, "HomographSaveReplaceTypeMenuItem")->setChecked(true);
     QTest::mouseClick(ui<QButtonGroup>(w, "ReplaceRadioButtons")->button(0), Qt::LeftButton);
 
-    QTest::mouseClick(ui<QToolButton>(ui<QWidget>(w, "Panel3"), "NextButton"), Qt::LeftButton);
+    QTest::mouseClick(ui<QToolButton>(ui<QWidget>(w, "replaceStrip"), "NextButton"), Qt::LeftButton);
     QCOMPARE(gridColumn(w, 2), QStringList({"мука", "мука"}));
     QCOMPARE(ui<QButtonGroup>(w, "ReplaceRadioButtons")->checkedId(), 0);
     pressInGrid(w, Qt::Key_F4);
@@ -242,7 +242,7 @@ void TestHomographs::buttonsKeepTheReplacementModeWhenAsked() {
 
     action(w, "HomographSaveReplaceTypeMenuItem")->setChecked(false);
     QTest::mouseClick(ui<QButtonGroup>(w, "ReplaceRadioButtons")->button(0), Qt::LeftButton);
-    QTest::mouseClick(ui<QToolButton>(ui<QWidget>(w, "Panel3"), "PriorButton"), Qt::LeftButton);
+    QTest::mouseClick(ui<QToolButton>(ui<QWidget>(w, "replaceStrip"), "PriorButton"), Qt::LeftButton);
     QCOMPARE(gridColumn(w, 2), QStringList({"мука", "мука"}));
     QCOMPARE(ui<QButtonGroup>(w, "ReplaceRadioButtons")->checkedId(), 3);
 }
@@ -250,7 +250,7 @@ void TestHomographs::buttonsKeepTheReplacementModeWhenAsked() {
 // An imported list has no counts: "Без фильтра" hides it, "Меньше или равно" shows it.
 void TestHomographs::importedRecordsWithoutCountsUnderTheFilters() {
     WindowFixture fx;
-    TForm1* w = startWithFixtureDictionary(fx);
+    MainWindow* w = startWithFixtureDictionary(fx);
     const QString list = fx.write(QStringLiteral("list.txt"), "\xEF\xBB\xBF"
                                                               "замок = Старый замок стоял на холме.\r\n"
                                                               "замок = Он открыл замок ключом.\r\n"
@@ -260,37 +260,37 @@ void TestHomographs::importedRecordsWithoutCountsUnderTheFilters() {
     action(w, "OmographImportMenuItem")->trigger();
     akc::test::waitForWork(w);
     activate(w);
-    QCOMPARE(ui<QTabWidget>(w, "PageControl1")->currentWidget(), ui<QWidget>(w, "OmografTabSheet"));
+    QCOMPARE(ui<QTabWidget>(w, "pageControl")->currentWidget(), ui<QWidget>(w, "homographsPage"));
     QCOMPARE(w->statusText(), QStringLiteral("Необработано: 3"));
     QCOMPARE(gridColumn(w, 2), QStringList({"замок", "замок", "стоит"}));
     QCOMPARE(gridColumn(w, 0), QStringList({"", "", ""}));
-    QCOMPARE(ui<QComboBox>(w, "ComboBox1")->count(), 2);
+    QCOMPARE(ui<QComboBox>(w, "variantComboBox")->count(), 2);
 
     // The one-homograph box on and off again: the frequency rule hides null counts.
     QTest::mouseClick(ui<QCheckBox>(w, "FilterCheckBox"), Qt::LeftButton);
     QCOMPARE(gridColumn(w, 2), QStringList({"замок", "замок"}));
     QTest::mouseClick(ui<QCheckBox>(w, "FilterCheckBox"), Qt::LeftButton);
-    QCOMPARE(ui<QTableView>(w, "DBGrid1")->model()->rowCount(), 0);
+    QCOMPARE(ui<QTableView>(w, "recordGrid")->model()->rowCount(), 0);
 
     ui<QRadioButton>(w, "LessOrEqualRadioButton")->setChecked(true);
     QTest::mouseClick(ui<QPushButton>(w, "ApplyFilterButton"), Qt::LeftButton);
     QCOMPARE(ui<QSpinBox>(w, "FilterSpinEdit")->value(), 1);
     QVERIFY(action(w, "FilterMenuItem")->isChecked());
-    QVERIFY(!ui<QTableView>(w, "DBGrid1")->isColumnHidden(0));
+    QVERIFY(!ui<QTableView>(w, "recordGrid")->isColumnHidden(0));
     QCOMPARE(gridColumn(w, 2), QStringList({"замок", "замок", "стоит"}));
 
     ui<QRadioButton>(w, "GreaterOrEqualRadioButton")->setChecked(true);
     QTest::mouseClick(ui<QPushButton>(w, "ApplyFilterButton"), Qt::LeftButton);
-    QCOMPARE(ui<QTableView>(w, "DBGrid1")->model()->rowCount(), 0);
+    QCOMPARE(ui<QTableView>(w, "recordGrid")->model()->rowCount(), 0);
     QTest::mouseClick(ui<QPushButton>(w, "CancelFilterButton"), Qt::LeftButton);
     QVERIFY(ui<QRadioButton>(w, "NoFilterRadioButton")->isChecked());
     QCOMPARE(ui<QSpinBox>(w, "FilterSpinEdit")->value(), 0);
-    QCOMPARE(ui<QTableView>(w, "DBGrid1")->model()->rowCount(), 0);
+    QCOMPARE(ui<QTableView>(w, "recordGrid")->model()->rowCount(), 0);
 }
 
 void TestHomographs::selectAllMarksOnlyTheShownHomograph() {
     WindowFixture fx;
-    TForm1* w = searchedBook(fx);
+    MainWindow* w = searchedBook(fx);
     QVERIFY(!ui<QCheckBox>(w, "SelectAllFilteredCheckBox")->isEnabled());
     typeInSearchBox(w, QStringLiteral("мука"));
     QVERIFY(ui<QCheckBox>(w, "SelectAllFilteredCheckBox")->isEnabled());
@@ -301,7 +301,7 @@ void TestHomographs::selectAllMarksOnlyTheShownHomograph() {
     for (const auto& r : w->homographs()->table().allRecords())
         marks.push_back(r.check);
     QCOMPARE(marks, (std::vector<std::optional<bool>>{std::nullopt, std::nullopt, true, true, std::nullopt}));
-    QCOMPARE(ui<QTableView>(w, "DBGrid1")->model()->index(0, 1).data(Qt::CheckStateRole).toInt(),
+    QCOMPARE(ui<QTableView>(w, "recordGrid")->model()->index(0, 1).data(Qt::CheckStateRole).toInt(),
              int(Qt::Checked));
     // Stepping on clears the box without touching the marks.
     pressInGrid(w, Qt::Key_F4);
@@ -311,18 +311,18 @@ void TestHomographs::selectAllMarksOnlyTheShownHomograph() {
 
 void TestHomographs::f3OnTheDocumentPageChangesNothing() {
     WindowFixture fx;
-    TForm1* w = searchedBook(fx);
+    MainWindow* w = searchedBook(fx);
     const auto records = w->homographs()->table().allRecords();
-    ui<QTabWidget>(w, "PageControl1")->setCurrentWidget(ui<QWidget>(w, "FileTabSheet"));
+    ui<QTabWidget>(w, "pageControl")->setCurrentWidget(ui<QWidget>(w, "textPage"));
     const QString text = ui<QPlainTextEdit>(w, "ViewText")->toPlainText();
     activate(w);
     ui<QPlainTextEdit>(w, "ViewText")->setFocus();
     QTest::keyClick(ui<QPlainTextEdit>(w, "ViewText"), Qt::Key_F3);
     QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->toPlainText(), text);
     QVERIFY(w->homographs()->table().allRecords() == records);
-    QCOMPARE(ui<QTabWidget>(w, "PageControl1")->currentWidget(), ui<QWidget>(w, "FileTabSheet"));
+    QCOMPARE(ui<QTabWidget>(w, "pageControl")->currentWidget(), ui<QWidget>(w, "textPage"));
     // The same key on the homograph page replaces.
-    ui<QTabWidget>(w, "PageControl1")->setCurrentWidget(ui<QWidget>(w, "OmografTabSheet"));
+    ui<QTabWidget>(w, "pageControl")->setCurrentWidget(ui<QWidget>(w, "homographsPage"));
     pressInGrid(w, Qt::Key_F3);
     QCOMPARE(w->homographs()->table().allRecords()[0].phrase, std::string("Старый за́мок стоял на холме."));
 }
@@ -331,15 +331,15 @@ void TestHomographs::f3OnTheDocumentPageChangesNothing() {
 // record brings its own list with the first variant.
 void TestHomographs::pickedVariantSurvivesAPageSwitch() {
     WindowFixture fx;
-    TForm1* w = searchedBook(fx);
+    MainWindow* w = searchedBook(fx);
     auto* list = ui<QListWidget>(w, "OmographList");
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Down);
     QCOMPARE(list->currentItem()->text(), QStringLiteral("замо́к"));
 
-    auto* pages = ui<QTabWidget>(w, "PageControl1");
-    pages->setCurrentWidget(ui<QWidget>(w, "FileTabSheet"));
-    pages->setCurrentWidget(ui<QWidget>(w, "OmografTabSheet"));
+    auto* pages = ui<QTabWidget>(w, "pageControl");
+    pages->setCurrentWidget(ui<QWidget>(w, "textPage"));
+    pages->setCurrentWidget(ui<QWidget>(w, "homographsPage"));
     QCOMPARE(list->currentItem()->text(), QStringLiteral("замо́к"));
     pressInGrid(w, Qt::Key_F3);
     QCOMPARE(w->homographs()->table().allRecords()[0].phrase, std::string("Старый замо́к стоял на холме."));
@@ -351,7 +351,7 @@ void TestHomographs::pickedVariantSurvivesAPageSwitch() {
 
 void TestHomographs::brokenOmoFileLeavesAnEmptyTable() {
     WindowFixture fx;
-    TForm1* w = searchedBook(fx);
+    MainWindow* w = searchedBook(fx);
     const QString broken = fx.write(QStringLiteral("broken.omo"), "not a zlib stream");
     QString text;
     answerFileDialog(broken);
@@ -359,7 +359,7 @@ void TestHomographs::brokenOmoFileLeavesAnEmptyTable() {
     action(w, "HomographLoadMenuItem")->trigger();
     QVERIFY2(text.startsWith(QStringLiteral("Error in data stream at position")), qPrintable(text));
     QCOMPARE(int(w->homographs()->table().totalCount()), 0);
-    QCOMPARE(ui<QTableView>(w, "DBGrid1")->model()->rowCount(), 0);
+    QCOMPARE(ui<QTableView>(w, "recordGrid")->model()->rowCount(), 0);
     QVERIFY(
         ui<QPlainTextEdit>(w, "ViewText")->toPlainText().startsWith(QStringLiteral("Старый замок стоял")));
 }
@@ -367,14 +367,14 @@ void TestHomographs::brokenOmoFileLeavesAnEmptyTable() {
 void TestHomographs::missingDictionaryIsReportedAndKeepsReplaceDisabled() {
     WindowFixture fx;
     QFile::remove(fx.path(QStringLiteral("all_omographs.hmg")));
-    TForm1* w = fx.start(false);
-    QVERIFY(!ui<QPushButton>(ui<QWidget>(w, "Panel3"), "ReplaceButton")->isEnabled());
+    MainWindow* w = fx.start(false);
+    QVERIFY(!ui<QPushButton>(ui<QWidget>(w, "replaceStrip"), "ReplaceButton")->isEnabled());
     QString text;
     answerMessageBox(QMessageBox::Ok, nullptr, &text);
     w->show();
     QTRY_VERIFY(!text.isEmpty());
     QVERIFY2(text.startsWith(QStringLiteral("Ошибка загрузки списка омографов: ")), qPrintable(text));
-    QVERIFY(!ui<QPushButton>(ui<QWidget>(w, "Panel3"), "ReplaceButton")->isEnabled());
+    QVERIFY(!ui<QPushButton>(ui<QWidget>(w, "replaceStrip"), "ReplaceButton")->isEnabled());
     QCOMPARE(w->statusText(), QStringLiteral("Омографы загружены. Всего: 0. Файл all_omographs.hmg"));
 }
 
@@ -382,11 +382,11 @@ void TestHomographs::missingDictionaryIsReportedAndKeepsReplaceDisabled() {
 // at once, and closing asks whether to save it.
 void TestHomographs::replacementIsAnUnsavedChange() {
     WindowFixture fx;
-    TForm1* w = searchedBook(fx);
+    MainWindow* w = searchedBook(fx);
     QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (book.txt)"));
     pressInGrid(w, Qt::Key_F3);
     QVERIFY(w->document()->view().model().text().find("за́мок") != std::string::npos);
-    QCOMPARE(ui<QTabWidget>(w, "PageControl1")->currentWidget(), ui<QWidget>(w, "OmografTabSheet"));
+    QCOMPARE(ui<QTabWidget>(w, "pageControl")->currentWidget(), ui<QWidget>(w, "homographsPage"));
     QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (*book.txt)"));
 
     QString question;
@@ -404,7 +404,7 @@ void TestHomographs::replacementIsAnUnsavedChange() {
 // the status line says why.
 void TestHomographs::aBulkModeWithoutTheFilterSaysWhy() {
     WindowFixture fx;
-    TForm1* w = searchedBook(fx);
+    MainWindow* w = searchedBook(fx);
     typeInSearchBox(w, QStringLiteral("замок"));
     QTest::mouseClick(ui<QCheckBox>(w, "FilterCheckBox"), Qt::LeftButton);
     QVERIFY(!ui<QCheckBox>(w, "FilterCheckBox")->isChecked());
@@ -419,7 +419,7 @@ void TestHomographs::aBulkModeWithoutTheFilterSaysWhy() {
 // F3 on a record whose phrase the text no longer holds changes nothing and says so.
 void TestHomographs::aPhraseGoneFromTheTextIsReported() {
     WindowFixture fx;
-    TForm1* w = searchedBook(fx);
+    MainWindow* w = searchedBook(fx);
     const std::string phrase = w->homographs()->table().current().phrase;
     QVERIFY(w->document()->view().model().replaceWholeText("Совсем другой текст."));
     const std::string before = w->document()->view().model().text();

@@ -5,11 +5,11 @@
 #include "gui_test_support.h"
 
 #include "core/text/encoding.h"
-#include "dialogs/tbatch_form.h"
-#include "dialogs/tdual_list_dialog1.h"
-#include "dialogs/tform2.h"
-#include "dialogs/tform3.h"
-#include "dialogs/tframe1.h"
+#include "dialogs/batch_dialog.h"
+#include "dialogs/dictionary_list_dialog.h"
+#include "dialogs/lines_frame.h"
+#include "dialogs/settings_dialog.h"
+#include "dialogs/view_and_save_dialog.h"
 #include "lexicons/lexicons_controller.h"
 
 #include <QCheckBox>
@@ -22,11 +22,11 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+using akc::gui::BatchDialog;
 using akc::gui::DictionaryListBox;
+using akc::gui::DictionaryListDialog;
 using akc::gui::LexiconsController;
-using akc::gui::TBatchForm;
-using akc::gui::TDualListDialog1;
-using akc::gui::TForm3;
+using akc::gui::ViewAndSaveDialog;
 using akc::test::action;
 using akc::test::answerFileDialog;
 using akc::test::answerMessageBox;
@@ -59,7 +59,7 @@ std::string lookup(const LexiconsController& lex, const char* word) {
     return at ? std::string(lex.index().value(*at)) : std::string("<none>");
 }
 
-QString statusText(TForm1* w) {
+QString statusText(MainWindow* w) {
     return akc::test::ui<QLabel>(w, "StatusText")->text();
 }
 
@@ -102,7 +102,7 @@ private slots:
     // substitution leaves the document as it was and the result is saved in parts.
     void indexSubstituteAndSaveInParts() {
         WindowFixture fx;
-        TForm1* w = fx.start();
+        MainWindow* w = fx.start();
         LexiconsController& lex = *w->lexicons();
         QStringList list{fixture("first.pls"), fx.path(QStringLiteral("missing.pls")), fixture("second.pls")};
         if (!corpusLexicon().isEmpty())
@@ -137,14 +137,14 @@ private slots:
         QVERIFY(QDir(fx.path(QString())).mkpath(QStringLiteral("out")));
 
         QString shown, done;
-        onNextModal<TForm3>([&](TForm3* f) {
-            shown = f->Memo1->toPlainText();
+        onNextModal<ViewAndSaveDialog>([&](ViewAndSaveDialog* f) {
+            shown = f->textEdit->toPlainText();
             QVERIFY(f->SplitCheckBox->isChecked());
             f->SizeSpinEdit->setValue(5);
             answerFileDialog(fx.path(QStringLiteral("out/book.txt")));
             answerMessageBox(QMessageBox::Ok, nullptr, &done);
-            QTest::mouseClick(f->SaveBitBtn, Qt::LeftButton);
-            QTest::mouseClick(f->CancelBitBtn, Qt::LeftButton);
+            QTest::mouseClick(f->saveButton, Qt::LeftButton);
+            QTest::mouseClick(f->cancelButton, Qt::LeftButton);
         });
         action(w, "ReplacePLSWordsMenuItem")->trigger();
         akc::test::waitForWork(w);
@@ -171,7 +171,7 @@ private slots:
     // and the next start loads it.
     void indexFileAndStartupRules() {
         WindowFixture fx;
-        TForm1* w = fx.start();
+        MainWindow* w = fx.start();
         const QString indexFile = LexiconsController::indexFilePath();
         // Beside the settings, in the configuration folder.
         QCOMPARE(indexFile, fx.config(QStringLiteral("IndexPLS.index")));
@@ -240,7 +240,7 @@ private slots:
     void indexingThatReadsNothingKeepsTheIndex() {
         WindowFixture fx;
         const QString missing = fx.path(QStringLiteral("missing.pls"));
-        TForm1* w = fx.start();
+        MainWindow* w = fx.start();
         const QString indexFile = LexiconsController::indexFilePath();
         w->options().setActiveDictionaryList(QStringList{missing});
         answerMessageBox(QMessageBox::Ok);
@@ -281,7 +281,7 @@ private slots:
     // The list files of the main menu; the loaded list survives the settings' OK.
     void listFilesFromTheMenu() {
         WindowFixture fx;
-        TForm1* w = fx.start();
+        MainWindow* w = fx.start();
         const QStringList list{fixture("first.pls"), QStringLiteral("/нет/такого.pls")};
         w->options().setActiveDictionaryList(list);
         answerFileDialog(fx.path(QStringLiteral("dictionaries.lst")));
@@ -292,8 +292,8 @@ private slots:
         answerFileDialog(fx.path(QStringLiteral("dictionaries.lst")));
         action(w, "LoadListPLSMenuItem")->trigger();
         QCOMPARE(w->options().activeDictionaryList(), list);
-        onNextModal<akc::gui::TForm2>(
-            [](akc::gui::TForm2* f) { QTest::mouseClick(f->OkBitBtn, Qt::LeftButton); });
+        onNextModal<akc::gui::SettingsDialog>(
+            [](akc::gui::SettingsDialog* f) { QTest::mouseClick(f->okButton, Qt::LeftButton); });
         action(w, "OptionsMenuItem")->trigger();
         QCOMPARE(w->options().activeDictionaryList(), list);
         fx.finish();
@@ -301,7 +301,7 @@ private slots:
 
     // The chooser opened by the settings after the folder pick: dragging and the
     // arrow buttons between and within the lists, copies kept out by the buttons
-    // only, Cancel leaving the active list, OK of the settings taking ListBox2.
+    // only, Cancel leaving the active list, OK of the settings taking activeListBox.
     void dualListChooserByDragAndDrop() {
         QTemporaryDir dir;
         QDir(dir.path()).mkpath(QStringLiteral("sub"));
@@ -310,51 +310,54 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
         akc::gui::SettingsFile settings(dir.filePath(QStringLiteral("akcentum.xml")));
-        TDualListDialog1 chooser(nullptr, &settings, dir.path());
+        DictionaryListDialog chooser(nullptr, &settings, dir.path());
         QCOMPARE(chooser.windowTitle(), QStringLiteral("Словари IVONA TTS"));
-        akc::gui::TForm2 form({}, nullptr, &settings, dir.path());
+        akc::gui::SettingsDialog form({}, nullptr, &settings, dir.path());
         form.setDictionaryChooser(&chooser);
-        form.List2 = QStringList{QStringLiteral("/old.pls")};
+        form.activeDictionaryList = QStringList{QStringLiteral("/old.pls")};
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.PLSDirectoryEditButtonClick();
 
         QStringList offered, activeAfterDrags, expectedAfterDrags;
-        onNextModal<TDualListDialog1>([&](TDualListDialog1* d) {
-            offered = items(d->ListBox1);
+        onNextModal<DictionaryListDialog>([&](DictionaryListDialog* d) {
+            offered = items(d->folderListBox);
             offered.sort();
             // a and c to the active list by dragging; again by the button keeps one copy.
-            const int a = items(d->ListBox1).indexOf(dir.filePath(QStringLiteral("a.pls")));
-            const int c = items(d->ListBox1).indexOf(dir.filePath(QStringLiteral("sub/c.pls")));
-            click(d->ListBox1, a);
-            click(d->ListBox1, c, Qt::ControlModifier);
-            dragDrop(d->ListBox1, d->ListBox2, QPoint(5, d->ListBox2->viewport()->height() - 3));
-            click(d->ListBox1, a);
-            QTest::mouseClick(d->ToRightBitBtn, Qt::LeftButton);
-            QCOMPARE(d->ListBox2->count(), 3);
-            const QStringList moved = items(d->ListBox2); // the old one, then a and c in ListBox1's order
+            const int a = items(d->folderListBox).indexOf(dir.filePath(QStringLiteral("a.pls")));
+            const int c = items(d->folderListBox).indexOf(dir.filePath(QStringLiteral("sub/c.pls")));
+            click(d->folderListBox, a);
+            click(d->folderListBox, c, Qt::ControlModifier);
+            dragDrop(d->folderListBox, d->activeListBox,
+                     QPoint(5, d->activeListBox->viewport()->height() - 3));
+            click(d->folderListBox, a);
+            QTest::mouseClick(d->toRightButton, Qt::LeftButton);
+            QCOMPARE(d->activeListBox->count(), 3);
+            const QStringList moved =
+                items(d->activeListBox); // the old one, then a and c in folderListBox's order
             expectedAfterDrags = QStringList{moved[2], moved[1], moved[0]};
             // The old entry dragged below the last one goes to the end.
-            click(d->ListBox2, 0);
-            dragDrop(d->ListBox2, d->ListBox2, QPoint(5, d->ListBox2->viewport()->height() - 3));
+            click(d->activeListBox, 0);
+            dragDrop(d->activeListBox, d->activeListBox,
+                     QPoint(5, d->activeListBox->viewport()->height() - 3));
             // c dragged onto the first entry takes its place.
-            click(d->ListBox2, 1);
-            dragDrop(d->ListBox2, d->ListBox2, rowCenter(d->ListBox2, 0));
-            activeAfterDrags = items(d->ListBox2);
+            click(d->activeListBox, 1);
+            dragDrop(d->activeListBox, d->activeListBox, rowCenter(d->activeListBox, 0));
+            activeAfterDrags = items(d->activeListBox);
             // Dragged back, a goes to the available list a second time; the button does not copy.
-            const int aActive = items(d->ListBox2).indexOf(dir.filePath(QStringLiteral("a.pls")));
-            click(d->ListBox2, aActive);
-            dragDrop(d->ListBox2, d->ListBox1, QPoint(5, 5));
-            QCOMPARE(items(d->ListBox1).count(dir.filePath(QStringLiteral("a.pls"))), 2);
-            click(d->ListBox2, 0);
-            QTest::mouseClick(d->ToLeftBitBtn, Qt::LeftButton);
-            QCOMPARE(items(d->ListBox1).count(dir.filePath(QStringLiteral("sub/c.pls"))), 1);
-            QCOMPARE(items(d->ListBox2), QStringList{QStringLiteral("/old.pls")});
+            const int aActive = items(d->activeListBox).indexOf(dir.filePath(QStringLiteral("a.pls")));
+            click(d->activeListBox, aActive);
+            dragDrop(d->activeListBox, d->folderListBox, QPoint(5, 5));
+            QCOMPARE(items(d->folderListBox).count(dir.filePath(QStringLiteral("a.pls"))), 2);
+            click(d->activeListBox, 0);
+            QTest::mouseClick(d->toLeftButton, Qt::LeftButton);
+            QCOMPARE(items(d->folderListBox).count(dir.filePath(QStringLiteral("sub/c.pls"))), 1);
+            QCOMPARE(items(d->activeListBox), QStringList{QStringLiteral("/old.pls")});
             // A drag from elsewhere is refused.
             QMimeData foreign;
             foreign.setText(QStringLiteral("x"));
             QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &foreign, Qt::LeftButton, {});
-            QApplication::sendEvent(d->ListBox2->viewport(), &enter);
+            QApplication::sendEvent(d->activeListBox->viewport(), &enter);
             QVERIFY(!enter.isAccepted());
             QTest::mouseClick(d->CancelButton, Qt::LeftButton);
         });
@@ -365,25 +368,25 @@ private slots:
         QCOMPARE(activeAfterDrags, expectedAfterDrags);
         QCOMPARE(chooser.activeList(), QStringList{QStringLiteral("/old.pls")});
 
-        onNextModal<TDualListDialog1>([&](TDualListDialog1* d) {
-            click(d->ListBox1, 0);
-            QTest::mouseClick(d->ToRightBitBtn, Qt::LeftButton);
+        onNextModal<DictionaryListDialog>([&](DictionaryListDialog* d) {
+            click(d->folderListBox, 0);
+            QTest::mouseClick(d->toRightButton, Qt::LeftButton);
             QVERIFY(d->saveList(dir.filePath(QStringLiteral("list.cfg"))));
-            d->ListBox2->clear();
+            d->activeListBox->clear();
             QVERIFY(d->loadList(dir.filePath(QStringLiteral("list.cfg"))));
             QTest::mouseClick(d->OKButton, Qt::LeftButton);
         });
         form.PLSDirectoryEditAcceptDirectory(dir.path());
-        QTest::mouseClick(form.OkBitBtn, Qt::LeftButton);
-        QCOMPARE(form.List2.size(), 2);
-        QCOMPARE(form.List2.first(), QStringLiteral("/old.pls"));
+        QTest::mouseClick(form.okButton, Qt::LeftButton);
+        QCOMPARE(form.activeDictionaryList.size(), 2);
+        QCOMPARE(form.activeDictionaryList.first(), QStringLiteral("/old.pls"));
     }
 
     // The frame writes its memo with CR LF from a dialog opened in the document's
     // folder; a file that can't be written is named in a message.
     void frameSavesItsMemo() {
         QTemporaryDir dir;
-        akc::gui::TFrame1 frame;
+        akc::gui::LinesFrame frame;
         frame.setLines({"первая", "вторая"});
         frame.setSaveFolder(dir.path());
         frame.show();
@@ -392,12 +395,11 @@ private slots:
             folder = d->directory().absolutePath();
             answerFileDialog(dir.filePath(QStringLiteral("words.txt")));
         });
-        QTest::mouseClick(frame.BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(frame.saveButton, Qt::LeftButton);
         QCOMPARE(folder, QDir(dir.path()).absolutePath());
         QFile f(dir.filePath(QStringLiteral("words.txt")));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("первая\r\nвторая\r\n"));
-        QVERIFY(!frame.BitBtn2->isVisible() && !frame.BitBtn2->isEnabled());
         QString text;
         answerMessageBox(QMessageBox::Ok, nullptr, &text);
         QVERIFY(!frame.saveTo(dir.filePath(QStringLiteral("no/such/folder/words.txt"))));
@@ -407,7 +409,7 @@ private slots:
     // A file that can't be written: a message naming it, no success message.
     void viewAndSaveReportsAFileNotWritten() {
         QTemporaryDir dir;
-        TForm3 form;
+        ViewAndSaveDialog form;
         form.PreparedLines() = {"Он ушёл.", "Конец"};
         form.SplitCheckBox->setChecked(false);
         QString text;
@@ -427,7 +429,7 @@ private slots:
     // "Да": every text file of its folder is processed, as parts and whole.
     void batchSubstitution() {
         WindowFixture fx;
-        TForm1* w = fx.start();
+        MainWindow* w = fx.start();
         w->options().setActiveDictionaryList(QStringList{fixture("first.pls")});
         QDir root(fx.path(QString()));
         QVERIFY(root.mkpath(QStringLiteral("in")) && root.mkpath(QStringLiteral("out")));
@@ -436,30 +438,30 @@ private slots:
         fx.write(QStringLiteral("in/c.dat"), "замок");
 
         QString text;
-        onNextModal<TBatchForm>([&](TBatchForm* f) {
+        onNextModal<BatchDialog>([&](BatchDialog* f) {
             f->SplitCheckBox->setChecked(false);
-            f->SaveFilesWithoutSpliteCheckBox->setChecked(false);
+            f->saveWholeFileCheckBox->setChecked(false);
             answerMessageBox(QMessageBox::Ok, nullptr, &text);
-            QTest::mouseClick(f->OkBitBtn, Qt::LeftButton);
+            QTest::mouseClick(f->okButton, Qt::LeftButton);
         });
-        action(w, "PacketSpliteTXTMenuItem")->trigger();
+        action(w, "BatchSplitTextMenuItem")->trigger();
         akc::test::waitForWork(w);
         QCOMPARE(text, QStringLiteral("Укажите способ сохранения файла."));
         QVERIFY(!w->lexicons()->indexReady());
 
         QString question;
-        onNextModal<TBatchForm>([&](TBatchForm* f) {
+        onNextModal<BatchDialog>([&](BatchDialog* f) {
             answerFileDialog(fx.path(QStringLiteral("in/a.txt")));
             answerMessageBox(QMessageBox::Yes, &question);
             QTest::mouseClick(f->FilesButton, Qt::LeftButton);
             QCOMPARE(f->FileListing->count(), 2);
-            f->DirectoryEdit1->setText(fx.path(QStringLiteral("out")));
+            f->directoryEdit->setText(fx.path(QStringLiteral("out")));
             f->SplitCheckBox->setChecked(true);
-            f->SaveFilesWithoutSpliteCheckBox->setChecked(true);
+            f->saveWholeFileCheckBox->setChecked(true);
             answerMessageBox(QMessageBox::Ok, nullptr, &text);
-            QTest::mouseClick(f->OkBitBtn, Qt::LeftButton);
+            QTest::mouseClick(f->okButton, Qt::LeftButton);
         });
-        action(w, "PacketSpliteTXTMenuItem")->trigger();
+        action(w, "BatchSplitTextMenuItem")->trigger();
         akc::test::waitForWork(w);
         QCOMPARE(question, QStringLiteral("Выбор файлов"));
         QCOMPARE(text, QStringLiteral("Пакетная обработка завершена"));

@@ -4,7 +4,7 @@
 // edit may vanish and no command may work on a text that changes under it.
 #include "gui_test_support.h"
 
-#include "dialogs/tform2.h"
+#include "dialogs/settings_dialog.h"
 #include "lexicons/lexicons_controller.h"
 
 #include <QButtonGroup>
@@ -48,40 +48,40 @@ QByteArray bigBook() {
     return text;
 }
 
-void activate(TForm1* w) {
+void activate(MainWindow* w) {
     for (int i = 0; i < 200 && QApplication::activeWindow() != w; ++i) {
         w->activateWindow();
         QTest::qWait(10);
     }
 }
 
-QPlainTextEdit* view(TForm1* w) {
+QPlainTextEdit* view(MainWindow* w) {
     return ui<QPlainTextEdit>(w, "ViewText");
 }
 
 // The window's long command has ended (its stop button is hidden again).
-void waitIdle(TForm1* w) {
+void waitIdle(MainWindow* w) {
     const QWidget* stop = ui<QWidget>(w, "StopWorkButton");
     QTRY_VERIFY_WITH_TIMEOUT(!stop->isVisibleTo(w), 300000);
 }
 
 // A click on a page's tab, as the user switches pages.
-void clickTab(TForm1* w, int index) {
-    QTabBar* bar = ui<QTabWidget>(w, "PageControl1")->tabBar();
+void clickTab(MainWindow* w, int index) {
+    QTabBar* bar = ui<QTabWidget>(w, "pageControl")->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
 }
 
 // Types into the text view; true when the view took the typing.
-bool typeInView(TForm1* w, const QString& text) {
+bool typeInView(MainWindow* w, const QString& text) {
     const QString before = view(w)->toPlainText();
     view(w)->setFocus();
     typeText(view(w), text);
     return view(w)->toPlainText() != before;
 }
 
-TForm1* openBigBook(WindowFixture& fx) {
+MainWindow* openBigBook(WindowFixture& fx) {
     fx.write(kDictionary, dictionary());
-    TForm1* w = fx.start(false);
+    MainWindow* w = fx.start(false);
     w->options().change([](akc::ProgramOptions& o) { o.dictionaryFile = kDictionary.toStdString(); });
     w->show();
     activate(w);
@@ -93,15 +93,15 @@ TForm1* openBigBook(WindowFixture& fx) {
 
 // Searched, one homograph shown, its second variant chosen, mode "все": F3 then
 // replaces every замок of the book.
-void prepareReplacement(TForm1* w) {
+void prepareReplacement(MainWindow* w) {
     action(w, "AllHomographsSearchMenuItem")->trigger();
     waitIdle(w);
     activate(w);
-    auto* box = ui<QComboBox>(w, "ComboBox1");
+    auto* box = ui<QComboBox>(w, "variantComboBox");
     box->setFocus();
     box->lineEdit()->clear();
     typeText(box->lineEdit(), QStringLiteral("замок"));
-    QTRY_COMPARE(ui<QTableView>(w, "DBGrid1")->model()->rowCount(), kParagraphs);
+    QTRY_COMPARE(ui<QTableView>(w, "recordGrid")->model()->rowCount(), kParagraphs);
     auto* variants = ui<QListWidget>(w, "OmographList");
     variants->setFocus(); // the search box has taken its text
     const QList<QListWidgetItem*> stressed = variants->findItems(kStressed, Qt::MatchExactly);
@@ -112,7 +112,7 @@ void prepareReplacement(TForm1* w) {
 
 // Presses F3 in the grid with during() queued to run as soon as the window
 // handles events again, that is while the replacement runs.
-void replaceWhile(TForm1* w, const std::function<void()>& during) {
+void replaceWhile(MainWindow* w, const std::function<void()>& during) {
     bool ran = false;
     bool running = false;
     QTimer::singleShot(0, w, [&] {
@@ -121,8 +121,8 @@ void replaceWhile(TForm1* w, const std::function<void()>& during) {
         ran = true;
     });
     activate(w);
-    ui<QTableView>(w, "DBGrid1")->setFocus();
-    QTest::keyClick(ui<QTableView>(w, "DBGrid1"), Qt::Key_F3);
+    ui<QTableView>(w, "recordGrid")->setFocus();
+    QTest::keyClick(ui<QTableView>(w, "recordGrid"), Qt::Key_F3);
     QTRY_VERIFY_WITH_TIMEOUT(ran, 300000);
     QVERIFY2(running, "the replacement had ended before the user acted");
     waitIdle(w);
@@ -158,7 +158,7 @@ void TestLongCommands::pageSwitchAndTypingDuringReplacementThenSave_data() {
 void TestLongCommands::pageSwitchAndTypingDuringReplacementThenSave() {
     QFETCH(QString, typing);
     WindowFixture fx;
-    TForm1* w = openBigBook(fx);
+    MainWindow* w = openBigBook(fx);
     prepareReplacement(w);
     bool typed = false;
     replaceWhile(w, [&] {
@@ -178,7 +178,7 @@ void TestLongCommands::pageSwitchAndTypingDuringReplacementThenSave() {
 
 void TestLongCommands::typingDuringReplacementAndBackToHomographs() {
     WindowFixture fx;
-    TForm1* w = openBigBook(fx);
+    MainWindow* w = openBigBook(fx);
     prepareReplacement(w);
     bool typed = false;
     replaceWhile(w, [&] {
@@ -197,7 +197,7 @@ void TestLongCommands::typingDuringReplacementAndBackToHomographs() {
 // runs neither change that text under it nor get lost.
 void TestLongCommands::editAndPageSwitchDuringSearch() {
     WindowFixture fx;
-    TForm1* w = openBigBook(fx);
+    MainWindow* w = openBigBook(fx);
     bool typed = false;
     bool ran = false;
     bool running = false;
@@ -221,7 +221,7 @@ void TestLongCommands::editAndPageSwitchDuringSearch() {
 // place: it is refused, or it runs on the replaced text.
 void TestLongCommands::cleanupDuringReplacement() {
     WindowFixture fx;
-    TForm1* w = openBigBook(fx);
+    MainWindow* w = openBigBook(fx);
     prepareReplacement(w);
     bool cleanupOffered = true;
     replaceWhile(w, [&] {
@@ -243,7 +243,7 @@ void TestLongCommands::cleanupDuringReplacement() {
 // questions follow and the earlier edit is saved.
 void TestLongCommands::quitDuringReplacementAsksToStopFirst() {
     WindowFixture fx;
-    TForm1* w = openBigBook(fx);
+    MainWindow* w = openBigBook(fx);
     clickTab(w, 0);
     view(w)->moveCursor(QTextCursor::Start);
     QVERIFY(typeInView(w, QStringLiteral("Ж")));
@@ -263,8 +263,8 @@ void TestLongCommands::quitDuringReplacementAsksToStopFirst() {
     bool closed = false;
     QTimer::singleShot(0, w, [&] { closed = w->close(); });
     activate(w);
-    ui<QTableView>(w, "DBGrid1")->setFocus();
-    QTest::keyClick(ui<QTableView>(w, "DBGrid1"), Qt::Key_F3);
+    ui<QTableView>(w, "recordGrid")->setFocus();
+    QTest::keyClick(ui<QTableView>(w, "recordGrid"), Qt::Key_F3);
     QTRY_VERIFY_WITH_TIMEOUT(closed, 300000);
     answers.stop();
 
@@ -281,7 +281,7 @@ void TestLongCommands::quitDuringReplacementAsksToStopFirst() {
 // and variants; redo brings both again.
 void TestLongCommands::undoTakesBackTheReplacementAndItsRecords() {
     WindowFixture fx;
-    TForm1* w = openBigBook(fx);
+    MainWindow* w = openBigBook(fx);
     clickTab(w, 0);
     view(w)->moveCursor(QTextCursor::Start);
     QVERIFY(typeInView(w, QStringLiteral("Ж")));
@@ -309,7 +309,7 @@ void TestLongCommands::undoTakesBackTheReplacementAndItsRecords() {
 // ends it between two lexicons, the index holding fewer than all of them.
 void TestLongCommands::indexingRunsOnTheWorkerAndStops() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     QByteArray pls = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<lexicon version=\"1.0\" "
                      "alphabet=\"x-sampa\" xml:lang=\"ru\">\n";
     constexpr int kLexemes = 20000, kCopies = 40;
@@ -327,7 +327,7 @@ void TestLongCommands::indexingRunsOnTheWorkerAndStops() {
     QTimer::singleShot(0, w, [&] {
         busy = ui<QWidget>(w, "StopWorkButton")->isVisibleTo(w) &&
                !action(w, "ReplacePLSWordsMenuItem")->isEnabled() && view(w)->isReadOnly() &&
-               !ui<QTabWidget>(w, "PageControl1")->tabBar()->isEnabled();
+               !ui<QTabWidget>(w, "pageControl")->tabBar()->isEnabled();
         ui<QToolButton>(w, "StopWorkButton")->click();
     });
     action(w, "IndexDicMenuItem")->trigger();

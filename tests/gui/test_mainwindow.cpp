@@ -2,7 +2,7 @@
 #include "gui_test_support.h"
 
 #include "app/program_folder.h"
-#include "dialogs/tform2.h"
+#include "dialogs/settings_dialog.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -50,7 +50,7 @@ private slots:
 
 void TestMainWindow::everyCommandExistsWithItsCaptionAndShortcut() {
     WindowFixture fx;
-    TForm1* w = fx.start(false);
+    MainWindow* w = fx.start(false);
     struct Row {
         const char* name;
         const char* caption;
@@ -69,14 +69,14 @@ void TestMainWindow::everyCommandExistsWithItsCaptionAndShortcut() {
         {"ReplacenotRussianMenuItem", "Поиск слов не русского алфавита", {}},
         {"SearchBadWordsMenuItem", "Поиск текста в разрядку", {}},
         {"SpaceReplaceMenuItem", "Заменить неразрывные пробелы", {}},
-        {"MenuItem23", "Отменит&ь", QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {"UndoMenuItem", "Отменит&ь", QKeySequence(Qt::CTRL | Qt::Key_Z)},
         {"SelectTextMenuItem", "Выделить всё", {}},
         {"OpenOmographMenuItem", "Открыть список омографов", {}},
         {"HomographLoadMenuItem", "Загрузить найденные омографы", {}},
         {"HomographSaveMenuItem", "Сохранить найденные омографы", {}},
         {"OmographImportMenuItem", "Импорт из txt-файла (программа Balabolka)", {}},
         {"AllHomographsSearchMenuItem", "Поиск всех омографов", {}},
-        {"HomographSearchType2MenuItem", "Поиск необработанных омографов (в 2 прохода)", {}},
+        {"TwoPassHomographSearchMenuItem", "Поиск необработанных омографов (в 2 прохода)", {}},
         {"HomographSearchMenuItem", "Поиск необработанных омографов (в 1 проход)", {}},
         {"DeleteHomographsMenuItem", "Удалить обработанные омографы из списка", {}},
         {"FilterMenuItem", "Фильтр", QKeySequence(Qt::ALT | Qt::Key_F)},
@@ -85,7 +85,7 @@ void TestMainWindow::everyCommandExistsWithItsCaptionAndShortcut() {
         {"NotesMenuItem", "Вставка примечаний в текст", {}},
         {"AbzacMenuItem", "Отделить абзацы пустой строкой", {}},
         {"NoWrapMenuItem", "Удалить перенос слов в тексте", {}},
-        {"SeperateParagraphMenuItem", "Отделить абзац паузой", {}},
+        {"SeparateParagraphMenuItem", "Отделить абзац паузой", {}},
         {"RedLinePacketMenuItem", "Отделить абзац паузой  (пакетный режим)", {}},
         {"IndexDicMenuItem", "Индексация PLS-словарей", {}},
         {"LoadIndexPLSMenuItem", "Загрузить индексацию PLS-словарей", {}},
@@ -93,8 +93,8 @@ void TestMainWindow::everyCommandExistsWithItsCaptionAndShortcut() {
         {"LoadListPLSMenuItem", "Загрузить список словарей PLS", {}},
         {"SaveListPLSMenuItem", "Сохранить список словарей PLS", {}},
         {"ReplacePLSWordsMenuItem", "Замена слов на фонемы (открытый файл)", {}},
-        {"SpliteTXTMenuItem", "Замена слов на фонемы (пакетный режим без разбивки)", {}},
-        {"PacketSpliteTXTMenuItem", "Замена слов на фонемы (пакетный режим)", {}},
+        {"SplitTextMenuItem", "Замена слов на фонемы (пакетный режим без разбивки)", {}},
+        {"BatchSplitTextMenuItem", "Замена слов на фонемы (пакетный режим)", {}},
         {"OptionsMenuItem", "Настройки", {}},
         {"AutoloadIndexMenuItem", "Автозагрузка PLS словарей", {}},
         {"AutoNextMenuItem", "Автоматический переход при замене", {}},
@@ -104,10 +104,10 @@ void TestMainWindow::everyCommandExistsWithItsCaptionAndShortcut() {
         {"CodingMenuItem", "Неопределена", {}},
         {"AboutMenuItem", "О программе", {}},
         {"SelectAllTextMenuItem", "Выделить всё", {}},
-        {"HomographPopupMenuItem1", "Показать омографы", {}},
+        {"ShowHomographsMenuItem", "Показать омографы", {}},
         {"CopyToClipboardSelectedText", "Скопировать в буфер обмена", {}},
         {"CopyFromClipboard", "Вставить из буфера обмена", {}},
-        {"MenuItem25", "Удалить всё", QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {"DeleteAllMenuItem", "Удалить всё", QKeySequence(Qt::CTRL | Qt::Key_N)},
         {"SearchPopupMenuItem", "Показать в тексте", {}},
         {"CopyPhraseToClipboardMenuItem", "Скопировать в буфер обмена", {}},
         {"ActionDeleteAll", "Удалить всё", QKeySequence(Qt::CTRL | Qt::Key_N)},
@@ -116,10 +116,10 @@ void TestMainWindow::everyCommandExistsWithItsCaptionAndShortcut() {
         {"ActionReplace", "", QKeySequence(Qt::Key_F3)},
         {"ActionDBGridPageUp", "", QKeySequence(Qt::CTRL | Qt::Key_Space)},
         {"ActionDBGridPageDown", "", QKeySequence(Qt::ALT | Qt::Key_Space)},
-        {"EditCopy1", "Копиров&ать", QKeySequence(Qt::CTRL | Qt::Key_C)},
-        {"EditPaste1", "&Вставить", QKeySequence(Qt::CTRL | Qt::Key_V)},
-        {"SearchFind1", "&Найти ...", QKeySequence(Qt::CTRL | Qt::Key_F)},
-        {"EditUndo1", "Отменит&ь", QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {"EditCopyAction", "Копиров&ать", QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {"EditPasteAction", "&Вставить", QKeySequence(Qt::CTRL | Qt::Key_V)},
+        {"SearchFindAction", "&Найти ...", QKeySequence(Qt::CTRL | Qt::Key_F)},
+        {"EditUndoAction", "Отменит&ь", QKeySequence(Qt::CTRL | Qt::Key_Z)},
         {"ReadWordsAction", "", QKeySequence(Qt::Key_F5)},
         {"PauseButtonAction", "", {}},
         {"StopButtonAction", "", {}},
@@ -132,7 +132,7 @@ void TestMainWindow::everyCommandExistsWithItsCaptionAndShortcut() {
         QCOMPARE(a->shortcut(), r.key);
     }
     // Hidden rows stay hidden and disabled.
-    for (const char* name : {"MenuFindnotRussian", "SpaceReplaceMenuItem", "SpliteTXTMenuItem"}) {
+    for (const char* name : {"MenuFindnotRussian", "SpaceReplaceMenuItem", "SplitTextMenuItem"}) {
         auto* a = w->findChild<QAction*>(QString::fromLatin1(name));
         QVERIFY(!a->isVisible());
         QVERIFY(!a->isEnabled());
@@ -149,11 +149,11 @@ void TestMainWindow::everyCommandExistsWithItsCaptionAndShortcut() {
 
 void TestMainWindow::startStateOfTheControls() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум"));
-    QVERIFY(!ui<QComboBox>(w, "ComboBox1")->isEnabled());
+    QVERIFY(!ui<QComboBox>(w, "variantComboBox")->isEnabled());
     // The dictionary loaded at the first showing has enabled the replace button.
-    QVERIFY(ui<QPushButton>(ui<QWidget>(w, "Panel3"), "ReplaceButton")->isEnabled());
+    QVERIFY(ui<QPushButton>(ui<QWidget>(w, "replaceStrip"), "ReplaceButton")->isEnabled());
     QVERIFY(!ui<QCheckBox>(w, "SelectAllFilteredCheckBox")->isEnabled());
     QVERIFY(!action(w, "SaveFileMenuItem")->isEnabled());
     QVERIFY(!action(w, "FileHistoryMenuItem")->isEnabled());
@@ -168,24 +168,24 @@ void TestMainWindow::startStateOfTheControls() {
         QCOMPARE(ui<QLabel>(w, "SpeedLabel")->text(), QStringLiteral("Скорость чтения: 0"));
     else
         QVERIFY(ui<QLabel>(w, "SpeedLabel")->text().isEmpty());
-    QCOMPARE(ui<QTabWidget>(w, "PageControl1")->currentWidget(), ui<QWidget>(w, "FileTabSheet"));
-    QCOMPARE(ui<QTabWidget>(w, "PageControl1")->tabText(0), QStringLiteral("Файл"));
-    QCOMPARE(ui<QTabWidget>(w, "PageControl1")->tabText(1), QStringLiteral("Омографы"));
+    QCOMPARE(ui<QTabWidget>(w, "pageControl")->currentWidget(), ui<QWidget>(w, "textPage"));
+    QCOMPARE(ui<QTabWidget>(w, "pageControl")->tabText(0), QStringLiteral("Файл"));
+    QCOMPARE(ui<QTabWidget>(w, "pageControl")->tabText(1), QStringLiteral("Омографы"));
     // The filter panel and the frequency column open hidden.
-    ui<QTabWidget>(w, "PageControl1")->setCurrentWidget(ui<QWidget>(w, "OmografTabSheet"));
-    QVERIFY(!ui<QWidget>(w, "Panel4")->isVisible());
-    QVERIFY(ui<QTableView>(w, "DBGrid1")->isColumnHidden(0));
-    QCOMPARE(ui<QTableView>(w, "DBGrid1")->model()->headerData(3, Qt::Horizontal).toString(),
+    ui<QTabWidget>(w, "pageControl")->setCurrentWidget(ui<QWidget>(w, "homographsPage"));
+    QVERIFY(!ui<QWidget>(w, "filterPanel")->isVisible());
+    QVERIFY(ui<QTableView>(w, "recordGrid")->isColumnHidden(0));
+    QCOMPARE(ui<QTableView>(w, "recordGrid")->model()->headerData(3, Qt::Horizontal).toString(),
              QStringLiteral("Фраза"));
     // The variants are stressed: the list draws them in the grid's face, which shows U+0301.
     QCOMPARE(ui<QListWidget>(w, "OmographList")->font().family(),
-             ui<QTableView>(w, "DBGrid1")->font().family());
+             ui<QTableView>(w, "recordGrid")->font().family());
 }
 
 void TestMainWindow::checkItemsOfTheSettingsMenuToggle() {
     WindowFixture fx;
     {
-        TForm1* w = fx.start();
+        MainWindow* w = fx.start();
         for (QAction* a : {action(w, "AutoloadIndexMenuItem"), action(w, "AutoNextMenuItem"),
                            action(w, "HomographSaveReplaceTypeMenuItem")}) {
             QVERIFY(a->isEnabled());
@@ -197,7 +197,7 @@ void TestMainWindow::checkItemsOfTheSettingsMenuToggle() {
         fx.finish();
     }
     QVERIFY(QFile::exists(akc::gui::settingsFilePath()));
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     QVERIFY(action(w, "AutoloadIndexMenuItem")->isChecked());
     QVERIFY(!action(w, "AutoNextMenuItem")->isChecked());
     QVERIFY(action(w, "HomographSaveReplaceTypeMenuItem")->isChecked());
@@ -207,7 +207,7 @@ void TestMainWindow::lastFileIsReopenedWhenTheSettingsSaySo() {
     WindowFixture fx;
     const QString book = fx.write(QStringLiteral("book.txt"), "Книга.");
     {
-        TForm1* w = fx.start();
+        MainWindow* w = fx.start();
         // The default dictionary of the program folder is loaded when the window shows.
         QVERIFY(w->homographs()->dictionary().entryCount() > 500);
         QVERIFY(action(w, "OptionsMenuItem")->isEnabled());
@@ -219,41 +219,41 @@ void TestMainWindow::lastFileIsReopenedWhenTheSettingsSaySo() {
         fx.finish();
     }
     {
-        TForm1* w = fx.start();
+        MainWindow* w = fx.start();
         QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->toPlainText(), QStringLiteral("Книга."));
         QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (book.txt)"));
         // Switched off: closing forgets the name, so the next start opens nothing.
         w->options().change([](akc::ProgramOptions& o) { o.autoloadLastFile = false; });
         fx.finish();
     }
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     QVERIFY(ui<QPlainTextEdit>(w, "ViewText")->toPlainText().isEmpty());
     QVERIFY(w->options().reopenFileName().isEmpty());
 }
 
 void TestMainWindow::pageSwitchMovesTheDocumentBothWays() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     w->document()->view().model().setText("первая\r\nвторая");
     ui<QPlainTextEdit>(w, "ViewText")->setFocus();
     ui<QPlainTextEdit>(w, "ViewText")->moveCursor(QTextCursor::End);
     akc::test::typeText(ui<QPlainTextEdit>(w, "ViewText"), QStringLiteral(" строка"));
     QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->toPlainText(), QStringLiteral("первая\nвторая строка"));
 
-    action(w, "HomographPopupMenuItem1")->trigger();
-    QCOMPARE(ui<QTabWidget>(w, "PageControl1")->currentWidget(), ui<QWidget>(w, "OmografTabSheet"));
+    action(w, "ShowHomographsMenuItem")->trigger();
+    QCOMPARE(ui<QTabWidget>(w, "pageControl")->currentWidget(), ui<QWidget>(w, "homographsPage"));
     QCOMPARE(w->document()->view().model().text(), std::string("первая\r\nвторая строка"));
-    QVERIFY(ui<QComboBox>(w, "ComboBox1")->isEnabled());
+    QVERIFY(ui<QComboBox>(w, "variantComboBox")->isEnabled());
     QVERIFY(!ui<QPushButton>(w, "SaveAudioButton")->isVisible());
-    QVERIFY(!ui<QToolBar>(w, "ToolBar2")->isVisible());
+    QVERIFY(!ui<QToolBar>(w, "stopToolBar")->isVisible());
 
     // A command on the homograph page edits the one document; the view shows it.
     w->document()->view().model().replaceWholeText("пе́рвая\r\nвторая строка\r\n");
-    ui<QTabWidget>(w, "PageControl1")->setCurrentWidget(ui<QWidget>(w, "FileTabSheet"));
+    ui<QTabWidget>(w, "pageControl")->setCurrentWidget(ui<QWidget>(w, "textPage"));
     QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->toPlainText(), QStringLiteral("пе́рвая\nвторая строка\n"));
-    QVERIFY(!ui<QComboBox>(w, "ComboBox1")->isEnabled());
+    QVERIFY(!ui<QComboBox>(w, "variantComboBox")->isEnabled());
     QVERIFY(ui<QPushButton>(w, "SaveAudioButton")->isVisible());
-    QVERIFY(ui<QToolBar>(w, "ToolBar2")->isVisible());
+    QVERIFY(ui<QToolBar>(w, "stopToolBar")->isVisible());
     // ... as one step that undo takes back.
     ui<QPlainTextEdit>(w, "ViewText")->undo();
     QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->toPlainText(), QStringLiteral("первая\nвторая строка"));
@@ -261,7 +261,7 @@ void TestMainWindow::pageSwitchMovesTheDocumentBothWays() {
 
 void TestMainWindow::f3OnTheDocumentPageChangesNothing() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     w->document()->view().model().setText("за́мок и замок\r\nвторая");
     ui<QPlainTextEdit>(w, "ViewText")->setFocus();
     QTextCursor c = ui<QPlainTextEdit>(w, "ViewText")->textCursor();
@@ -272,12 +272,12 @@ void TestMainWindow::f3OnTheDocumentPageChangesNothing() {
     QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->toPlainText(), QStringLiteral("за́мок и замок\nвторая"));
     QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->textCursor().selectionStart(), 3);
     QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->textCursor().selectionEnd(), 6);
-    QCOMPARE(ui<QTabWidget>(w, "PageControl1")->currentWidget(), ui<QWidget>(w, "FileTabSheet"));
+    QCOMPARE(ui<QTabWidget>(w, "pageControl")->currentWidget(), ui<QWidget>(w, "textPage"));
 }
 
 void TestMainWindow::answeringNoToCloseKeepsEverything() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     const QString file = fx.write(QStringLiteral("book.txt"), "Текст книги.\r\n");
     w->FilePrepare(file);
     const QString status = w->statusText();
@@ -301,7 +301,7 @@ void TestMainWindow::historyIsWrittenAtCloseAndReadAtTheNextStart() {
     const QString a = fx.write(QStringLiteral("a.txt"), "Первая книга.");
     const QString b = fx.write(QStringLiteral("b.txt"), "Вторая книга.");
     {
-        TForm1* w = fx.start();
+        MainWindow* w = fx.start();
         akc::test::answerFileDialog(a);
         action(w, "OpenFileMenuItem")->trigger();
         akc::test::answerFileDialog(b);
@@ -313,7 +313,7 @@ void TestMainWindow::historyIsWrittenAtCloseAndReadAtTheNextStart() {
     QCOMPARE(ini.value(QStringLiteral("Files/Item_0")).toString(), b);
     QCOMPARE(ini.value(QStringLiteral("Files/Item_1")).toString(), a);
 
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     QVERIFY(action(w, "FileHistoryMenuItem")->isEnabled());
     const QList<QAction*> items = ui<QMenu>(w, "FileHistoryMenu")->actions();
     QCOMPARE(items.size(), 2);
@@ -325,7 +325,7 @@ void TestMainWindow::historyIsWrittenAtCloseAndReadAtTheNextStart() {
 
 void TestMainWindow::standardButtonsSpeakRussian() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     QString yes, no;
     akc::test::onNextModal<QMessageBox>([&](QMessageBox* box) {
         yes = box->button(QMessageBox::Yes)->text();
@@ -340,7 +340,7 @@ void TestMainWindow::standardButtonsSpeakRussian() {
 
 void TestMainWindow::deleteAllAsksAndDisablesSave() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     w->document()->view().model().setText("текст");
     action(w, "SaveFileMenuItem")->setEnabled(true);
     ui<QPlainTextEdit>(w, "ViewText")->setFocus();
@@ -369,7 +369,7 @@ void TestMainWindow::historyLivesBesideTheSettingsWhateverTheStartFolder() {
     QTemporaryDir elsewhere;
     QDir::setCurrent(elsewhere.path());
     {
-        TForm1* w = fx.start();
+        MainWindow* w = fx.start();
         akc::test::answerFileDialog(book);
         action(w, "OpenFileMenuItem")->trigger();
         fx.finish();
@@ -381,7 +381,7 @@ void TestMainWindow::historyLivesBesideTheSettingsWhateverTheStartFolder() {
 
     QTemporaryDir another;
     QDir::setCurrent(another.path());
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     QVERIFY(action(w, "FileHistoryMenuItem")->isEnabled());
     const QList<QAction*> items = ui<QMenu>(w, "FileHistoryMenu")->actions();
     QCOMPARE(items.size(), 1);
@@ -397,7 +397,7 @@ void TestMainWindow::settingsLiveInTheUserConfigFolderUnlessACopyIsBesideTheProg
     const QString exe =
         QFileInfo(QCoreApplication::applicationFilePath()).fileName() + QStringLiteral(".xml");
     {
-        TForm1* w = fx.start();
+        MainWindow* w = fx.start();
         akc::test::answerFileDialog(book);
         action(w, "OpenFileMenuItem")->trigger();
         action(w, "AutoNextMenuItem")->trigger();
@@ -414,7 +414,7 @@ void TestMainWindow::settingsLiveInTheUserConfigFolderUnlessACopyIsBesideTheProg
     QVERIFY(QFile::remove(fx.config(exe)));
     QVERIFY(QFile::remove(fx.config(QStringLiteral("History.ini"))));
     {
-        TForm1* w = fx.start();
+        MainWindow* w = fx.start();
         QVERIFY(action(w, "AutoNextMenuItem")->isChecked());
         action(w, "AutoNextMenuItem")->trigger();
         akc::test::answerFileDialog(book);
@@ -424,7 +424,7 @@ void TestMainWindow::settingsLiveInTheUserConfigFolderUnlessACopyIsBesideTheProg
     QCOMPARE(akc::gui::settingsFilePath(), fx.path(exe));
     QVERIFY(!QFile::exists(fx.config(exe)));
     QVERIFY(QFile::exists(fx.path(QStringLiteral("History.ini"))));
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     QVERIFY(!action(w, "AutoNextMenuItem")->isChecked());
     QCOMPARE(w->document()->recentFiles().items().size(), std::size_t{1});
 }
@@ -448,8 +448,8 @@ double inkOf(const QIcon& icon, QIcon::Mode mode) {
 // read-from-start are ready.
 void TestMainWindow::pauseAndStopWaitForReading() {
     WindowFixture fx;
-    TForm1* w = fx.start();
-    auto* pages = ui<QTabWidget>(w, "PageControl1");
+    MainWindow* w = fx.start();
+    auto* pages = ui<QTabWidget>(w, "pageControl");
     pages->setCurrentIndex(1);
     pages->setCurrentIndex(0);
     for (const char* name : {"ToolButtonStop", "ToolButtonPause"}) {
@@ -479,13 +479,14 @@ void TestMainWindow::installedProgramFindsItsDictionaryInTheDataFolder() {
     qputenv("AKCENTUM_PROGRAM_DIR", prefix.filePath(QStringLiteral("bin")).toUtf8());
     QCOMPARE(akc::gui::dataFolder(), prefix.filePath(QStringLiteral("share/akcentum/")));
 
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     QVERIFY(w->homographs()->dictionary().entryCount() > 500);
-    QVERIFY(ui<QPushButton>(ui<QWidget>(w, "Panel3"), "ReplaceButton")->isEnabled());
-    w->Form2->show();
-    QVERIFY(
-        !w->Form2->FileListBox1->findItems(QStringLiteral("all_omographs.hmg"), Qt::MatchExactly).isEmpty());
-    w->Form2->hide();
+    QVERIFY(ui<QPushButton>(ui<QWidget>(w, "replaceStrip"), "ReplaceButton")->isEnabled());
+    w->settingsDialog->show();
+    QVERIFY(!w->settingsDialog->dictionaryFileList
+                 ->findItems(QStringLiteral("all_omographs.hmg"), Qt::MatchExactly)
+                 .isEmpty());
+    w->settingsDialog->hide();
 }
 
 QTEST_MAIN(TestMainWindow)

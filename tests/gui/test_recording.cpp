@@ -10,9 +10,9 @@
 #include "core/settings/settings_store.h"
 #include "core/speech/command_voice.h"
 #include "core/speech/encoder_config.h"
+#include "dialogs/audio_batch_dialog.h"
 #include "dialogs/book_tags_dialog.h"
-#include "dialogs/taudio_form.h"
-#include "dialogs/tform2.h"
+#include "dialogs/settings_dialog.h"
 #include "speech/speech_controller.h"
 
 #include <QCheckBox>
@@ -30,7 +30,7 @@
 
 #include <cstdlib>
 
-using akc::gui::TForm2;
+using akc::gui::SettingsDialog;
 using akc::test::action;
 using akc::test::answerFileDialog;
 using akc::test::answerMessageBox;
@@ -42,7 +42,7 @@ namespace {
 
 const QString kText = QStringLiteral("Первая строка.\n Вторая строка с паузой.\n\nТретья строка.");
 
-bool hasVoices(TForm1* w) {
+bool hasVoices(MainWindow* w) {
     return ui<QComboBox>(w, "TTSVoiceComboBox")->count() > 0;
 }
 
@@ -59,13 +59,13 @@ QStringList filesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files, QDir::Name);
 }
 
-void setSplit(TForm1* w, akc::AudioSplit split) {
+void setSplit(MainWindow* w, akc::AudioSplit split) {
     w->options().change([split](akc::ProgramOptions& o) { o.recording.split = split; });
 }
 
 // The format or split list beside "Аудиофайл" (the dialogs have lists of those names too).
-QComboBox* stripList(TForm1* w, const char* name) {
-    return ui<QComboBox>(ui<QWidget>(w, "Panel2"), name);
+QComboBox* stripList(MainWindow* w, const char* name) {
+    return ui<QComboBox>(ui<QWidget>(w, "topStrip"), name);
 }
 
 // A book of two sections, each long enough (over 20 s of speech) to be a chapter of its own.
@@ -87,7 +87,7 @@ QByteArray twoChapterBook() {
 // Records the open book answering every question: the whole text, the book's tags
 // (seen in *shown, replaced by title when it is not empty), the proposed file name (in
 // *proposed) answered with name.
-void recordBook(TForm1* w, const QString& name, QStringList* shown, QString* proposed,
+void recordBook(MainWindow* w, const QString& name, QStringList* shown, QString* proposed,
                 const QString& title = {}) {
     answerMessageBox(QMessageBox::Yes);
     onNextModal<akc::gui::BookTagsDialog>([=](akc::gui::BookTagsDialog* d) {
@@ -98,7 +98,7 @@ void recordBook(TForm1* w, const QString& name, QStringList* shown, QString* pro
             *proposed = f->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
             answerFileDialog(name);
         });
-        d->OkBitBtn->click();
+        d->okButton->click();
     });
     QTest::mouseClick(ui<QPushButton>(w, "SaveAudioButton"), Qt::LeftButton);
     akc::test::waitForWork(w);
@@ -116,7 +116,7 @@ bool mp3Offered(const QComboBox* formats) {
 }
 
 // Records the whole document into name, answering the question and the file dialog.
-void recordWhole(TForm1* w, const QString& name, QString* question = nullptr) {
+void recordWhole(MainWindow* w, const QString& name, QString* question = nullptr) {
     answerMessageBox(QMessageBox::Yes, nullptr, question);
     answerFileDialog(name);
     QTest::mouseClick(ui<QPushButton>(w, "SaveAudioButton"), Qt::LeftButton);
@@ -147,7 +147,7 @@ private slots:
 
 void TestRecording::wholeDocumentToWavParts() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     if (!hasVoices(w))
         QSKIP("espeak-ng has no voices here");
     w->document()->view().model().setViewText(kText);
@@ -185,7 +185,7 @@ void TestRecording::wholeDocumentToWavParts() {
 
 void TestRecording::mp3OnlyWithTheSettingAndThenOnlyMp3() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     if (!hasVoices(w))
         QSKIP("espeak-ng has no voices here");
     auto* formats = stripList(w, "AudioFormatComboBox");
@@ -220,7 +220,7 @@ void TestRecording::mp3OnlyWithTheSettingAndThenOnlyMp3() {
 
 void TestRecording::stopAsksAndEndsTheRecording() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     if (!hasVoices(w))
         QSKIP("espeak-ng has no voices here");
     setSplit(w, akc::AudioSplit::None);
@@ -259,8 +259,8 @@ void TestRecording::stopAsksAndEndsTheRecording() {
 
 void TestRecording::mp3PageBuildsTheRecordAndValidatesRates() {
     WindowFixture fx;
-    TForm1* w = fx.start(false);
-    TForm2* f = w->Form2;
+    MainWindow* w = fx.start(false);
+    SettingsDialog* f = w->settingsDialog;
     // 44100 Hz allows no 8 kbps: the click sets "128 kbps".
     f->CBoxSampleRate->setCurrentIndex(7);
     f->CBoxBitrate->setCurrentIndex(0);
@@ -269,19 +269,19 @@ void TestRecording::mp3PageBuildsTheRecordAndValidatesRates() {
     f->CBoxBitrateMax->setCurrentIndex(17);
     emit f->CBoxBitrateMax->activated(17);
     QCOMPARE(f->CBoxBitrateMax->currentText(), QStringLiteral("320 kbps"));
-    f->TkBarVBRQuality->setValue(6);
+    f->vbrQualitySlider->setValue(6);
     QCOMPARE(ui<QLabel>(f, "LabelVrbQ")->text(), QStringLiteral("6"));
     QCOMPARE(f->CBoxMode->count(), 29);
     QCOMPARE(f->CBoxMode->itemText(2), QStringLiteral("VBR-Variable bitrate "));
 
     // OK with MP3 on builds the record from the page.
-    f->CheckBoxMP3->setChecked(true);
+    f->mp3CheckBox->setChecked(true);
     f->CBoxMode->setCurrentIndex(1);    // ABR
     f->CBoxBitrate->setCurrentIndex(9); // 96 kbps
     f->CBoxQuality->setCurrentIndex(9);
     if (f->CBStreamFormattype->currentIndex() < 0)
         f->CBStreamFormattype->setCurrentIndex(0);
-    QTimer::singleShot(0, f, [f] { ui<QPushButton>(f, "OkBitBtn")->click(); });
+    QTimer::singleShot(0, f, [f] { ui<QPushButton>(f, "okButton")->click(); });
     f->exec();
     const auto fields = akc::speech::readEncoderConfig(f->EncoderConfig);
     QCOMPARE(fields.inSampleRate, 44100u);
@@ -290,20 +290,20 @@ void TestRecording::mp3PageBuildsTheRecordAndValidatesRates() {
     QCOMPARE(fields.quality, std::uint16_t(0xF609));
 
     // "Сброс" puts the page back.
-    ui<QPushButton>(f, "DefaultBitBtn")->click();
-    QVERIFY(!f->CheckBoxMP3->isChecked());
+    ui<QPushButton>(f, "defaultButton")->click();
+    QVERIFY(!f->mp3CheckBox->isChecked());
     QCOMPARE(f->CBoxSampleRate->currentText(), QStringLiteral("22050 Hz"));
     QCOMPARE(f->CBoxBitrate->currentText(), QStringLiteral("64 kbps"));
     QCOMPARE(f->CBoxBitrateMax->currentText(), QStringLiteral("64 kbps"));
     QCOMPARE(f->CBoxMode->currentIndex(), 0);
     QCOMPARE(f->CBoxQuality->currentIndex(), 2);
     QCOMPARE(f->CBoxChannels->currentText(), QStringLiteral("Mono  "));
-    QCOMPARE(f->TkBarVBRQuality->value(), 0);
+    QCOMPARE(f->vbrQualitySlider->value(), 0);
 }
 
 void TestRecording::batchRecordsThreeFiles() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     if (!hasVoices(w))
         QSKIP("espeak-ng has no voices here");
     QDir().mkpath(fx.path(QStringLiteral("books")));
@@ -313,9 +313,9 @@ void TestRecording::batchRecordsThreeFiles() {
     fx.write(QStringLiteral("books/c.txt"), QStringLiteral("Третий файл.\nИ вторая строка.").toUtf8());
     const QString books = fx.path(QStringLiteral("books"));
     QString meterSeen;
-    onNextModal<akc::gui::TAudioForm>([&](akc::gui::TAudioForm* d) {
+    onNextModal<akc::gui::AudioBatchDialog>([&](akc::gui::AudioBatchDialog* d) {
         d->setListing(books, {QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")});
-        d->OkBitBtn->click();
+        d->okButton->click();
     });
     QString done;
     answerMessageBox(QMessageBox::Ok, nullptr, &done);
@@ -346,7 +346,7 @@ void TestRecording::batchRecordsThreeFiles() {
 
 void TestRecording::stopEndsTheBatch() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     if (!hasVoices(w))
         QSKIP("espeak-ng has no voices here");
     QDir().mkpath(fx.path(QStringLiteral("books")));
@@ -357,9 +357,9 @@ void TestRecording::stopEndsTheBatch() {
     fx.write(QStringLiteral("books/b.txt"), lines.join(QLatin1Char('\n')).toUtf8());
     fx.write(QStringLiteral("books/c.txt"), QStringLiteral("Третий файл.").toUtf8());
     const QString books = fx.path(QStringLiteral("books"));
-    onNextModal<akc::gui::TAudioForm>([&](akc::gui::TAudioForm* d) {
+    onNextModal<akc::gui::AudioBatchDialog>([&](akc::gui::AudioBatchDialog* d) {
         d->setListing(books, {QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")});
-        d->OkBitBtn->click();
+        d->okButton->click();
     });
     // Stop (confirmed) once the second file is being recorded.
     QTimer watch;
@@ -387,7 +387,7 @@ void TestRecording::stopEndsTheBatch() {
 // status says it failed; a document with nothing to say is not recorded at all.
 void TestRecording::failedAndEmptyRecordingsSaySo() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     if (!hasVoices(w))
         QSKIP("espeak-ng has no voices here");
     w->document()->view().model().setViewText(kText);
@@ -427,7 +427,7 @@ void TestRecording::failedAndEmptyRecordingsSaySo() {
 // whatever the status bar showed meanwhile, and no MP3 (nor its .part) is left.
 void TestRecording::stopDuringTheMp3RecordingSaysSo() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     if (!hasVoices(w))
         QSKIP("espeak-ng has no voices here");
     if (!w->recording()->lame().loaded())
@@ -464,7 +464,7 @@ void TestRecording::stopDuringTheMp3RecordingSaysSo() {
 // saved under, never another book's.
 void TestRecording::theProposedNameIsTheOpenDocuments() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     if (!hasVoices(w))
         QSKIP("espeak-ng has no voices here");
     // The file types offered are the format's: WAV and MP3 here.
@@ -518,7 +518,7 @@ void TestRecording::fb2ByChaptersToMp3() {
         akc::writeCommandVoices(store, chosen);
         store.saveToFile(akc::gui::settingsFilePath().toStdString());
     }
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     if (!hasVoices(w))
         QSKIP("espeak-ng has no voices here");
     if (!voice.isEmpty()) {
@@ -560,7 +560,7 @@ void TestRecording::fb2ByChaptersToMp3() {
 // Cancel in the tags dialog records nothing.
 void TestRecording::fb2ToOneM4b() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     if (!hasVoices(w))
         QSKIP("espeak-ng has no voices here");
     QVERIFY(w->document()->FilePrepare(fx.write(QStringLiteral("dve.fb2"), twoChapterBook())));
@@ -568,7 +568,7 @@ void TestRecording::fb2ToOneM4b() {
     QDir().mkpath(fx.path(QStringLiteral("out")));
 
     answerMessageBox(QMessageBox::Yes);
-    onNextModal<akc::gui::BookTagsDialog>([](akc::gui::BookTagsDialog* d) { d->CancelBitBtn->click(); });
+    onNextModal<akc::gui::BookTagsDialog>([](akc::gui::BookTagsDialog* d) { d->cancelButton->click(); });
     QTest::mouseClick(ui<QPushButton>(w, "SaveAudioButton"), Qt::LeftButton);
     akc::test::waitForWork(w);
     QVERIFY(filesIn(fx.path(QStringLiteral("out"))).isEmpty());
@@ -591,7 +591,7 @@ void TestRecording::fb2ToOneM4b() {
 // them there, in the settings dialog and in the batch dialog.
 void TestRecording::formatAndSplitSurviveARestart() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     QCOMPARE(stripList(w, "AudioFormatComboBox")->currentIndex(), int(akc::AudioFileFormat::Wav));
     QCOMPARE(stripList(w, "AudioSplitComboBox")->currentIndex(), int(akc::AudioSplit::ByMinutes));
     choose(stripList(w, "AudioFormatComboBox"), int(akc::AudioFileFormat::M4b));
@@ -601,12 +601,13 @@ void TestRecording::formatAndSplitSurviveARestart() {
     w = fx.start();
     QCOMPARE(stripList(w, "AudioFormatComboBox")->currentText(), QStringLiteral("M4B"));
     QCOMPARE(stripList(w, "AudioSplitComboBox")->currentText(), QStringLiteral("по главам"));
-    QCOMPARE(ui<akc::gui::TAudioForm>(w, "TAudioForm")->AudioFormatComboBox->currentText(),
+    QCOMPARE(ui<akc::gui::AudioBatchDialog>(w, "AudioBatchDialog")->AudioFormatComboBox->currentText(),
              QStringLiteral("M4B"));
-    QCOMPARE(ui<akc::gui::TAudioForm>(w, "TAudioForm")->AudioSplitComboBox->currentText(),
+    QCOMPARE(ui<akc::gui::AudioBatchDialog>(w, "AudioBatchDialog")->AudioSplitComboBox->currentText(),
              QStringLiteral("по главам"));
-    QCOMPARE(w->Form2->AudioFormatComboBox->currentText(), QStringLiteral("M4B"));
-    QVERIFY(w->Form2->SpliteWaveCheckBox->isChecked() && w->Form2->ChaptersCheckBox->isChecked());
+    QCOMPARE(w->settingsDialog->AudioFormatComboBox->currentText(), QStringLiteral("M4B"));
+    QVERIFY(w->settingsDialog->splitWaveCheckBox->isChecked() &&
+            w->settingsDialog->ChaptersCheckBox->isChecked());
     fx.finish();
 }
 
@@ -614,7 +615,7 @@ void TestRecording::formatAndSplitSurviveARestart() {
 // the status says that this file was not written.
 void TestRecording::stopDuringTheM4bNamesTheFileNotWritten() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     if (!hasVoices(w))
         QSKIP("espeak-ng has no voices here");
     choose(stripList(w, "AudioFormatComboBox"), int(akc::AudioFileFormat::M4b));
@@ -652,17 +653,17 @@ void TestRecording::stopDuringTheM4bNamesTheFileNotWritten() {
 // file, and the list beside "Аудиофайл" shows the choice afterwards.
 void TestRecording::batchToM4bKeepsTheChoice() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     if (!hasVoices(w))
         QSKIP("espeak-ng has no voices here");
     QDir().mkpath(fx.path(QStringLiteral("books")));
     fx.write(QStringLiteral("books/a.txt"), QStringLiteral("Глава 1\nПервый файл.").toUtf8());
     fx.write(QStringLiteral("books/b.txt"), QStringLiteral("Второй файл.").toUtf8());
     const QString books = fx.path(QStringLiteral("books"));
-    onNextModal<akc::gui::TAudioForm>([&](akc::gui::TAudioForm* d) {
+    onNextModal<akc::gui::AudioBatchDialog>([&](akc::gui::AudioBatchDialog* d) {
         d->setListing(books, {QStringLiteral("a.txt"), QStringLiteral("b.txt")});
         d->AudioFormatComboBox->setCurrentIndex(int(akc::AudioFileFormat::M4b));
-        d->OkBitBtn->click();
+        d->okButton->click();
     });
     answerMessageBox(QMessageBox::Ok);
     action(w, "AudioMenuItem")->trigger();

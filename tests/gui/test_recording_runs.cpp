@@ -11,8 +11,8 @@
 #include "core/settings/command_voices.h"
 #include "core/settings/settings_store.h"
 #include "core/speech/command_voice.h"
+#include "dialogs/audio_batch_dialog.h"
 #include "dialogs/book_tags_dialog.h"
-#include "dialogs/taudio_form.h"
 #include "speech/speech_controller.h"
 
 #include <QComboBox>
@@ -52,7 +52,7 @@ private:
     std::function<void(QMessageBox*)> m_f;
 };
 
-bool hasVoices(TForm1* w) {
+bool hasVoices(MainWindow* w) {
     return ui<QComboBox>(w, "TTSVoiceComboBox")->count() > 0;
 }
 
@@ -60,7 +60,7 @@ QStringList filesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files, QDir::Name);
 }
 
-void setRecording(TForm1* w, akc::AudioFileFormat format, akc::AudioSplit split, int minutes = 10) {
+void setRecording(MainWindow* w, akc::AudioFileFormat format, akc::AudioSplit split, int minutes = 10) {
     w->options().change([=](akc::ProgramOptions& o) {
         o.recording.format = format;
         o.recording.split = split;
@@ -76,7 +76,7 @@ QString longText(int lines) {
 }
 
 // Records the whole document into name: the question answered "Да", the name given.
-void startRecordingWhole(TForm1* w, const QString& name) {
+void startRecordingWhole(MainWindow* w, const QString& name) {
     answerMessageBox(QMessageBox::Yes);
     answerFileDialog(name);
     QTest::mouseClick(ui<QPushButton>(w, "SaveAudioButton"), Qt::LeftButton);
@@ -153,7 +153,7 @@ void TestRecordingRuns::theVoiceOfARecordingOutlivesAnotherChoice() {
     akc::SettingsStore store;
     akc::writeCommandVoices(store, chosen);
     store.saveToFile(akc::gui::settingsFilePath().toStdString());
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     if (!hasVoices(w))
         QSKIP("espeak-ng has no voices here");
     auto* voices = ui<QComboBox>(w, "TTSVoiceComboBox");
@@ -200,7 +200,7 @@ void TestRecordingRuns::theVoiceOfARecordingOutlivesAnotherChoice() {
 // markup or its pictures, so both make the same samples; its chooser offers FB2 too.
 void TestRecordingRuns::theBatchRecordsAnFb2AsAudiofileDoes() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     if (!hasVoices(w))
         QSKIP("espeak-ng has no voices here");
     QDir().mkpath(fx.path(QStringLiteral("books")));
@@ -209,13 +209,13 @@ void TestRecordingRuns::theBatchRecordsAnFb2AsAudiofileDoes() {
     setRecording(w, akc::AudioFileFormat::Wav, akc::AudioSplit::None);
 
     QStringList offered;
-    onNextModal<akc::gui::TAudioForm>([&](akc::gui::TAudioForm* d) {
+    onNextModal<akc::gui::AudioBatchDialog>([&](akc::gui::AudioBatchDialog* d) {
         onNextModal<QFileDialog>([&](QFileDialog* f) {
             offered = f->nameFilters();
             f->reject();
             QTimer::singleShot(0, d, [d, &fx] {
                 d->setListing(fx.path(QStringLiteral("books")), {QStringLiteral("kniga.fb2")});
-                d->OkBitBtn->click();
+                d->okButton->click();
             });
         });
         d->FilesButton->click();
@@ -245,7 +245,7 @@ void TestRecordingRuns::theBatchRecordsAnFb2AsAudiofileDoes() {
 // finds the earlier chapters in those folders and asks before replacing them.
 void TestRecordingRuns::theBatchKeepsEachBooksChaptersApart() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     if (!hasVoices(w))
         QSKIP("espeak-ng has no voices here");
     QDir().mkpath(fx.path(QStringLiteral("books")));
@@ -257,11 +257,11 @@ void TestRecordingRuns::theBatchKeepsEachBooksChaptersApart() {
              fb2Book({{QStringLiteral("Глава один"), 18}, {QStringLiteral("Глава два"), 14}}));
     setRecording(w, akc::AudioFileFormat::Wav, akc::AudioSplit::ByChapters);
     auto runBatch = [&] {
-        onNextModal<akc::gui::TAudioForm>([&fx](akc::gui::TAudioForm* d) {
+        onNextModal<akc::gui::AudioBatchDialog>([&fx](akc::gui::AudioBatchDialog* d) {
             d->setListing(fx.path(QStringLiteral("books")),
                           {QStringLiteral("odin.fb2"), QStringLiteral("dva.fb2")});
             d->AudioDirectoryEdit->setText(fx.path(QStringLiteral("out")));
-            d->OkBitBtn->click();
+            d->okButton->click();
         });
         action(w, "AudioMenuItem")->trigger();
     };
@@ -292,7 +292,7 @@ void TestRecordingRuns::theBatchKeepsEachBooksChaptersApart() {
 // asks for a name again and leaves them, "Заменить все" removes them first.
 void TestRecordingRuns::partsOfAnEarlierRecordingAreReplacedOrAnotherNameChosen() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     if (!hasVoices(w))
         QSKIP("espeak-ng has no voices here");
     QDir().mkpath(fx.path(QStringLiteral("out")));
@@ -345,7 +345,7 @@ void TestRecordingRuns::partsOfAnEarlierRecordingAreReplacedOrAnotherNameChosen(
 // line's --chapters --split does; the status line counts the files, its tooltip names them.
 void TestRecordingRuns::chaptersAreCutByTheMinutes() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     if (!hasVoices(w))
         QSKIP("espeak-ng has no voices here");
     // 50 sentences are 1400 characters, over one minute's 1048; 14 are a chapter of its own.
@@ -362,7 +362,7 @@ void TestRecordingRuns::chaptersAreCutByTheMinutes() {
         shown = {d->TitleEdit->text(), d->AuthorEdit->text()};
         d->TitleEdit->setText(QStringLiteral("Две главы"));
         answerFileDialog(fx.path(QStringLiteral("out/dve.wav")));
-        d->OkBitBtn->click();
+        d->okButton->click();
     });
     QTest::mouseClick(ui<QPushButton>(w, "SaveAudioButton"), Qt::LeftButton);
     akc::test::waitForWork(w);
@@ -393,7 +393,7 @@ void TestRecordingRuns::chaptersAreCutByTheMinutes() {
 // so a WAV's speed says nothing about it.
 void TestRecordingRuns::theTimeAskedIsEstimatedFromTheSameFormatsSpeed() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     if (!hasVoices(w))
         QSKIP("espeak-ng has no voices here");
     w->document()->view().model().setViewText(longText(3));
@@ -418,7 +418,7 @@ void TestRecordingRuns::theTimeAskedIsEstimatedFromTheSameFormatsSpeed() {
 
 void TestRecordingRuns::aLongStatusLineNeverWidensTheWindow() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     const int width = w->width();
     const int minimum = w->minimumSizeHint().width();
     const QString line = QStringLiteral("Записаны файлы: ") +
@@ -435,7 +435,7 @@ void TestRecordingRuns::aLongStatusLineNeverWidensTheWindow() {
 // window is left as the ended recording leaves it.
 void TestRecordingRuns::theStopQuestionClosesWhenTheRecordingEnds() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     if (!hasVoices(w))
         QSKIP("espeak-ng has no voices here");
     setRecording(w, akc::AudioFileFormat::Wav, akc::AudioSplit::None);
@@ -479,7 +479,7 @@ void TestRecordingRuns::theStopQuestionClosesWhenTheRecordingEnds() {
 // "Выход" during a recording asks the recording's question, stops it and closes the window.
 void TestRecordingRuns::exitDuringARecordingStopsItAndQuits() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     if (!hasVoices(w))
         QSKIP("espeak-ng has no voices here");
     setRecording(w, akc::AudioFileFormat::Wav, akc::AudioSplit::None);

@@ -3,8 +3,8 @@
 #include "core/homographs/pattern_template.h"
 #include "core/settings/settings_keys.h"
 #include "dialogs/about_box.h"
-#include "dialogs/tform2.h"
-#include "dialogs/tform4.h"
+#include "dialogs/pattern_dialog.h"
+#include "dialogs/settings_dialog.h"
 #include "settings/form_settings.h"
 #include "widgets/color_button.h"
 
@@ -73,7 +73,7 @@ private slots:
     void firstRunStoresEveryKeyWithItsDefault() {
         {
             SettingsFile file(m_file);
-            TForm2 form(/*targets*/ {}, nullptr, &file, m_dir.path());
+            SettingsDialog form(/*targets*/ {}, nullptr, &file, m_dir.path());
             QCOMPARE(form.windowTitle(), QStringLiteral("Настройки"));
             QVERIFY(file.save());
         }
@@ -108,10 +108,10 @@ private slots:
     }
 
     void controlsHaveTheirRangesAndItems() {
-        TForm2 form({}, nullptr, nullptr, m_dir.path());
-        QCOMPARE(form.SpinEdit1->minimum(), 1);
-        QCOMPARE(form.SpinEdit1->maximum(), 4);
-        QCOMPARE(form.SpinEdit1->value(), 3);
+        SettingsDialog form({}, nullptr, nullptr, m_dir.path());
+        QCOMPARE(form.contextWordsSpinEdit->minimum(), 1);
+        QCOMPARE(form.contextWordsSpinEdit->maximum(), 4);
+        QCOMPARE(form.contextWordsSpinEdit->value(), 3);
         QCOMPARE(form.WavDurationSpinEdit->minimum(), 5);
         QCOMPARE(form.WavDurationSpinEdit->maximum(), 60);
         QCOMPARE(form.TTSReadBufferSpinEdit->singleStep(), 50);
@@ -131,8 +131,8 @@ private slots:
         QCOMPARE(form.CBoxQuality->currentText(), QStringLiteral("2 - Высокое качество"));
         QCOMPARE(form.FontSizeComboBox->currentIndex(), -1);
         QVERIFY(form.FontSizeComboBox->count() > 0);
-        QCOMPARE(form.LabeledEdit1->text(), QStringLiteral("all_omographs.hmg"));
-        QVERIFY(form.LabeledEdit1->isReadOnly());
+        QCOMPARE(form.dictionaryFileEdit->text(), QStringLiteral("all_omographs.hmg"));
+        QVERIFY(form.dictionaryFileEdit->isReadOnly());
     }
 
     // Cancel keeps the main window's pause for this run; the control keeps the new
@@ -141,45 +141,45 @@ private slots:
         int paragraphPause = 0;
         {
             SettingsFile file(m_file);
-            TForm2 form({}, nullptr, &file, m_dir.path());
+            SettingsDialog form({}, nullptr, &file, m_dir.path());
             paragraphPause = form.paragraphPause(); // the first activation's copy
-            QObject::connect(&form, &TForm2::readingSettingsAccepted,
+            QObject::connect(&form, &SettingsDialog::readingSettingsAccepted,
                              [&](int, int pause) { paragraphPause = pause; });
-            QSignalSpy accepted(&form, &TForm2::readingSettingsAccepted);
+            QSignalSpy accepted(&form, &SettingsDialog::readingSettingsAccepted);
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
             form.PageControl->setCurrentIndex(2);
             typeInto(form.TTSPauseSpinEdit, QStringLiteral("800"));
             QCOMPARE(form.TTSPauseSpinEdit->value(), 800);
-            form.CheckBoxMP3->setChecked(true);
-            QTest::mouseClick(form.CancelBitBtn, Qt::LeftButton);
+            form.mp3CheckBox->setChecked(true);
+            QTest::mouseClick(form.cancelButton, Qt::LeftButton);
             QCOMPARE(form.result(), int(QDialog::Rejected));
             QVERIFY(!form.isVisible());
             QCOMPARE(accepted.count(), 0);
             QCOMPARE(paragraphPause, 500);
             QCOMPARE(form.TTSPauseSpinEdit->value(), 800);
-            QVERIFY(!form.CheckBoxMP3->isChecked()); // Cancel always unchecks MP3
+            QVERIFY(!form.mp3CheckBox->isChecked()); // Cancel always unchecks MP3
             QVERIFY(file.save());
         }
         SettingsFile file(m_file);
-        TForm2 next({}, nullptr, &file, m_dir.path());
+        SettingsDialog next({}, nullptr, &file, m_dir.path());
         QCOMPARE(next.paragraphPause(), 800);
     }
 
     // Escape closes like Cancel: the snapshot of the PLS folder and list comes back.
     void escapeRevertsTheDictionaryListAndFolder() {
         SettingsFile file(m_file);
-        TForm2 form({}, nullptr, &file, m_dir.path());
-        form.List2 = QStringList{QStringLiteral("/d/a.pls")};
+        SettingsDialog form({}, nullptr, &file, m_dir.path());
+        form.activeDictionaryList = QStringList{QStringLiteral("/d/a.pls")};
         form.PLSDirectoryEdit->setText(QStringLiteral("/d"));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(form.folderDialogTitle(), QStringLiteral("Словари PLS: /d"));
-        form.List2 << QStringLiteral("/d/b.pls");
+        form.activeDictionaryList << QStringLiteral("/d/b.pls");
         form.PLSDirectoryEdit->setText(QStringLiteral("/elsewhere"));
         QTest::keyClick(&form, Qt::Key_Escape);
         QVERIFY(!form.isVisible());
-        QCOMPARE(form.List2, QStringList{QStringLiteral("/d/a.pls")});
+        QCOMPARE(form.activeDictionaryList, QStringList{QStringLiteral("/d/a.pls")});
         QCOMPARE(form.PLSDirectoryEdit->text(), QStringLiteral("/d"));
     }
 
@@ -207,23 +207,23 @@ private slots:
         }
         FakeMainWindow main;
         SettingsFile file(m_file);
-        TForm2 form(main.targets(), nullptr, &file, m_dir.path());
+        SettingsDialog form(main.targets(), nullptr, &file, m_dir.path());
         QCOMPARE(form.fontSizeTag(), 14);
-        QCOMPARE(form.ColorButton1->buttonColor(), QColor(0x33, 0x66, 0x99));
+        QCOMPARE(form.backgroundColorButton->buttonColor(), QColor(0x33, 0x66, 0x99));
         QFont big = main.grid->font();
         big.setPointSize(14);
         main.grid->setFont(big); // as the main window's FormShow applies the stored size
         main.view->setFont(big);
 
-        QSignalSpy reading(&form, &TForm2::readingSettingsAccepted);
-        QSignalSpy context(&form, &TForm2::contextWordsAccepted);
+        QSignalSpy reading(&form, &SettingsDialog::readingSettingsAccepted);
+        QSignalSpy context(&form, &SettingsDialog::contextWordsAccepted);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.SpinEdit1->setValue(1);
-        QTest::mouseClick(form.DefaultBitBtn, Qt::LeftButton);
+        form.contextWordsSpinEdit->setValue(1);
+        QTest::mouseClick(form.defaultButton, Qt::LeftButton);
         QVERIFY(form.isVisible()); // "Сброс" does not close
         QCOMPARE(main.grid->font().pointSize(), defaultPointSize());
-        QTest::mouseClick(form.OkBitBtn, Qt::LeftButton);
+        QTest::mouseClick(form.okButton, Qt::LeftButton);
         QCOMPARE(form.result(), int(QDialog::Accepted));
 
         QCOMPARE(reading.count(), 1);
@@ -237,14 +237,14 @@ private slots:
         QCOMPARE(backgroundColor(main.grid), QColor(Qt::white));
         QCOMPARE(backgroundColor(main.view), QColor(Qt::white));
         QVERIFY(form.OpenFileCheckBox->isChecked());
-        QVERIFY(!form.CheckBoxMP3->isChecked());
+        QVERIFY(!form.mp3CheckBox->isChecked());
         QCOMPARE(form.CBoxMode->currentIndex(), 0);
         QCOMPARE(form.CBoxBitrate->currentIndex(), 7);
         QCOMPARE(form.CBoxBitrateMax->currentIndex(), 7);
         QCOMPARE(form.CBoxQuality->currentIndex(), 2);
         QCOMPARE(form.CBoxChannels->currentIndex(), 0);
         QCOMPARE(form.CBoxSampleRate->currentIndex(), 4);
-        QCOMPARE(form.TkBarVBRQuality->value(), 0);
+        QCOMPARE(form.vbrQualitySlider->value(), 0);
         QCOMPARE(form.LabelVrbQ->text(), QStringLiteral("0"));
         QCOMPARE(form.WavDurationSpinEdit->value(), 33); // "Сброс" leaves the rest alone
     }
@@ -255,7 +255,7 @@ private slots:
         {
             FakeMainWindow main;
             SettingsFile file(m_file);
-            TForm2 form(main.targets(), nullptr, &file, m_dir.path());
+            SettingsDialog form(main.targets(), nullptr, &file, m_dir.path());
             QCOMPARE(main.grid->font().pointSize(), defaultPointSize() + 1);
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -265,7 +265,7 @@ private slots:
             form.FontSizeComboBox->setCurrentIndex(index);
             emit form.FontSizeComboBox->activated(index); // the user's pick from the drop-down
             QCOMPARE(form.pendingFontSize(), 14);
-            QTest::mouseClick(form.OkBitBtn, Qt::LeftButton);
+            QTest::mouseClick(form.okButton, Qt::LeftButton);
             QCOMPARE(main.grid->font().pointSize(), 14);
             QCOMPARE(main.view->font().pointSize(), 14);
             QCOMPARE(form.fontSizeTag(), 14);
@@ -273,33 +273,33 @@ private slots:
         }
         SettingsFile file(m_file);
         FakeMainWindow main;
-        TForm2 form(main.targets(), nullptr, &file, m_dir.path());
+        SettingsDialog form(main.targets(), nullptr, &file, m_dir.path());
         QCOMPARE(form.fontSizeTag(), 14);
         QCOMPARE(form.FontSizeComboBox->currentText(), QStringLiteral("14"));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTest::mouseClick(form.OkBitBtn, Qt::LeftButton);
+        QTest::mouseClick(form.okButton, Qt::LeftButton);
         QCOMPARE(form.fontSizeTag(), 14);
     }
 
     void mp3TriggerNeedsAFormatAndTheBox() {
         SettingsFile file(m_file);
-        TForm2 form({}, nullptr, &file, m_dir.path());
-        QSignalSpy trigger(&form, &TForm2::encoderConfigRequested);
-        form.CheckBoxMP3->setChecked(true);
+        SettingsDialog form({}, nullptr, &file, m_dir.path());
+        QSignalSpy trigger(&form, &SettingsDialog::encoderConfigRequested);
+        form.mp3CheckBox->setChecked(true);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTest::mouseClick(form.OkBitBtn, Qt::LeftButton);
+        QTest::mouseClick(form.okButton, Qt::LeftButton);
         QCOMPARE(trigger.count(), 0); // no WAV format chosen
         form.CBStreamFormattype->setCurrentIndex(0);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTest::mouseClick(form.OkBitBtn, Qt::LeftButton);
+        QTest::mouseClick(form.okButton, Qt::LeftButton);
         QCOMPARE(trigger.count(), 1);
     }
 
     void illegalBitrateFallsBackTo128() {
-        TForm2 form({}, nullptr, nullptr, m_dir.path());
+        SettingsDialog form({}, nullptr, nullptr, m_dir.path());
         struct Case {
             int rate, bitrate, expected;
         };
@@ -326,13 +326,13 @@ private slots:
             QFile f(folder.filePath(QLatin1String(name)));
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
-        TForm2 form({}, nullptr, nullptr, folder.path());
-        QCOMPARE(form.FileListBox1->count(), 2);
+        SettingsDialog form({}, nullptr, nullptr, folder.path());
+        QCOMPARE(form.dictionaryFileList->count(), 2);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        const QRect second = form.FileListBox1->visualItemRect(form.FileListBox1->item(1));
-        QTest::mouseClick(form.FileListBox1->viewport(), Qt::LeftButton, {}, second.center());
-        QCOMPARE(form.LabeledEdit1->text(), QStringLiteral("b.hmg"));
+        const QRect second = form.dictionaryFileList->visualItemRect(form.dictionaryFileList->item(1));
+        QTest::mouseClick(form.dictionaryFileList->viewport(), Qt::LeftButton, {}, second.center());
+        QCOMPARE(form.dictionaryFileEdit->text(), QStringLiteral("b.hmg"));
     }
 
     // The chooser's copy and the active list meet only at the folder button and OK.
@@ -355,13 +355,13 @@ private slots:
             QFile f(plsDir.filePath(QLatin1String(name)));
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
-        TForm2 form({}, nullptr, nullptr, m_dir.path());
+        SettingsDialog form({}, nullptr, nullptr, m_dir.path());
         form.setDictionaryChooser(&chooser);
-        form.List2 = QStringList{QStringLiteral("/old.pls")};
+        form.activeDictionaryList = QStringList{QStringLiteral("/old.pls")};
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.PLSDirectoryEditButtonClick();
-        QCOMPARE(chooser.list, form.List2);
+        QCOMPARE(chooser.list, form.activeDictionaryList);
         chooser.pick = QStringList{plsDir.filePath(QStringLiteral("x.pls"))};
         chooser.answer = false; // cancelled chooser: its copy comes back
         form.PLSDirectoryEditAcceptDirectory(plsDir.path());
@@ -369,8 +369,8 @@ private slots:
         QCOMPARE(chooser.list, QStringList{QStringLiteral("/old.pls")});
         chooser.answer = true;
         form.PLSDirectoryEditAcceptDirectory(plsDir.path());
-        QTest::mouseClick(form.OkBitBtn, Qt::LeftButton);
-        QCOMPARE(form.List2,
+        QTest::mouseClick(form.okButton, Qt::LeftButton);
+        QCOMPARE(form.activeDictionaryList,
                  (QStringList{QStringLiteral("/old.pls"), plsDir.filePath(QStringLiteral("x.pls"))}));
     }
 
@@ -384,7 +384,7 @@ private slots:
         }
         {
             SettingsFile file(m_file);
-            TForm2 form({}, nullptr, &file, m_dir.path());
+            SettingsDialog form({}, nullptr, &file, m_dir.path());
             QCOMPARE(form.TTSPauseSpinEdit->value(), 500);
         }
         akc::SettingsStore st;
@@ -396,7 +396,7 @@ private slots:
         st.setString(sec, keys::AutoloadLastFile, "True");
         st.saveToFile(m_file.toStdString());
         SettingsFile file(m_file);
-        TForm2 form({}, nullptr, &file, m_dir.path());
+        SettingsDialog form({}, nullptr, &file, m_dir.path());
         QCOMPARE(form.TTSPauseSpinEdit->value(), 500);
         QCOMPARE(form.WavDurationSpinEdit->value(), 60);
         QCOMPARE(form.CBoxMode->currentIndex(), 0);
@@ -432,7 +432,7 @@ private slots:
         SettingsFile file(m_file);
         std::string prefix = "old(", suffix = ")old";
         {
-            TForm4 form(nullptr, &file);
+            PatternDialog form(nullptr, &file);
             QCOMPARE(form.windowTitle(), QStringLiteral("Шаблон регулярного выражения"));
             QCOMPARE(form.RegExpPatternEdit->text(), QStringLiteral("((^)|(\\s))($$)"));
             QCOMPARE(form.SaveButton->text(), QStringLiteral("Сохранить"));
@@ -473,12 +473,12 @@ private slots:
             QVERIFY(file.save());
         }
         // The template survives the run.
-        TForm4 next(nullptr, &file);
+        PatternDialog next(nullptr, &file);
         QCOMPARE(next.RegExpPatternEdit->text(), QStringLiteral("(^|\\W)($$)(\\W|$)"));
     }
 
     void aboutBoxAnimates() {
-        TAboutBox box;
+        AboutBox box;
         QCOMPARE(box.NameLabel->text(), QStringLiteral("Акцентум"));
         // The version comes from the build, not the fallback.
         QVERIFY(QRegularExpression(QStringLiteral("\\d+\\.\\d+\\.\\d+"))

@@ -5,7 +5,7 @@
 #include "app/program_folder.h"
 #include "core/settings/settings_keys.h"
 #include "core/settings/settings_store.h"
-#include "dialogs/tform2.h"
+#include "dialogs/settings_dialog.h"
 #include "settings/form_settings.h"
 #include "speech/speech_controller.h"
 #include "widgets/color_button.h"
@@ -20,7 +20,7 @@
 #include <QTabWidget>
 #include <QTableView>
 
-using akc::gui::TForm2;
+using akc::gui::SettingsDialog;
 using akc::test::action;
 using akc::test::onNextModal;
 using akc::test::ui;
@@ -44,9 +44,9 @@ void setSpin(QSpinBox* spin, int value) {
 }
 
 // Opens "Настройки" from the menu and lets f work in the shown dialog; f ends it.
-void runSettingsDialog(TForm1* w, std::function<void(TForm2*)> f) {
+void runSettingsDialog(MainWindow* w, std::function<void(SettingsDialog*)> f) {
     bool ran = false;
-    onNextModal<TForm2>([&](TForm2* d) {
+    onNextModal<SettingsDialog>([&](SettingsDialog* d) {
         ran = true;
         f(d);
     });
@@ -63,8 +63,8 @@ private slots:
     // in the file with its default.
     void firstRunWritesEveryKey() {
         WindowFixture fx;
-        TForm1* w = fx.start();
-        const QColor windowColour = akc::gui::backgroundColor(ui<QTableView>(w, "DBGrid1"));
+        MainWindow* w = fx.start();
+        const QColor windowColour = akc::gui::backgroundColor(ui<QTableView>(w, "recordGrid"));
         fx.finish();
         const auto store = readSettings();
         const std::string_view mainKeys[] = {
@@ -113,24 +113,24 @@ private slots:
     // not stored and start at 3 again.
     void pauseAndContextWordsAcrossRuns() {
         WindowFixture fx;
-        TForm1* w = fx.start();
+        MainWindow* w = fx.start();
         QCOMPARE(w->options().ParagraphPause, 500);
         QCOMPARE(w->options().ReadBufferChars, 500 * 1024);
-        runSettingsDialog(w, [](TForm2* d) {
+        runSettingsDialog(w, [](SettingsDialog* d) {
             d->PageControl->setCurrentIndex(2);
             setSpin(d->TTSPauseSpinEdit, 800);
-            QTest::mouseClick(d->CancelBitBtn, Qt::LeftButton);
+            QTest::mouseClick(d->cancelButton, Qt::LeftButton);
         });
         QCOMPARE(w->options().ParagraphPause, 500);
         fx.finish();
 
         w = fx.start();
         QCOMPARE(w->options().ParagraphPause, 800);
-        runSettingsDialog(w, [](TForm2* d) {
+        runSettingsDialog(w, [](SettingsDialog* d) {
             setSpin(d->TTSPauseSpinEdit, 650);
             setSpin(d->TTSReadBufferSpinEdit, 100);
-            setSpin(d->SpinEdit1, 1);
-            QTest::mouseClick(d->OkBitBtn, Qt::LeftButton);
+            setSpin(d->contextWordsSpinEdit, 1);
+            QTest::mouseClick(d->okButton, Qt::LeftButton);
         });
         QCOMPARE(w->options().ParagraphPause, 650);
         QCOMPARE(w->options().ReadBufferChars, 100 * 1024);
@@ -148,26 +148,26 @@ private slots:
     // dialog keeps the change in its controls; OK puts it in force.
     void optionsReachTheControllersOnlyOnOk() {
         WindowFixture fx;
-        TForm1* w = fx.start();
-        auto* stripFormat = ui<QComboBox>(ui<QWidget>(w, "Panel2"), "AudioFormatComboBox");
-        auto changeInDialog = [](TForm2* d) {
+        MainWindow* w = fx.start();
+        auto* stripFormat = ui<QComboBox>(ui<QWidget>(w, "topStrip"), "AudioFormatComboBox");
+        auto changeInDialog = [](SettingsDialog* d) {
             d->PageControl->setCurrentIndex(1);
             d->AudioFormatComboBox->setCurrentIndex(int(akc::AudioFileFormat::M4b));
             d->AutoSaveOmoCheckBox->setChecked(true);
         };
-        runSettingsDialog(w, [&](TForm2* d) {
+        runSettingsDialog(w, [&](SettingsDialog* d) {
             changeInDialog(d);
-            QTest::mouseClick(d->CancelBitBtn, Qt::LeftButton);
+            QTest::mouseClick(d->cancelButton, Qt::LeftButton);
         });
         QCOMPARE(stripFormat->currentText(), QStringLiteral("WAV"));
         QCOMPARE(w->options().values().recording.format, akc::AudioFileFormat::Wav);
         QVERIFY(!w->options().autoSaveOmo());
 
         bool kept = false;
-        runSettingsDialog(w, [&](TForm2* d) {
+        runSettingsDialog(w, [&](SettingsDialog* d) {
             kept = d->AudioFormatComboBox->currentText() == QStringLiteral("M4B") &&
                    d->AutoSaveOmoCheckBox->isChecked();
-            QTest::mouseClick(d->OkBitBtn, Qt::LeftButton);
+            QTest::mouseClick(d->okButton, Qt::LeftButton);
         });
         QVERIFY(kept);
         QCOMPARE(stripFormat->currentText(), QStringLiteral("M4B"));
@@ -179,34 +179,34 @@ private slots:
     // start shows them again; "Сброс" then OK brings back the defaults.
     void fontAndColourAcrossRuns() {
         WindowFixture fx;
-        TForm1* w = fx.start();
-        const int startSize = ui<QTableView>(w, "DBGrid1")->font().pointSize();
-        runSettingsDialog(w, [](TForm2* d) {
+        MainWindow* w = fx.start();
+        const int startSize = ui<QTableView>(w, "recordGrid")->font().pointSize();
+        runSettingsDialog(w, [](SettingsDialog* d) {
             const int index = d->FontSizeComboBox->findText(QStringLiteral("14"));
             d->FontSizeComboBox->setCurrentIndex(index);
             emit d->FontSizeComboBox->activated(index);
-            d->ColorButton1->setButtonColor(QColor(0xF0, 0xE6, 0xC8));
-            QTest::mouseClick(d->OkBitBtn, Qt::LeftButton);
+            d->backgroundColorButton->setButtonColor(QColor(0xF0, 0xE6, 0xC8));
+            QTest::mouseClick(d->okButton, Qt::LeftButton);
         });
-        QCOMPARE(ui<QTableView>(w, "DBGrid1")->font().pointSize(), 14);
+        QCOMPARE(ui<QTableView>(w, "recordGrid")->font().pointSize(), 14);
         QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->font().pointSize(), 14);
         QCOMPARE(akc::gui::backgroundColor(ui<QPlainTextEdit>(w, "ViewText")), QColor(0xF0, 0xE6, 0xC8));
         fx.finish();
 
         w = fx.start();
-        QCOMPARE(ui<QTableView>(w, "DBGrid1")->font().pointSize(), 14);
+        QCOMPARE(ui<QTableView>(w, "recordGrid")->font().pointSize(), 14);
         QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->font().pointSize(), 14);
-        QCOMPARE(akc::gui::backgroundColor(ui<QTableView>(w, "DBGrid1")), QColor(0xF0, 0xE6, 0xC8));
+        QCOMPARE(akc::gui::backgroundColor(ui<QTableView>(w, "recordGrid")), QColor(0xF0, 0xE6, 0xC8));
         QCOMPARE(akc::gui::backgroundColor(ui<QPlainTextEdit>(w, "ViewText")), QColor(0xF0, 0xE6, 0xC8));
-        runSettingsDialog(w, [](TForm2* d) {
-            QTest::mouseClick(d->DefaultBitBtn, Qt::LeftButton);
-            QTest::mouseClick(d->OkBitBtn, Qt::LeftButton);
+        runSettingsDialog(w, [](SettingsDialog* d) {
+            QTest::mouseClick(d->defaultButton, Qt::LeftButton);
+            QTest::mouseClick(d->okButton, Qt::LeftButton);
         });
-        QVERIFY(ui<QTableView>(w, "DBGrid1")->font().pointSize() <
+        QVERIFY(ui<QTableView>(w, "recordGrid")->font().pointSize() <
                 startSize); // the platform default, one point below the start size
         QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->font().pointSize(),
-                 ui<QTableView>(w, "DBGrid1")->font().pointSize());
-        QCOMPARE(akc::gui::backgroundColor(ui<QTableView>(w, "DBGrid1")), QColor(Qt::white));
+                 ui<QTableView>(w, "recordGrid")->font().pointSize());
+        QCOMPARE(akc::gui::backgroundColor(ui<QTableView>(w, "recordGrid")), QColor(Qt::white));
         QCOMPARE(w->options().ParagraphPause, 300);
         fx.finish();
         const auto store = readSettings();
@@ -219,7 +219,7 @@ private slots:
     // never replaced by whatever now stands at its position.
     void voiceAndRateAcrossRuns() {
         WindowFixture fx;
-        TForm1* w = fx.start();
+        MainWindow* w = fx.start();
         auto* voices = ui<QComboBox>(w, "TTSVoiceComboBox");
         if (voices->count() < 4)
             QSKIP("espeak-ng has too few voices here");
@@ -236,7 +236,7 @@ private slots:
         QCOMPARE(store.getInt(keys::MainForm, keys::VoiceRate), std::optional<long long>(-3));
 
         auto startsWith = [&](const QString& expectedId) {
-            TForm1* again = fx.start();
+            MainWindow* again = fx.start();
             auto* list = ui<QComboBox>(again, "TTSVoiceComboBox");
             QCOMPARE(list->currentData().toString(), expectedId);
             QCOMPARE(again->speech()->engine().voice(), expectedId.toStdString());

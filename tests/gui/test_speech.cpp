@@ -26,15 +26,15 @@ namespace {
 
 const QString kText = QStringLiteral("Первая строка текста.\nВторая строка, и в ней слова.\nТретья строка.");
 
-QPlainTextEdit* viewOf(TForm1* w) {
+QPlainTextEdit* viewOf(MainWindow* w) {
     return w->document()->view().view();
 }
 
-bool hasVoices(TForm1* w) {
+bool hasVoices(MainWindow* w) {
     return ui<QComboBox>(w, "TTSVoiceComboBox")->count() > 0;
 }
 
-bool idle(TForm1* w) {
+bool idle(MainWindow* w) {
     return !ui<QToolButton>(w, "ToolButtonStop")->isEnabled() &&
            !ui<QToolButton>(w, "ToolButtonPause")->isEnabled();
 }
@@ -57,7 +57,7 @@ private slots:
 
 void TestSpeech::voiceRowAndRate() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     auto* voices = ui<QComboBox>(w, "TTSVoiceComboBox");
     if (!hasVoices(w)) {
         QVERIFY(!voices->isEnabled());
@@ -92,7 +92,7 @@ void TestSpeech::voiceRowAndRate() {
 
 void TestSpeech::playMovesTheCursorAndReturnsToIdle() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     if (!hasVoices(w))
         QSKIP("espeak-ng has no voices here");
     w->document()->view().model().setViewText(kText);
@@ -113,7 +113,7 @@ void TestSpeech::playMovesTheCursorAndReturnsToIdle() {
 
 void TestSpeech::pauseSelectsTheSentenceAndStopPlacesTheCursorAfterTheWord() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     if (!hasVoices(w))
         QSKIP("espeak-ng has no voices here");
     const QString text = QStringLiteral("Начало. ") + kText.repeated(6);
@@ -164,7 +164,7 @@ void TestSpeech::pauseSelectsTheSentenceAndStopPlacesTheCursorAfterTheWord() {
 
 void TestSpeech::aLineLongerThanTheBufferIsReadInPieces() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     if (!hasVoices(w))
         QSKIP("espeak-ng has no voices here");
     // One line of three sentences with a chunk limit below its length: reading must go
@@ -198,7 +198,7 @@ void TestSpeech::aLineLongerThanTheBufferIsReadInPieces() {
 
 void TestSpeech::f5WithoutSelectionWarnsAndOnTheHomographPageSpeaksThePhrase() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     if (!hasVoices(w))
         QSKIP("espeak-ng has no voices here");
     w->document()->view().model().setViewText(kText);
@@ -217,10 +217,10 @@ void TestSpeech::f5WithoutSelectionWarnsAndOnTheHomographPageSpeaksThePhrase() {
     QVERIFY(table.totalCount() >= 2);
     const std::size_t before = table.RecNo();
     const std::string next = table.allRecords()[before].phrase; // RecNo counts from 1
-    ui<QTabWidget>(w, "PageControl1")->setCurrentIndex(1);
+    ui<QTabWidget>(w, "pageControl")->setCurrentIndex(1);
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
-    QTest::keyClick(ui<QTableView>(w, "DBGrid1"), Qt::Key_F5);
+    QTest::keyClick(ui<QTableView>(w, "recordGrid"), Qt::Key_F5);
     QCOMPARE(table.RecNo(), before + 1);
     QCOMPARE(table.current().phrase, next);
     QVERIFY(w->speech()->engine().Status().runningState == akc::speech::RunningState::IsSpeaking);
@@ -236,7 +236,7 @@ void TestSpeech::f5WithoutSelectionWarnsAndOnTheHomographPageSpeaksThePhrase() {
 // stale message the refresh found.
 void TestSpeech::theRefreshKeepsWhatACommandWroteMeanwhile() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     if (!hasVoices(w))
         QSKIP("espeak-ng has no voices here");
     const QString ending = QStringLiteral("Запись файла a_001.wav... завершена. Время обработки: 00:00:01");
@@ -253,7 +253,7 @@ void TestSpeech::theRefreshKeepsWhatACommandWroteMeanwhile() {
 // spelling, and the status bar says why.
 void TestSpeech::anOverlongPronunciationIsReadAndToldInTheStatusBar() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     if (!hasVoices(w))
         QSKIP("espeak-ng has no voices here");
     const QString tag = QStringLiteral("<phoneme ph=\"%1\"/>").arg(QString(400, QLatin1Char('a')));
@@ -270,7 +270,7 @@ void TestSpeech::anOverlongPronunciationIsReadAndToldInTheStatusBar() {
 // stand on the document's own sentences.
 void TestSpeech::paragraphPausesKeepThePlacesOfTheSentences() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     if (!hasVoices(w))
         QSKIP("espeak-ng has no voices here");
     w->options().change([](akc::ProgramOptions& o) { o.paragraphPauseMs = 300; });
@@ -304,7 +304,7 @@ void TestSpeech::paragraphPausesKeepThePlacesOfTheSentences() {
 // the new rate, not only at the next "Читать".
 void TestSpeech::aNewRateAppliesWhileReading() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     if (!hasVoices(w))
         QSKIP("espeak-ng has no voices here");
     const QString text = QStringLiteral("Начало. ") + kText.repeated(6);

@@ -9,9 +9,9 @@
 #include "app/background_work.h"
 #include "app/window_services.h"
 #include "core/lexicons/pls_index.h"
-#include "dialogs/contents_form.h"
-#include "dialogs/tbatch_form.h"
-#include "dialogs/tform3.h"
+#include "dialogs/batch_dialog.h"
+#include "dialogs/contents_dialog.h"
+#include "dialogs/view_and_save_dialog.h"
 #include "document/document_controller.h"
 #include "document/document_view.h"
 #include "homographs/homographs_controller.h"
@@ -29,10 +29,10 @@
 
 #include <iterator>
 
+using akc::gui::BatchDialog;
+using akc::gui::ContentsDialog;
 using akc::gui::LexiconsController;
-using akc::gui::TBatchForm;
-using akc::gui::TContentsForm;
-using akc::gui::TForm3;
+using akc::gui::ViewAndSaveDialog;
 using akc::test::action;
 using akc::test::answerFileDialog;
 using akc::test::onNextModal;
@@ -60,7 +60,7 @@ QByteArray lexicon() {
     return pls + "</lexicon>\n";
 }
 
-void activate(TForm1* w) {
+void activate(MainWindow* w) {
     for (int i = 0; i < 200 && QApplication::activeWindow() != w; ++i) {
         w->activateWindow();
         QTest::qWait(10);
@@ -76,7 +76,7 @@ struct State {
     QMap<QString, QByteArray> files;
     bool lowerCase = false;
 
-    static State of(TForm1* w, const WindowFixture& fx) {
+    static State of(MainWindow* w, const WindowFixture& fx) {
         State s;
         s.text = ui<QPlainTextEdit>(w, "ViewText")->toPlainText();
         for (const akc::FoundRecord& r : w->homographs()->table().allRecords())
@@ -101,7 +101,7 @@ struct State {
 
 struct Session {
     WindowFixture& fx;
-    TForm1* w;
+    MainWindow* w;
 
     void openBook() { w->FilePrepare(fx.write(QStringLiteral("big.txt"), bigBook())); }
     void run(const char* command) {
@@ -128,12 +128,12 @@ struct Session {
         openBook();
         const QStringList files{fx.path(QStringLiteral("big.txt"))};
         const QString out = outFolder();
-        onNextModal<TBatchForm>([files, out](TBatchForm* f) {
+        onNextModal<BatchDialog>([files, out](BatchDialog* f) {
             akc::test::answerMessageBox(QMessageBox::No); // only the file chosen, not its whole folder
             f->filesChosen(files);
-            f->DirectoryEdit1->setText(out);
-            f->SaveFilesWithoutSpliteCheckBox->setChecked(true);
-            QTest::mouseClick(f->OkBitBtn, Qt::LeftButton);
+            f->directoryEdit->setText(out);
+            f->saveWholeFileCheckBox->setChecked(true);
+            QTest::mouseClick(f->okButton, Qt::LeftButton);
         });
     }
 };
@@ -153,14 +153,14 @@ const Command kCommands[] = {
     {"all homographs search", [](Session& x) { x.openBook(); },
      [](Session& x) { trigger(x, "AllHomographsSearchMenuItem"); }, "Поиск прерван. "},
     {"two-pass search", [](Session& x) { x.openBook(); },
-     [](Session& x) { trigger(x, "HomographSearchType2MenuItem"); }, "Поиск прерван. "},
+     [](Session& x) { trigger(x, "TwoPassHomographSearchMenuItem"); }, "Поиск прерван. "},
     {"one-pass search", [](Session& x) { x.openBook(); },
      [](Session& x) { trigger(x, "HomographSearchMenuItem"); }, "Поиск прерван. "},
     // Mode «все» over the one homograph filtered: every record of the book.
     {"replacement",
      [](Session& x) {
          x.searched();
-         auto* box = ui<QComboBox>(x.w, "ComboBox1");
+         auto* box = ui<QComboBox>(x.w, "variantComboBox");
          box->setFocus();
          box->lineEdit()->clear();
          akc::test::typeText(box->lineEdit(), QStringLiteral("замок"));
@@ -170,8 +170,8 @@ const Command kCommands[] = {
          QTest::mouseClick(ui<QButtonGroup>(x.w, "ReplaceRadioButtons")->button(3), Qt::LeftButton);
      },
      [](Session& x) {
-         ui<QTableView>(x.w, "DBGrid1")->setFocus();
-         QTest::keyClick(ui<QTableView>(x.w, "DBGrid1"), Qt::Key_F3);
+         ui<QTableView>(x.w, "recordGrid")->setFocus();
+         QTest::keyClick(ui<QTableView>(x.w, "recordGrid"), Qt::Key_F3);
      },
      "Замена омографов прервана. Текст не изменён."},
     {"import",
@@ -192,7 +192,7 @@ const Command kCommands[] = {
     {"word breaks", [](Session& x) { x.openBook(); }, [](Session& x) { trigger(x, "NoWrapMenuItem"); },
      "Команда «Удалить перенос слов в тексте» прервана. Текст не изменён."},
     {"paragraph pauses", [](Session& x) { x.openBook(); },
-     [](Session& x) { trigger(x, "SeperateParagraphMenuItem"); },
+     [](Session& x) { trigger(x, "SeparateParagraphMenuItem"); },
      "Команда «Отделить абзац паузой» прервана. Текст не изменён."},
     // The view and its mark stay: the document is not lost under the lower-case text.
     {"paragraph pauses over the lower-case view",
@@ -200,7 +200,7 @@ const Command kCommands[] = {
          x.openBook();
          trigger(x, "LowerCaseMenuItem");
      },
-     [](Session& x) { trigger(x, "SeperateParagraphMenuItem"); },
+     [](Session& x) { trigger(x, "SeparateParagraphMenuItem"); },
      "Команда «Отделить абзац паузой» прервана. Текст не изменён."},
     {"paragraph pauses over files", [](Session& x) { x.batchOfTheBook(); },
      [](Session& x) { trigger(x, "RedLinePacketMenuItem"); },
@@ -208,9 +208,9 @@ const Command kCommands[] = {
     {"contents split", [](Session& x) { x.openBook(); },
      [](Session& x) {
          const QString parts = x.fx.path(QStringLiteral("parts.txt"));
-         onNextModal<TContentsForm>([parts](TContentsForm* d) {
+         onNextModal<ContentsDialog>([parts](ContentsDialog* d) {
              answerFileDialog(parts);
-             d->SaveBitBtn->click();
+             d->saveButton->click();
          });
          trigger(x, "ContentsMenuItem");
      },
@@ -241,7 +241,7 @@ const Command kCommands[] = {
          x.indexed();
      },
      [](Session& x) {
-         onNextModal<TForm3>([](TForm3* f) {
+         onNextModal<ViewAndSaveDialog>([](ViewAndSaveDialog* f) {
              f->reject();
              QFAIL("the stopped substitution showed its result");
          });
@@ -253,7 +253,7 @@ const Command kCommands[] = {
          x.indexed();
          x.batchOfTheBook();
      },
-     [](Session& x) { trigger(x, "PacketSpliteTXTMenuItem"); },
+     [](Session& x) { trigger(x, "BatchSplitTextMenuItem"); },
      "Пакетная обработка прервана. Записано файлов: 0"},
 };
 
@@ -281,7 +281,7 @@ void TestStoppedCommands::stopAtOnceChangesNothing() {
         f.open(QIODevice::ReadOnly);
         return f.readAll();
     }());
-    TForm1* w = fx.start(false);
+    MainWindow* w = fx.start(false);
     w->options().change([](akc::ProgramOptions& o) { o.dictionaryFile = "test_omographs.hmg"; });
     w->show();
     activate(w);

@@ -35,7 +35,7 @@ const QByteArray kBook =
 const QByteArray kDictionary = "\xEF\xBB\xBF; словарь\r\n"
                                "потом=пото́м,по́том\r\nдома=до́ма,дома́\r\nвсе=все́,всё\r\nуже=уже́,у́же\r\n";
 
-void activate(TForm1* w) {
+void activate(MainWindow* w) {
     for (int i = 0; i < 200 && QApplication::activeWindow() != w; ++i) {
         w->activateWindow();
         QTest::qWait(10);
@@ -66,7 +66,7 @@ private:
 // book opened; search() runs "Поиск всех омографов" and the suggestions after it.
 struct Session {
     WindowFixture fx;
-    TForm1* w = nullptr;
+    MainWindow* w = nullptr;
     Session() {
         for (const char* name : {"stressed_forms.txt", "stressed_forms_ours.txt"})
             QFile::copy(QStringLiteral(AKC_BIN_DIR "/") + QLatin1String(name), fx.path(QLatin1String(name)));
@@ -86,7 +86,7 @@ struct Session {
     }
     QStringList column(int c) const {
         QStringList out;
-        auto* m = ui<QTableView>(w, "DBGrid1")->model();
+        auto* m = ui<QTableView>(w, "recordGrid")->model();
         for (int r = 0; r < m->rowCount(); ++r)
             out << m->index(r, c).data().toString();
         return out;
@@ -96,7 +96,7 @@ struct Session {
         auto* item = ui<QListWidget>(w, "OmographList")->currentItem();
         return item ? item->text() : QString();
     }
-    void row(int r) const { ui<QTableView>(w, "DBGrid1")->selectRow(r); }
+    void row(int r) const { ui<QTableView>(w, "recordGrid")->selectRow(r); }
     void click(const char* button) {
         QTest::mouseClick(ui<QPushButton>(w, button), Qt::LeftButton);
         akc::test::waitForWork(w);
@@ -146,23 +146,23 @@ void TestSuggestions::shownPreselectedConfirmedAndUndone() {
     QCOMPARE(s.picked(), QStringLiteral("пото́м"));
 
     // F6: the current record, then the cursor moves on, as F3 under the cursor does.
-    ui<QTableView>(s.w, "DBGrid1")->setFocus();
-    QTest::keyClick(ui<QTableView>(s.w, "DBGrid1"), Qt::Key_F6);
+    ui<QTableView>(s.w, "recordGrid")->setFocus();
+    QTest::keyClick(ui<QTableView>(s.w, "recordGrid"), Qt::Key_F6);
     akc::test::waitForWork(s.w);
     QVERIFY(s.text().startsWith(QStringLiteral("Он вернулся пото́м.")));
     QVERIFY(s.text().contains(QStringLiteral("А потом мы")));
     QCOMPARE(s.indexes(), "000100");
-    QCOMPARE(ui<QTableView>(s.w, "DBGrid1")->currentIndex().row(), 4);
+    QCOMPARE(ui<QTableView>(s.w, "recordGrid")->currentIndex().row(), 4);
     QVERIFY(s.w->statusText().startsWith(QStringLiteral("Заменено: 1 из 1.")));
 
     // The confirmation is one undo step, records with it.
     auto* view = ui<QPlainTextEdit>(s.w, "ViewText");
-    ui<QTabWidget>(s.w, "PageControl1")->setCurrentWidget(ui<QWidget>(s.w, "FileTabSheet"));
+    ui<QTabWidget>(s.w, "pageControl")->setCurrentWidget(ui<QWidget>(s.w, "textPage"));
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(s.text(), before);
     QCOMPARE(s.indexes(), "000000");
-    ui<QTabWidget>(s.w, "PageControl1")->setCurrentWidget(ui<QWidget>(s.w, "OmografTabSheet"));
+    ui<QTabWidget>(s.w, "pageControl")->setCurrentWidget(ui<QWidget>(s.w, "homographsPage"));
     activate(s.w);
 
     // Every sure one: "уже", nothing else.
@@ -227,8 +227,8 @@ void TestSuggestions::withoutTheAnalyserTheColumnSaysSoAndReplacementWorks() {
 
     s.row(3);
     QCOMPARE(s.picked(), QStringLiteral("пото́м"));
-    ui<QTableView>(s.w, "DBGrid1")->setFocus();
-    QTest::keyClick(ui<QTableView>(s.w, "DBGrid1"), Qt::Key_F3);
+    ui<QTableView>(s.w, "recordGrid")->setFocus();
+    QTest::keyClick(ui<QTableView>(s.w, "recordGrid"), Qt::Key_F3);
     akc::test::waitForWork(s.w);
     QVERIFY(s.text().startsWith(QStringLiteral("Он вернулся пото́м.")));
     s.fx.finish();

@@ -2,12 +2,12 @@
 // refusal or empty case, undo, and the "Заменить?" bar's answers.
 #include "gui_test_support.h"
 
-#include "dialogs/contents_form.h"
-#include "dialogs/list_form.h"
+#include "dialogs/batch_dialog.h"
+#include "dialogs/contents_dialog.h"
+#include "dialogs/lines_frame.h"
+#include "dialogs/list_dialog.h"
 #include "dialogs/notes_task_dialog.h"
-#include "dialogs/tbatch_form.h"
-#include "dialogs/tframe1.h"
-#include "dialogs/words_list_form.h"
+#include "dialogs/words_list_dialog.h"
 #include "document/document_view.h"
 #include "textprep/prompt_bar.h"
 
@@ -20,12 +20,12 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
-using akc::gui::TBatchForm;
-using akc::gui::TContentsForm;
-using akc::gui::TFrame1;
-using akc::gui::TListForm;
-using akc::gui::TNotesTaskDialog;
-using akc::gui::TWordsListForm;
+using akc::gui::BatchDialog;
+using akc::gui::ContentsDialog;
+using akc::gui::LinesFrame;
+using akc::gui::ListDialog;
+using akc::gui::NotesTaskDialog;
+using akc::gui::WordsListDialog;
 using akc::test::action;
 using akc::test::answerFileDialog;
 using akc::test::answerMessageBox;
@@ -35,20 +35,20 @@ using akc::test::WindowFixture;
 
 namespace {
 
-QPlainTextEdit* view(TForm1* w) {
+QPlainTextEdit* view(MainWindow* w) {
     return ui<QPlainTextEdit>(w, "ViewText");
 }
-void setText(TForm1* w, const QString& text) {
+void setText(MainWindow* w, const QString& text) {
     w->document()->view().model().setViewText(text);
 }
-QString text(TForm1* w) {
+QString text(MainWindow* w) {
     return view(w)->toPlainText();
 }
 
 // Answers the prompt bar in turn: 'y' Да, 'n' Нет, 'c' Отмена, 'x' closing the window
 // (its question "Завершить работу?" answered Нет), 'r' another text put into the view. The selected text at
 // each question lands in asked.
-void answerPrompts(TForm1* w, const QString& answers, QStringList* asked) {
+void answerPrompts(MainWindow* w, const QString& answers, QStringList* asked) {
     auto* timer = new QTimer(w);
     auto left = std::make_shared<QString>(answers);
     QObject::connect(timer, &QTimer::timeout, w, [=] {
@@ -71,7 +71,7 @@ void answerPrompts(TForm1* w, const QString& answers, QStringList* asked) {
             w->close();
             return;
         }
-        const char* button = a == u'y' ? "BitBtn1" : a == u'n' ? "BitBtn2" : "BitBtn3";
+        const char* button = a == u'y' ? "yesButton" : a == u'n' ? "noButton" : "cancelButton";
         ui<QPushButton>(w, button)->click();
     });
     timer->start(20);
@@ -79,9 +79,9 @@ void answerPrompts(TForm1* w, const QString& answers, QStringList* asked) {
 
 // The words dialog: every entry ticked, "Подтверждение" as given, then the button.
 void tickAllAndRun(bool confirm, QString* caption = nullptr, QStringList* entries = nullptr) {
-    onNextModal<TWordsListForm>([=](TWordsListForm* d) {
+    onNextModal<WordsListDialog>([=](WordsListDialog* d) {
         if (caption)
-            *caption = d->windowTitle() + u'|' + d->YesButton->text() + u'|' + d->StatusBar1->text();
+            *caption = d->windowTitle() + u'|' + d->YesButton->text() + u'|' + d->statusLabel->text();
         if (entries)
             for (int i = 0; i < d->WordsCheckListBox->count(); ++i)
                 entries->append(d->WordsCheckListBox->item(i)->text());
@@ -123,9 +123,9 @@ private slots:
 
 void TestTextprep::commandsAreEnabledAndTheHiddenOneStaysHidden() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     for (const char* name : {"NameListMenuItem", "ContentsMenuItem", "NotesMenuItem", "AbzacMenuItem",
-                             "NoWrapMenuItem", "SeperateParagraphMenuItem", "RedLinePacketMenuItem",
+                             "NoWrapMenuItem", "SeparateParagraphMenuItem", "RedLinePacketMenuItem",
                              "LowerCaseMenuItem", "ReplacenotRussianMenuItem", "SearchBadWordsMenuItem"})
         QVERIFY2(action(w, name)->isEnabled(), name);
     // The window lays the foreign-word command out invisible and disabled.
@@ -140,7 +140,7 @@ void TestTextprep::commandsAreEnabledAndTheHiddenOneStaysHidden() {
 // OK and after Cancel; a missing output folder is said and nothing is written.
 void TestTextprep::batchPausesWriteEachFileAsItsBytesAre() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     QDir root(fx.path(QString()));
     QVERIFY(root.mkpath(QStringLiteral("in")) && root.mkpath(QStringLiteral("out")));
     fx.write(QStringLiteral("in/a.txt"), "\xcf\xe5\xf0\xe2\xe0\xff.\r\n \xc2\xf2\xee\xf0\xe0\xff.\r\n");
@@ -150,30 +150,30 @@ void TestTextprep::batchPausesWriteEachFileAsItsBytesAre() {
     setText(w, QStringLiteral("Открытый документ."));
 
     QString shown;
-    auto pick = [&](TBatchForm* f, const QString& folder, bool ok) {
+    auto pick = [&](BatchDialog* f, const QString& folder, bool ok) {
         for (QWidget* c : {static_cast<QWidget*>(f->SplitCheckBox), static_cast<QWidget*>(f->SizeSpinEdit),
-                           static_cast<QWidget*>(f->SaveFilesWithoutSpliteCheckBox)})
+                           static_cast<QWidget*>(f->saveWholeFileCheckBox)})
             QVERIFY(!c->isVisible());
         QVERIFY(f->FilesButton->isVisible());
         f->filesChosen(files);
-        f->DirectoryEdit1->setText(folder);
+        f->directoryEdit->setText(folder);
         answerMessageBox(QMessageBox::Ok, nullptr, &shown);
-        QTest::mouseClick(ok ? f->OkBitBtn : f->CancelBitBtn, Qt::LeftButton);
+        QTest::mouseClick(ok ? f->okButton : f->cancelButton, Qt::LeftButton);
     };
-    onNextModal<TBatchForm>([&](TBatchForm* f) { pick(f, fx.path(QStringLiteral("out")), false); });
+    onNextModal<BatchDialog>([&](BatchDialog* f) { pick(f, fx.path(QStringLiteral("out")), false); });
     action(w, "RedLinePacketMenuItem")->trigger();
     akc::test::waitForWork(w);
     QVERIFY(shown.isEmpty());
     QVERIFY(fx.read(QStringLiteral("out/b.txt")).startsWith("старое"));
     QVERIFY(!QFileInfo::exists(fx.path(QStringLiteral("out/a.txt"))));
 
-    onNextModal<TBatchForm>([&](TBatchForm* f) { pick(f, QString(), true); });
+    onNextModal<BatchDialog>([&](BatchDialog* f) { pick(f, QString(), true); });
     action(w, "RedLinePacketMenuItem")->trigger();
     akc::test::waitForWork(w);
     QCOMPARE(shown, QStringLiteral("Укажите папку для сохранения файлов."));
     QVERIFY(!QFileInfo::exists(fx.path(QStringLiteral("out/a.txt"))));
 
-    onNextModal<TBatchForm>([&](TBatchForm* f) { pick(f, fx.path(QStringLiteral("out")), true); });
+    onNextModal<BatchDialog>([&](BatchDialog* f) { pick(f, fx.path(QStringLiteral("out")), true); });
     action(w, "RedLinePacketMenuItem")->trigger();
     akc::test::waitForWork(w);
     QCOMPARE(shown, QStringLiteral("Пакетная обработка завершена"));
@@ -184,9 +184,9 @@ void TestTextprep::batchPausesWriteEachFileAsItsBytesAre() {
     QCOMPARE(fx.read(QStringLiteral("out/b.txt")),
              QByteArray("Один.\r\n\r\n Два.\r\n<silence msec=\"500\"/>\r\n Три.\r\n"));
     QCOMPARE(fx.read(QStringLiteral("in/b.txt")), QByteArray("Один.\n\n Два.\n Три."));
-    TBatchForm* batch = w->findChild<TBatchForm*>();
+    BatchDialog* batch = w->findChild<BatchDialog*>();
     QVERIFY(batch->SplitCheckBox->isVisibleTo(batch) && batch->SizeSpinEdit->isVisibleTo(batch) &&
-            batch->SaveFilesWithoutSpliteCheckBox->isVisibleTo(batch));
+            batch->saveWholeFileCheckBox->isVisibleTo(batch));
     // The open document is not touched.
     QCOMPARE(text(w), QStringLiteral("Открытый документ."));
     fx.finish();
@@ -198,19 +198,19 @@ void TestTextprep::batchPausesWriteEachFileAsItsBytesAre() {
 // back with the words of the text as it is then.
 void TestTextprep::foreignWordsPageComesAndGoes() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     const QString before = QStringLiteral("World и Hello, hello; Cлово ёлка.\nСнова HELLO.");
     setText(w, before);
-    auto* pages = ui<QTabWidget>(w, "PageControl1");
+    auto* pages = ui<QTabWidget>(w, "pageControl");
     const int count = pages->count();
 
     w->textprep()->MenuFindnotRussianClick();
     QVERIFY(action(w, "MenuFindnotRussian")->isChecked());
     QCOMPARE(pages->count(), count + 1);
     QCOMPARE(pages->tabText(pages->currentIndex()), QStringLiteral("Иностранные слова"));
-    TFrame1* frame = w->textprep()->foreignWordsFrame();
+    LinesFrame* frame = w->textprep()->foreignWordsFrame();
     QVERIFY(frame && frame->isVisible());
-    QCOMPARE(frame->Memo1->toPlainText(), QStringLiteral("Cлово\nHello\nWorld"));
+    QCOMPARE(frame->textEdit->toPlainText(), QStringLiteral("Cлово\nHello\nWorld"));
     QCOMPARE(w->statusText(), QStringLiteral("Всего : 3"));
     QVERIFY(frame->saveTo(fx.path(QStringLiteral("words.txt"))));
     QCOMPARE(fx.read(QStringLiteral("words.txt")), QByteArray("Cлово\r\nHello\r\nWorld\r\n"));
@@ -224,14 +224,14 @@ void TestTextprep::foreignWordsPageComesAndGoes() {
     setText(w, QStringLiteral("Только Bonjour."));
     w->textprep()->MenuFindnotRussianClick();
     QCOMPARE(pages->count(), count + 1);
-    QCOMPARE(frame->Memo1->toPlainText(), QStringLiteral("Bonjour"));
+    QCOMPARE(frame->textEdit->toPlainText(), QStringLiteral("Bonjour"));
     QCOMPARE(w->statusText(), QStringLiteral("Всего : 1"));
     fx.finish();
 }
 
 void TestTextprep::paragraphCommandsAreOneUndoStep() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     const QString before = QStringLiteral("Первый абзац.\nВторой пере-\nнос\nабзац.\nТретий.  ");
     setText(w, before);
     action(w, "AbzacMenuItem")->trigger();
@@ -256,13 +256,13 @@ void TestTextprep::paragraphCommandsAreOneUndoStep() {
 
 void TestTextprep::paragraphPauseTakesUpTheViewsEdits() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     w->options().ParagraphPause = 700;
     setText(w, QStringLiteral("Текст.\n Новый абзац\n\tс табуляцией"));
     // An edit just made in the view is part of the text the command changes.
     view(w)->moveCursor(QTextCursor::End);
     view(w)->insertPlainText(QStringLiteral("!"));
-    action(w, "SeperateParagraphMenuItem")->trigger();
+    action(w, "SeparateParagraphMenuItem")->trigger();
     akc::test::waitForWork(w);
     QCOMPARE(text(w), QStringLiteral("Текст.\n<silence msec=\"700\"/>\n Новый абзац\n\tс табуляцией!"));
     view(w)->undo();
@@ -272,7 +272,7 @@ void TestTextprep::paragraphPauseTakesUpTheViewsEdits() {
 
 void TestTextprep::lowerCaseViewGivesTheTextBack() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     setText(w, QStringLiteral("Ёлка и ПАРК"));
     QAction* lower = action(w, "LowerCaseMenuItem");
     lower->trigger();
@@ -286,11 +286,11 @@ void TestTextprep::lowerCaseViewGivesTheTextBack() {
 
 void TestTextprep::contentsSplitWritesTheTickedParts() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     setText(w, QStringLiteral("Лес\nПролог. Начало\nтекст\nIV Начало\nГлава 2\nконец"));
     QStringList listed;
     QString done;
-    onNextModal<TContentsForm>([&](TContentsForm* d) {
+    onNextModal<ContentsDialog>([&](ContentsDialog* d) {
         for (int i = 0; i < d->ContentsCheckListBox->count(); ++i)
             listed << d->ContentsCheckListBox->item(i)->text();
         QVERIFY(d->SelectAllCheckBox->isChecked());
@@ -298,7 +298,7 @@ void TestTextprep::contentsSplitWritesTheTickedParts() {
         d->PauseSpinEdit->setValue(700);
         answerFileDialog(fx.path(QStringLiteral("book.txt")));
         answerMessageBox(QMessageBox::Ok, nullptr, &done);
-        d->SaveBitBtn->click();
+        d->saveButton->click();
     });
     action(w, "ContentsMenuItem")->trigger();
     akc::test::waitForWork(w);
@@ -316,12 +316,12 @@ void TestTextprep::contentsSplitWritesTheTickedParts() {
     QCOMPARE(text(w), QStringLiteral("Лес\nПролог. Начало\nтекст\nIV Начало\nГлава 2\nконец"));
 
     // "Отметить все" unticks every heading: the whole text is one part.
-    onNextModal<TContentsForm>([&](TContentsForm* d) {
+    onNextModal<ContentsDialog>([&](ContentsDialog* d) {
         d->SelectAllCheckBox->click();
         d->PauseCheckBox->setChecked(false);
         answerFileDialog(fx.path(QStringLiteral("whole.txt")));
         answerMessageBox(QMessageBox::Ok);
-        d->SaveBitBtn->click();
+        d->saveButton->click();
     });
     action(w, "ContentsMenuItem")->trigger();
     akc::test::waitForWork(w);
@@ -338,15 +338,15 @@ void TestTextprep::contentsSplitOfTheCorpusNovel() {
     if (!QFile::exists(book))
         QSKIP("no corpus");
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     w->FilePrepare(book);
     QStringList listed;
-    onNextModal<TContentsForm>([&](TContentsForm* d) {
+    onNextModal<ContentsDialog>([&](ContentsDialog* d) {
         for (int i = 0; i < d->ContentsCheckListBox->count(); ++i)
             listed << d->ContentsCheckListBox->item(i)->text();
         answerFileDialog(fx.path(QStringLiteral("war.txt")));
         answerMessageBox(QMessageBox::Ok);
-        d->SaveBitBtn->click();
+        d->saveButton->click();
     });
     action(w, "ContentsMenuItem")->trigger();
     akc::test::waitForWork(w);
@@ -365,15 +365,15 @@ void TestTextprep::contentsSplitOfTheCorpusNovel() {
 
 void TestTextprep::contentsClosedOrEmptyWritesNothing() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     setText(w, QStringLiteral("Глава 1\nтекст"));
-    onNextModal<TContentsForm>([](TContentsForm* d) { d->CloseBitBtn->click(); });
+    onNextModal<ContentsDialog>([](ContentsDialog* d) { d->closeButton->click(); });
     action(w, "ContentsMenuItem")->trigger();
     akc::test::waitForWork(w);
     // The save dialog cancelled: nothing written either.
-    onNextModal<TContentsForm>([](TContentsForm* d) {
+    onNextModal<ContentsDialog>([](ContentsDialog* d) {
         onNextModal<QFileDialog>([](QFileDialog* f) { f->reject(); });
-        d->SaveBitBtn->click();
+        d->saveButton->click();
     });
     action(w, "ContentsMenuItem")->trigger();
     akc::test::waitForWork(w);
@@ -385,16 +385,16 @@ void TestTextprep::contentsClosedOrEmptyWritesNothing() {
 
 void TestTextprep::contentsUnwritableFolderIsNamed() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     setText(w, QStringLiteral("Глава 1\nтекст"));
     // The first part's name is taken by a folder: it can't be written.
     QVERIFY(QDir(fx.path(QString())).mkdir(QStringLiteral("book_001.txt")));
     const QString target = fx.path(QStringLiteral("book.txt"));
     QString shown;
-    onNextModal<TContentsForm>([&](TContentsForm* d) {
+    onNextModal<ContentsDialog>([&](ContentsDialog* d) {
         answerFileDialog(target);
         answerMessageBox(QMessageBox::Ok, nullptr, &shown);
-        d->SaveBitBtn->click();
+        d->saveButton->click();
     });
     action(w, "ContentsMenuItem")->trigger();
     akc::test::waitForWork(w);
@@ -404,13 +404,13 @@ void TestTextprep::contentsUnwritableFolderIsNamed() {
 
 void TestTextprep::notesInsertedInTheChosenStyle() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     setText(w, QStringLiteral("Текст[1] и ещё[2].\nПримечания\n1\nПервая заметка.\n2\nВторая."));
     QString caption, list;
     onNextModal<QMessageBox>([&](QMessageBox* box) {
         caption = box->windowTitle();
         list = box->text();
-        onNextModal<TNotesTaskDialog>([](TNotesTaskDialog* d) {
+        onNextModal<NotesTaskDialog>([](NotesTaskDialog* d) {
             d->RadioButtons[1]->setChecked(true);
             d->OkButton->click();
         });
@@ -428,7 +428,7 @@ void TestTextprep::notesInsertedInTheChosenStyle() {
 
 void TestTextprep::longNotesListKeepsTheQuestionOnScreen() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     QString body, notes = QStringLiteral("Примечания");
     for (int n = 1; n <= 40; ++n) {
         body += QStringLiteral("Слово[%1]. ").arg(n);
@@ -468,7 +468,7 @@ void TestTextprep::notesRefusals() {
     QFETCH(QString, answer);
     QFETCH(QString, message);
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     setText(w, document);
     QString shown;
     if (answer.isEmpty()) {
@@ -477,7 +477,7 @@ void TestTextprep::notesRefusals() {
         answerMessageBox(QMessageBox::No);
     } else {
         onNextModal<QMessageBox>([](QMessageBox* box) {
-            onNextModal<TNotesTaskDialog>([](TNotesTaskDialog* d) { d->CancelButton->click(); });
+            onNextModal<NotesTaskDialog>([](NotesTaskDialog* d) { d->CancelButton->click(); });
             box->button(QMessageBox::Yes)->click();
         });
     }
@@ -490,14 +490,14 @@ void TestTextprep::notesRefusals() {
 
 void TestTextprep::namesListShownAndSaved() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     setText(w, QStringLiteral("Вчера в Москве открылся музей. Иван пришёл туда с ООН и МОСКВЕ."));
     QString memo;
-    onNextModal<TListForm>([&](TListForm* d) {
-        memo = d->Memo1->toPlainText();
+    onNextModal<ListDialog>([&](ListDialog* d) {
+        memo = d->textEdit->toPlainText();
         QCOMPARE(d->windowTitle(), QStringLiteral("Список названий, имен и аббревиатур"));
         answerFileDialog(fx.path(QStringLiteral("names.txt")));
-        d->BitBtn1->click();
+        d->saveButton->click();
     });
     action(w, "NameListMenuItem")->trigger();
     QCOMPARE(memo, QStringLiteral("Москве\nООН"));
@@ -508,7 +508,7 @@ void TestTextprep::namesListShownAndSaved() {
 
 void TestTextprep::namesListEmptyOpensNoWindow() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     setText(w, QStringLiteral("все слова здесь строчные. и тут."));
     action(w, "NameListMenuItem")->trigger(); // a window would block here
     QCOMPARE(w->statusText(), QStringLiteral("Всего : 0"));
@@ -517,7 +517,7 @@ void TestTextprep::namesListEmptyOpensNoWindow() {
 
 void TestTextprep::foreignWordsMendedWithoutConfirmation() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     const QString before = QStringLiteral("Cлово и Hello, слово! вопрос?");
     setText(w, before);
     QString caption;
@@ -551,7 +551,7 @@ void TestTextprep::nothingFoundMessages() {
     QFETCH(QString, document);
     QFETCH(QString, message);
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     setText(w, document);
     QString shown;
     answerMessageBox(QMessageBox::Ok, nullptr, &shown);
@@ -578,7 +578,7 @@ void TestTextprep::promptBarAnswers() {
     QFETCH(QString, answers);
     QFETCH(QString, result);
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     const QString before = QStringLiteral("Это р а з текст.\nЭто д в а текст.\nЭто т р и текст.");
     setText(w, before);
     QStringList asked;
@@ -600,7 +600,7 @@ void TestTextprep::promptBarAnswers() {
 
 void TestTextprep::foreignWordsNoThenYesMendsTheSecond() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     setText(w, QStringLiteral("Cлово и Cлово"));
     QStringList asked;
     tickAllAndRun(true);
@@ -613,7 +613,7 @@ void TestTextprep::foreignWordsNoThenYesMendsTheSecond() {
 
 void TestTextprep::anotherTextInTheViewEndsTheWalk() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     setText(w, QStringLiteral("Это р а з текст.\nЭто д в а текст."));
     QStringList asked;
     tickAllAndRun(true);

@@ -20,7 +20,7 @@ namespace {
 
 const QString kQuestion = QStringLiteral("Текст «book.txt» изменён. Сохранить изменения?");
 
-void typeAtEnd(TForm1* w, const QString& text) {
+void typeAtEnd(MainWindow* w, const QString& text) {
     auto* view = ui<QPlainTextEdit>(w, "ViewText");
     view->setFocus();
     view->moveCursor(QTextCursor::End);
@@ -54,7 +54,7 @@ private slots:
 
 void TestUnsavedChanges::captionMarksChangesUntilSaved() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     w->FilePrepare(fx.write(QStringLiteral("book.txt"), "Текст."));
     QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (book.txt)"));
     typeAtEnd(w, QStringLiteral(" Ещё."));
@@ -92,7 +92,7 @@ void TestUnsavedChanges::closeAsksToSaveChanges() {
     QFETCH(bool, closed);
     QFETCH(QByteArray, written);
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     w->FilePrepare(fx.write(QStringLiteral("book.txt"), "Текст."));
     typeAtEnd(w, QStringLiteral(" Ещё."));
 
@@ -118,7 +118,7 @@ void TestUnsavedChanges::closeAsksToSaveChanges() {
 
 void TestUnsavedChanges::closeWithoutChangesAsksOnlyOnce() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     w->FilePrepare(fx.write(QStringLiteral("book.txt"), "Текст."));
     int boxes = 0;
     QTimer counter;
@@ -136,7 +136,7 @@ void TestUnsavedChanges::closeWithoutChangesAsksOnlyOnce() {
 
 void TestUnsavedChanges::openingAnotherDocumentAsksFirst() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     const QString book = fx.write(QStringLiteral("book.txt"), "Текст.");
     const QString other = fx.write(QStringLiteral("other.txt"), "Другой.");
     answerFileDialog(book);
@@ -177,9 +177,9 @@ void TestUnsavedChanges::openingAnotherDocumentAsksFirst() {
 
 void TestUnsavedChanges::replaceAllIsAChange() {
     WindowFixture fx;
-    TForm1* w = fx.start();
+    MainWindow* w = fx.start();
     w->FilePrepare(fx.write(QStringLiteral("book.txt"), "кот и кот"));
-    auto* dialog = ui<akc::gui::TReplaceDialog>(w, "ReplaceDialog1");
+    auto* dialog = ui<akc::gui::ReplaceDialog>(w, "replaceDialog");
     action(w, "ReplaceMenuItem")->trigger();
     dialog->setFindText(QStringLiteral("кот"));
     dialog->setReplaceText(QStringLiteral("пёс"));

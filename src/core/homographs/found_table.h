@@ -1,5 +1,5 @@
 #pragma once
-// Table1: the in-memory table of found homographs. Records, a cursor over the rows
+// m_table: the in-memory table of found homographs. Records, a cursor over the rows
 // the filter shows, bookmarks, locate, edit/post, append, delete, the filter
 // predicate, and change notifications a view model can subscribe to.
 #include "core/homographs/suggestion.h"

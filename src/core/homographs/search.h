@@ -52,7 +52,7 @@ std::int32_t CalcRange(FoundTable& table);
 struct SearchCommandResult {
     std::string statusText; // "Необработанных омографов в тексте: N. Время обработки: ...",
                             // after a Stop led by "Поиск прерван. "
-    std::vector<std::string> searchBoxItems; // ComboBox1
+    std::vector<std::string> searchBoxItems; // variantComboBox
     std::int32_t MaxFrequency = 0;           // only meaningful when maxFrequencyChanged
     bool maxFrequencyChanged = false;
     bool cancelled = false;

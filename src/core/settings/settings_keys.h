@@ -11,7 +11,7 @@ inline constexpr std::string_view SettingsForm = "TForm2";
 inline constexpr std::string_view PatternForm = "TForm4";
 inline constexpr std::string_view DictionaryListForm = "TDualListDialog1";
 
-// TForm1
+// MainWindow
 inline constexpr std::string_view AutoloadIndex = "AutoloadIndexMenuItem.Checked";
 inline constexpr std::string_view AutoNext = "AutoNextMenuItem.Checked";
 inline constexpr std::string_view HomographSaveReplaceType = "HomographSaveReplaceTypeMenuItem.Checked";
@@ -22,7 +22,7 @@ inline constexpr std::string_view VoiceIndex = "TTSVoiceComboBox.ItemIndex";
 inline constexpr std::string_view VoiceName = "TTSVoiceComboBox.Voice";
 inline constexpr std::string_view VoiceRate = "VoiceRateTrackBar.Position";
 
-// TForm2
+// SettingsDialog
 inline constexpr std::string_view DictionaryFile = "LabeledEdit1.Text";
 inline constexpr std::string_view DefaultDictionaryFile = "all_omographs.hmg";
 inline constexpr std::string_view PLSDirectory = "PLSDirectoryEdit.Text";
@@ -69,10 +69,10 @@ inline constexpr int DefaultReadBufferKb = 500;
 inline constexpr int DefaultParagraphPauseMs = 500;
 inline constexpr int DefaultM4bKbps = 64;
 
-// TForm4
+// PatternDialog
 inline constexpr std::string_view PatternTemplate = "RegExpPatternEdit.Text";
 
-// TDualListDialog1
+// DictionaryListDialog
 inline constexpr std::string_view ChooserActiveList = "ListBox2.Items";
 
 } // namespace akc::settings_keys

@@ -391,10 +391,9 @@ RecordingResult Recorder::recordParts(const std::vector<Part>& parts, const Reco
     return result;
 }
 
-RecordingResult
-Recorder::SpliteFileWithBookList(const Lines& lines, const std::string& fileName,
-                                 const RecordingOptions& options,
-                                 const std::function<void(const std::string&)>& onConversionError) {
+RecordingResult Recorder::splitByContents(const Lines& lines, const std::string& fileName,
+                                          const RecordingOptions& options,
+                                          const std::function<void(const std::string&)>& onConversionError) {
     RecordingResult early;
     const AudioMetadata book = bookMetadata(options, early);
     const std::string base = recordingBaseName(fileName, options.outputFolder);

@@ -27,7 +27,7 @@ struct RecordingOptions {
     bool saveWav = false; // keep the WAV beside its MP3
     EncoderConfig encoderConfig{};
     std::string outputFolder; // where parts go; empty: beside the named file
-    bool byChapters = false;  // SpliteFileWithBookList: one part per chapter
+    bool byChapters = false;  // splitByContents: one part per chapter
     int m4bKbps = kDefaultM4bKbps;
     BookInfo book;           // chapters, authors, title and cover for tags and marks
     OutputOpener openOutput; // tests: a disk that fills
@@ -55,7 +55,7 @@ public:
     RecordingResult result;
 };
 
-// The files an earlier recording left where SpliteFileWithBookList(…, fileName, options)
+// The files an earlier recording left where splitByContents(…, fileName, options)
 // writes its parts: the numbered parts of that name ("ИМЯ_001.wav", …), or with
 // options.byChapters every chapter file of that folder ("001 Заголовок.mp3", …); WAV and
 // MP3 alike, sorted. A new recording beside them would leave a set mixing two recordings.
@@ -79,9 +79,9 @@ public:
     // folder). An MP3 that cannot be made leaves the part's WAV and goes to
     // onConversionError (the window shows it) unless it is the last part's. Stop keeps the
     // complete parts and drops the one being spoken. Throws RecordingError.
-    RecordingResult SpliteFileWithBookList(const Lines& lines, const std::string& fileName,
-                                           const RecordingOptions& options,
-                                           const std::function<void(const std::string&)>& onConversionError);
+    RecordingResult splitByContents(const Lines& lines, const std::string& fileName,
+                                    const RecordingOptions& options,
+                                    const std::function<void(const std::string&)>& onConversionError);
 
     // The whole text into one file (no split), WAV or with options.mp3 MP3; a stopped
     // recording leaves nothing. Throws RecordingError.

@@ -1,6 +1,6 @@
 #pragma once
 // The split of a book at its table of contents: the lines that look like headings
-// (TContentsForm lists them with a check mark each) and the part files written at
+// (ContentsDialog lists them with a check mark each) and the part files written at
 // the ticked ones. The document itself is not changed.
 #include "core/document/book_info.h"
 #include "core/text/lines.h"
@@ -40,7 +40,7 @@ bool isHeadingLine(std::string_view line, std::string& phrase);
 // the first line, and the chapters of a text book.
 std::vector<Chapter> contentsHeadings(const Lines& lines);
 
-// Entry k of ContentsCheckListBox with its line in StrHolder1 (lines from 0).
+// Entry k of ContentsCheckListBox with its line (lines from 0).
 struct ContentsEntry {
     std::string text;
     std::size_t line = 0;

@@ -20,7 +20,7 @@ inline constexpr std::string_view kPromptNoCaption = " &Нет";
 inline constexpr std::string_view kPromptCancelCaption = " Отмена";
 enum class PromptAnswer { None = 0, Yes = 6, No = 7, Cancel = 2 };
 
-// The words dialog TWordsListForm and the status lines of the lists.
+// The words dialog WordsListDialog and the status lines of the lists.
 inline constexpr std::string_view kSelectAllCaption = "Выбрать все";
 inline constexpr std::string_view kConfirmationCaption = "Подтверждение";
 inline constexpr std::string_view kCloseCaption = "Выйти";

@@ -19,7 +19,7 @@ inline constexpr std::string_view kWordsSaveFilter = "Текстовые фай�
 // status bar shows totalStatusText(list.size()).
 std::vector<std::string> NameList(std::string_view text);
 
-// The list as TListForm saves it: each word followed by CR LF, UTF-8 without BOM.
+// The list as ListDialog saves it: each word followed by CR LF, UTF-8 without BOM.
 std::string nameListFileText(const std::vector<std::string>& names);
 
 } // namespace akc

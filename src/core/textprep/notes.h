@@ -15,7 +15,7 @@ inline constexpr std::string_view kNoNotesMessage = "Примечания в т�
 inline constexpr std::string_view kNoNoteReferencesMessage = "Ссылки на примечания в тексте не найдены.";
 inline constexpr std::string_view kNotesTaskTitle = "Укажите тип примечаний в тексте";
 
-// The radio buttons of TaskDialog1, in order, and the texts they put around a note.
+// The radio buttons of m_notesDialog, in order, and the texts they put around a note.
 struct NoteStyle {
     std::string_view caption;
     std::string_view before;

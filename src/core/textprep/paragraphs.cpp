@@ -135,7 +135,7 @@ std::optional<std::string> NoWrapText(std::string_view text, Progress& progress)
     return result;
 }
 
-void SeperateParagraph(Lines& lines, int pauseMs) {
+void separateParagraphs(Lines& lines, int pauseMs) {
     const std::string pause = pauseMarkup(pauseMs);
     Lines out;
     out.reserve(lines.size() + lines.size() / 4);
@@ -150,8 +150,8 @@ void SeperateParagraph(Lines& lines, int pauseMs) {
     lines.swap(out);
 }
 
-std::optional<std::string> SeperateParagraphText(std::string_view text, int pauseMs, Progress& progress) {
-    // The rule of SeperateParagraph, walking the text instead of a copy of its lines.
+std::optional<std::string> separateParagraphText(std::string_view text, int pauseMs, Progress& progress) {
+    // The rule of separateParagraphs, walking the text instead of a copy of its lines.
     const std::string pause = pauseMarkup(pauseMs);
     std::string out;
     out.reserve(text.size() + text.size() / 16);
@@ -199,7 +199,7 @@ RedLineBatchResult RedLinePacket(const RedLineBatch& batch, Progress& progress) 
         }
         progress.status("Обрабатывается файл: " + path);
         Lines lines = splitLines(readWholeFile(path));
-        SeperateParagraph(lines, batch.pauseMs);
+        separateParagraphs(lines, batch.pauseMs);
         const std::string target = folder + extractFileName(path);
         writeLinesFile(target, lines, false);
         r.written.push_back(target);

@@ -15,7 +15,7 @@ namespace akc {
 
 inline constexpr std::string_view kAbzacCaption = "Отделить абзацы пустой строкой";
 inline constexpr std::string_view kNoWrapCaption = "Удалить перенос слов в тексте";
-inline constexpr std::string_view kSeperateParagraphCaption = "Отделить абзац паузой";
+inline constexpr std::string_view kSeparateParagraphCaption = "Отделить абзац паузой";
 inline constexpr std::string_view kRedLinePacketCaption = "Отделить абзац паузой  (пакетный режим)";
 inline constexpr std::string_view kLowerCaseCaption = "Изменить прописные буквы на строчные";
 // ParagraphPause: TTSPauseSpinEdit, 0 to 1200 in steps of 50, 500 by default.
@@ -31,11 +31,11 @@ inline constexpr int kParagraphPauseMax = 1200;
 std::optional<std::string> AbzacText(std::string_view text, Progress& progress = nullProgress());
 // NoWrapMenuItemClick: only the word breaks at line ends joined.
 std::optional<std::string> NoWrapText(std::string_view text, Progress& progress = nullProgress());
-// Step 3 of SeperateParagraphMenuItemClick: the pause line between a non-blank line and
+// Step 3 of SeparateParagraphMenuItemClick: the pause line between a non-blank line and
 // a following line that starts with a blank (0x20).
-void SeperateParagraph(Lines& lines, int pauseMs);
-// SeperateParagraphMenuItemClick on a whole text (lines joined with CR LF).
-std::optional<std::string> SeperateParagraphText(std::string_view text, int pauseMs,
+void separateParagraphs(Lines& lines, int pauseMs);
+// SeparateParagraphMenuItemClick on a whole text (lines joined with CR LF).
+std::optional<std::string> separateParagraphText(std::string_view text, int pauseMs,
                                                  Progress& progress = nullProgress());
 
 // RedLinePacketMenuItemClick: each file's bytes, as they are, split into lines, the

@@ -11,14 +11,14 @@
 
 namespace akc {
 
-PhonemeBatchResult PacketSpliteTXT(const PhonemeBatch& batch, const PLSIndex& index, ViewAndSave& form,
-                                   Progress& progress) {
+PhonemeBatchResult batchSplitText(const PhonemeBatch& batch, const PLSIndex& index, ViewAndSave& form,
+                                  Progress& progress) {
     if (!batch.split && !batch.saveWhole)
         throw UserError(kNoSaveModeMessage);
     if (batch.outputFolder.empty())
         throw UserError(kNoFolderMessage);
     PhonemeBatchResult r;
-    form.SetSpliteSize(batch.sizeKb);
+    form.setSplitSize(batch.sizeKb);
     // The bar counts files: the substitution of one file shows no progress of its own.
     progress.setRange(static_cast<std::int64_t>(batch.BatchFiles.size()));
     for (const auto& path : batch.BatchFiles) {
@@ -39,10 +39,10 @@ PhonemeBatchResult PacketSpliteTXT(const PhonemeBatch& batch, const PLSIndex& in
             folder.push_back('/');
         const std::string target = folder + extractFileName(path);
         if (batch.split)
-            for (auto& name : form.SpliteCurrentWindow(target, true))
+            for (auto& name : form.splitCurrentText(target, true))
                 r.written.push_back(std::move(name));
         if (batch.saveWhole)
-            for (auto& name : form.SpliteCurrentWindow(target, false))
+            for (auto& name : form.splitCurrentText(target, false))
                 r.written.push_back(std::move(name));
         progress.status("Файл " + target + " сохранен.");
         progress.step();

@@ -20,7 +20,7 @@ struct PhonemeBatch {
     std::string outputFolder;
     bool split = false;    // SplitCheckBox
     int sizeKb = 10;       // SizeSpinEdit
-    bool saveWhole = true; // SaveFilesWithoutSpliteCheckBox
+    bool saveWhole = true; // saveWholeFileCheckBox
 };
 
 struct PhonemeBatchResult {
@@ -28,11 +28,11 @@ struct PhonemeBatchResult {
     bool cancelled = false;           // stopped between or inside files; what was written stays
 };
 
-// PacketSpliteTXT: throws UserError(kNoSaveModeMessage) when neither way of saving
+// batchSplitText: throws UserError(kNoSaveModeMessage) when neither way of saving
 // is chosen, before touching anything; a file that can't be read or written ends
 // the run with its UserError, the files written before stay. form holds the last
 // file's result afterwards.
-PhonemeBatchResult PacketSpliteTXT(const PhonemeBatch& batch, const PLSIndex& index, ViewAndSave& form,
-                                   Progress& progress);
+PhonemeBatchResult batchSplitText(const PhonemeBatch& batch, const PLSIndex& index, ViewAndSave& form,
+                                  Progress& progress);
 
 } // namespace akc

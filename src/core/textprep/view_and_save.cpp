@@ -133,7 +133,7 @@ std::string ViewAndSave::SaveFile(const std::string& fileName, int n, bool split
     return name;
 }
 
-std::vector<std::string> ViewAndSave::SpliteCurrentWindow(const std::string& fileName, bool split) {
+std::vector<std::string> ViewAndSave::splitCurrentText(const std::string& fileName, bool split) {
     CheckAbzac(PreparedLines);
     for (auto& line : PreparedLines)
         restoreMarkupLine(line);

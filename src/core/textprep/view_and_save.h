@@ -41,12 +41,12 @@ public:
     Lines PreparedLines;
     int SplitSize = 10; // kilobytes
 
-    void SetSpliteSize(int sizeKb) { SplitSize = sizeKb; }
+    void setSplitSize(int sizeKb) { SplitSize = sizeKb; }
     // CheckAbzac, the markup clean-up of every line, then one file (split false:
     // PreparedLines + an empty line + P as "_000") or the numbered parts. Returns
     // the names written, in order. A file that can't be written throws UserError
     // naming it; the parts written before stay.
-    std::vector<std::string> SpliteCurrentWindow(const std::string& fileName, bool split);
+    std::vector<std::string> splitCurrentText(const std::string& fileName, bool split);
     // Writes part n from the part buffer (split) or PreparedLines (whole text), then
     // empties the part buffer, also when writing failed. Returns the name written.
     std::string SaveFile(const std::string& fileName, int n, bool split);

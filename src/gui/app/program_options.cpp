@@ -2,8 +2,8 @@
 
 #include "common/qt_text.h"
 #include "core/settings/settings_keys.h"
-#include "dialogs/tform2.h"
-#include "dialogs/tform4.h"
+#include "dialogs/pattern_dialog.h"
+#include "dialogs/settings_dialog.h"
 #include "settings/form_settings.h"
 
 namespace akc::gui {
@@ -21,16 +21,16 @@ void ProgramOptions::attach(SettingsFile* file) {
                          [this](akc::SettingsStore& store) { akc::writeProgramOptions(store, m_stored); });
 }
 
-void ProgramOptions::setDialogs(TForm2* form2, TForm4* form4) {
-    m_form2 = form2;
-    m_form4 = form4;
-    if (m_form2) {
-        m_form2->stopPersisting();
-        m_form2->load(m_stored);
+void ProgramOptions::setDialogs(SettingsDialog* settingsDialog, PatternDialog* patternDialog) {
+    m_settingsDialog = settingsDialog;
+    m_patternDialog = patternDialog;
+    if (m_settingsDialog) {
+        m_settingsDialog->stopPersisting();
+        m_settingsDialog->load(m_stored);
     }
-    if (m_form4) {
-        m_form4->stopPersisting();
-        m_form4->setPatternTemplate(qs(m_stored.patternTemplate));
+    if (m_patternDialog) {
+        m_patternDialog->stopPersisting();
+        m_patternDialog->setPatternTemplate(qs(m_stored.patternTemplate));
     }
 }
 
@@ -40,7 +40,7 @@ void ProgramOptions::change(const std::function<void(akc::ProgramOptions&)>& edi
     emit changed();
 }
 
-void ProgramOptions::edit(TForm2& dialog) {
+void ProgramOptions::edit(SettingsDialog& dialog) {
     dialog.load(m_stored);
     if (dialog.exec() != QDialog::Accepted) {
         m_stored = dialog.values();
@@ -53,7 +53,7 @@ void ProgramOptions::edit(TForm2& dialog) {
     emit changed();
 }
 
-void ProgramOptions::editPattern(TForm4& dialog) {
+void ProgramOptions::editPattern(PatternDialog& dialog) {
     dialog.setPatternTemplate(qs(m_stored.patternTemplate));
     dialog.PatternMenuItemClick(PatternPrefix, PatternSuffix);
     if (dialog.result() != QDialog::Accepted)
@@ -86,8 +86,8 @@ void ProgramOptions::setActiveDictionaryList(const QStringList& paths) {
         for (const QString& p : paths)
             o.activeDictionaryList.push_back(utf8(p));
     });
-    if (m_form2)
-        if (DictionaryChooser* chooser = m_form2->dictionaryChooser())
+    if (m_settingsDialog)
+        if (DictionaryChooser* chooser = m_settingsDialog->dictionaryChooser())
             chooser->setActiveList(paths);
 }
 

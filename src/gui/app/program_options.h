@@ -22,8 +22,8 @@ namespace akc::gui {
 
 class FormSettings;
 class SettingsFile;
-class TForm2;
-class TForm4;
+class SettingsDialog;
+class PatternDialog;
 
 class ProgramOptions : public QObject {
     Q_OBJECT
@@ -35,7 +35,7 @@ public:
     // (nullptr: the defaults, kept nowhere).
     void attach(SettingsFile* file);
     // The dialogs created after the main window: they edit the options from now on.
-    void setDialogs(TForm2* form2, TForm4* form4);
+    void setDialogs(SettingsDialog* settingsDialog, PatternDialog* patternDialog);
 
     const akc::ProgramOptions& values() const { return m_values; }
     // A command's own option: in force at once and stored.
@@ -43,9 +43,9 @@ public:
 
     // Runs the settings dialog on the options: OK puts its values in force (and the
     // values of the run below), Cancel keeps them for the file only.
-    void edit(TForm2& dialog);
+    void edit(SettingsDialog& dialog);
     // Runs the search-pattern dialog; a saved template with "$$" gives new halves.
-    void editPattern(TForm4& dialog);
+    void editPattern(PatternDialog& dialog);
 
     QString homographListName() const;
     bool openFilesInProgramFolder() const { return m_values.openFilesInProgramFolder; }
@@ -57,7 +57,7 @@ public:
     int paragraphPauseMs() const { return m_values.paragraphPauseMs; }
     int fontSizeTag() const { return m_values.fontSize; }
     const std::string& patternTemplate() const { return m_values.patternTemplate; }
-    // The active PLS dictionary list ("List2"); setting it also gives the dictionary
+    // The active PLS dictionary list ("activeDictionaryList"); setting it also gives the dictionary
     // chooser this list, so that confirming the settings later keeps it.
     QStringList activeDictionaryList() const;
     void setActiveDictionaryList(const QStringList& paths);
@@ -78,8 +78,8 @@ private:
     // What the file gets: the values with what the dialog kept after a Cancel.
     akc::ProgramOptions m_stored;
     std::unique_ptr<FormSettings> m_settings;
-    TForm2* m_form2 = nullptr;
-    TForm4* m_form4 = nullptr;
+    SettingsDialog* m_settingsDialog = nullptr;
+    PatternDialog* m_patternDialog = nullptr;
 };
 
 } // namespace akc::gui

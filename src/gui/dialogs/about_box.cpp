@@ -23,8 +23,8 @@ constexpr int FirstVowel = 1;  // "а"
 constexpr int SecondVowel = 3; // "о"
 } // namespace
 
-TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("TAboutBox"));
+AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("О программе"));
     auto* layout = new QVBoxLayout(this);
     NameLabel = new QLabel(QStringLiteral("Акцентум"), this);
@@ -47,7 +47,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     layout->addWidget(close, 0, Qt::AlignHCenter);
 }
 
-QString TAboutBox::versionText() {
+QString AboutBox::versionText() {
     return QStringLiteral("Версия ") + QStringLiteral(AKC_VERSION);
 }
 

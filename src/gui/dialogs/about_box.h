@@ -9,10 +9,10 @@ namespace akc::gui {
 
 class StressMarkAnimation;
 
-class TAboutBox : public QDialog {
+class AboutBox : public QDialog {
     Q_OBJECT
 public:
-    explicit TAboutBox(QWidget* parent = nullptr);
+    explicit AboutBox(QWidget* parent = nullptr);
 
     static QString versionText();
 

@@ -23,15 +23,15 @@ BookTagsDialog::BookTagsDialog(const QString& title, const QString& author, QWid
     fields->addRow(QStringLiteral("Автор:"), AuthorEdit);
     top->addLayout(fields);
     auto* buttons = new QHBoxLayout;
-    OkBitBtn = named(new QPushButton(QStringLiteral("OK"), this), "OkBitBtn");
-    OkBitBtn->setDefault(true);
-    CancelBitBtn = named(new QPushButton(QStringLiteral("Отмена"), this), "CancelBitBtn");
+    okButton = named(new QPushButton(QStringLiteral("OK"), this), "okButton");
+    okButton->setDefault(true);
+    cancelButton = named(new QPushButton(QStringLiteral("Отмена"), this), "cancelButton");
     buttons->addStretch(1);
-    buttons->addWidget(OkBitBtn);
-    buttons->addWidget(CancelBitBtn);
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
     top->addLayout(buttons);
-    connect(OkBitBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBitBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 QString BookTagsDialog::title() const {

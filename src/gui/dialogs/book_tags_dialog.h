@@ -19,8 +19,8 @@ public:
 
     QLineEdit* TitleEdit = nullptr;
     QLineEdit* AuthorEdit = nullptr;
-    QPushButton* OkBitBtn = nullptr;
-    QPushButton* CancelBitBtn = nullptr;
+    QPushButton* okButton = nullptr;
+    QPushButton* cancelButton = nullptr;
 };
 
 } // namespace akc::gui

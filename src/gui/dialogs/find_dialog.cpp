@@ -12,7 +12,7 @@
 
 namespace akc::gui {
 
-TFindDialog::TFindDialog(QWidget* parent) : QDialog(parent) {
+FindDialog::FindDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FindDialog"));
     setWindowTitle(QStringLiteral(" Найти"));
     setModal(false);
@@ -58,29 +58,29 @@ TFindDialog::TFindDialog(QWidget* parent) : QDialog(parent) {
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QString TFindDialog::findText() const {
+QString FindDialog::findText() const {
     return FindEdit->text();
 }
-void TFindDialog::setFindText(const QString& text) {
+void FindDialog::setFindText(const QString& text) {
     FindEdit->setText(text);
 }
-bool TFindDialog::searchDown() const {
+bool FindDialog::searchDown() const {
     return DownRadioButton->isChecked();
 }
-void TFindDialog::setSearchDown(bool down) {
+void FindDialog::setSearchDown(bool down) {
     (down ? DownRadioButton : UpRadioButton)->setChecked(true);
 }
-bool TFindDialog::matchCase() const {
+bool FindDialog::matchCase() const {
     return MatchCaseCheckBox->isChecked();
 }
-void TFindDialog::setMatchCase(bool on) {
+void FindDialog::setMatchCase(bool on) {
     MatchCaseCheckBox->setChecked(on);
 }
-void TFindDialog::setMatchCaseChangeable(bool changeable) {
+void FindDialog::setMatchCaseChangeable(bool changeable) {
     MatchCaseCheckBox->setEnabled(changeable);
 }
 
-void TFindDialog::done(int r) {
+void FindDialog::done(int r) {
     const bool wasVisible = isVisible();
     QDialog::done(r);
     if (wasVisible)

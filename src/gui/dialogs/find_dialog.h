@@ -8,10 +8,10 @@ class QRadioButton;
 class QPushButton;
 
 namespace akc::gui {
-class TFindDialog : public QDialog {
+class FindDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TFindDialog(QWidget* parent = nullptr);
+    explicit FindDialog(QWidget* parent = nullptr);
 
     QString findText() const;
     void setFindText(const QString& text);

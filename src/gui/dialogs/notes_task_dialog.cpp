@@ -13,8 +13,8 @@
 
 namespace akc::gui {
 
-TNotesTaskDialog::TNotesTaskDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("TaskDialog1"));
+NotesTaskDialog::NotesTaskDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("notesDialog"));
     setWindowTitle(QStringLiteral("Акцентум"));
     auto* layout = new QVBoxLayout(this);
     auto* head = new QHBoxLayout;
@@ -27,7 +27,7 @@ TNotesTaskDialog::TNotesTaskDialog(QWidget* parent) : QDialog(parent) {
     title->setFont(f);
     head->addWidget(title, 1);
     layout->addLayout(head);
-    static const char* const names[] = {"RadioButton1", "RadioButton2", "RadioButton3"};
+    static const char* const names[] = {"noteStyleRadio0", "noteStyleRadio1", "noteStyleRadio2"};
     for (std::size_t i = 0; i < RadioButtons.size(); ++i) {
         RadioButtons[i] = named(new QRadioButton(qs(akc::kNoteStyles[i].caption), this), names[i]);
         layout->addWidget(RadioButtons[i]);
@@ -41,7 +41,7 @@ TNotesTaskDialog::TNotesTaskDialog(QWidget* parent) : QDialog(parent) {
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
-int TNotesTaskDialog::styleIndex() const {
+int NotesTaskDialog::styleIndex() const {
     for (std::size_t i = 0; i < RadioButtons.size(); ++i)
         if (RadioButtons[i]->isChecked())
             return int(i);

@@ -1,5 +1,5 @@
 #pragma once
-// TaskDialog1 of the notes insertion: "Укажите тип примечаний в тексте" with the
+// m_notesDialog of the notes insertion: "Укажите тип примечаний в тексте" with the
 // three styles of a note put into the text as radio buttons.
 #include <QDialog>
 
@@ -10,10 +10,10 @@ class QPushButton;
 
 namespace akc::gui {
 
-class TNotesTaskDialog : public QDialog {
+class NotesTaskDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TNotesTaskDialog(QWidget* parent = nullptr);
+    explicit NotesTaskDialog(QWidget* parent = nullptr);
 
     // The chosen style (an index of kNoteStyles), -1 when none is chosen.
     int styleIndex() const;

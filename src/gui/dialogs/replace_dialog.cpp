@@ -11,8 +11,8 @@
 
 namespace akc::gui {
 
-TReplaceDialog::TReplaceDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("ReplaceDialog1"));
+ReplaceDialog::ReplaceDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("replaceDialog"));
     setWindowTitle(QStringLiteral(" Заменить"));
     setModal(false);
     resize(480, 184);
@@ -61,49 +61,49 @@ TReplaceDialog::TReplaceDialog(QWidget* parent) : QDialog(parent) {
     grid->addWidget(scopeBox, 3, 0, 1, 2);
     grid->addWidget(CancelButton, 3, 2, Qt::AlignTop);
 
-    auto ifText = [this](void (TReplaceDialog::*sig)()) {
+    auto ifText = [this](void (ReplaceDialog::*sig)()) {
         return [this, sig] {
             if (!FindEdit->text().isEmpty())
                 emit(this->*sig)();
         };
     };
-    connect(FindButton, &QPushButton::clicked, this, ifText(&TReplaceDialog::find));
-    connect(ReplaceButton, &QPushButton::clicked, this, ifText(&TReplaceDialog::replace));
-    connect(ReplaceAllButton, &QPushButton::clicked, this, ifText(&TReplaceDialog::replaceAll));
+    connect(FindButton, &QPushButton::clicked, this, ifText(&ReplaceDialog::find));
+    connect(ReplaceButton, &QPushButton::clicked, this, ifText(&ReplaceDialog::replace));
+    connect(ReplaceAllButton, &QPushButton::clicked, this, ifText(&ReplaceDialog::replaceAll));
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QString TReplaceDialog::findText() const {
+QString ReplaceDialog::findText() const {
     return FindEdit->text();
 }
-void TReplaceDialog::setFindText(const QString& text) {
+void ReplaceDialog::setFindText(const QString& text) {
     FindEdit->setText(text);
 }
-QString TReplaceDialog::replaceText() const {
+QString ReplaceDialog::replaceText() const {
     return ReplaceEdit->text();
 }
-void TReplaceDialog::setReplaceText(const QString& text) {
+void ReplaceDialog::setReplaceText(const QString& text) {
     ReplaceEdit->setText(text);
 }
-bool TReplaceDialog::matchCase() const {
+bool ReplaceDialog::matchCase() const {
     return MatchCaseCheckBox->isChecked();
 }
-void TReplaceDialog::setMatchCase(bool on) {
+void ReplaceDialog::setMatchCase(bool on) {
     MatchCaseCheckBox->setChecked(on);
 }
-bool TReplaceDialog::entireScope() const {
+bool ReplaceDialog::entireScope() const {
     return EntireScopeRadioButton->isChecked();
 }
-void TReplaceDialog::setEntireScope(bool on) {
+void ReplaceDialog::setEntireScope(bool on) {
     (on ? EntireScopeRadioButton : FromCursorRadioButton)->setChecked(true);
 }
 
-void TReplaceDialog::showEvent(QShowEvent* e) {
+void ReplaceDialog::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     emit shown();
 }
 
-void TReplaceDialog::done(int r) {
+void ReplaceDialog::done(int r) {
     bool allow = true;
     emit canClose(allow);
     if (allow)

@@ -8,10 +8,10 @@ class QRadioButton;
 class QPushButton;
 
 namespace akc::gui {
-class TReplaceDialog : public QDialog {
+class ReplaceDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TReplaceDialog(QWidget* parent = nullptr);
+    explicit ReplaceDialog(QWidget* parent = nullptr);
 
     QString findText() const;
     void setFindText(const QString& text);

@@ -35,7 +35,7 @@ DocumentController::DocumentController(WindowServices& services, QObject* parent
         m_replacementsUnsaved = false;
         updateTitle();
     });
-    OpenDialog1->setDirectory(ProgramFolder());
+    openDialog->setDirectory(ProgramFolder());
     RecentFiles.load(toPath(historyFilePath()));
     updateRecentFilesMenu();
 }
@@ -65,31 +65,31 @@ void DocumentController::createActions() {
 }
 
 void DocumentController::createDialogs() {
-    OpenDialog1 = named(new QFileDialog(m_services.window()), "OpenDialog1");
+    openDialog = named(new QFileDialog(m_services.window()), "openDialog");
     // Options first: they decide how the file types are listed.
-    OpenDialog1->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
-    OpenDialog1->setWindowTitle(QStringLiteral("Открыть файл"));
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
-    OpenDialog1->setNameFilters(documentNameFilters());
+    openDialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
+    openDialog->setWindowTitle(QStringLiteral("Открыть файл"));
+    openDialog->setAcceptMode(QFileDialog::AcceptOpen);
+    openDialog->setFileMode(QFileDialog::ExistingFile);
+    openDialog->setNameFilters(documentNameFilters());
 
-    SaveDialog1 = named(new QFileDialog(m_services.window()), "SaveDialog1");
-    SaveDialog1->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
-    SaveDialog1->setWindowTitle(QStringLiteral("Сохранить файл как"));
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setFileMode(QFileDialog::AnyFile);
-    SaveDialog1->setNameFilters({QStringLiteral("Текстовые файлы (автоопределение) (*.txt)"),
-                                 QStringLiteral("Текстовые файлы (ANSI) (*.txt)"),
-                                 QStringLiteral("Текстовые файлы (UTF8) (*.txt)"),
-                                 QStringLiteral("Все файлы (*)")});
-    SaveDialog1->setDefaultSuffix(QStringLiteral("txt"));
+    saveDialog = named(new QFileDialog(m_services.window()), "saveDialog");
+    saveDialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
+    saveDialog->setWindowTitle(QStringLiteral("Сохранить файл как"));
+    saveDialog->setAcceptMode(QFileDialog::AcceptSave);
+    saveDialog->setFileMode(QFileDialog::AnyFile);
+    saveDialog->setNameFilters({QStringLiteral("Текстовые файлы (автоопределение) (*.txt)"),
+                                QStringLiteral("Текстовые файлы (ANSI) (*.txt)"),
+                                QStringLiteral("Текстовые файлы (UTF8) (*.txt)"),
+                                QStringLiteral("Все файлы (*)")});
+    saveDialog->setDefaultSuffix(QStringLiteral("txt"));
 }
 
 void DocumentController::windowShown() {
     // The initial folder of the file dialogs.
     const QString folder = m_services.options().openFilesInProgramFolder() ? ProgramFolder() : QString();
-    OpenDialog1->setDirectory(folder);
-    SaveDialog1->setDirectory(folder);
+    openDialog->setDirectory(folder);
+    saveDialog->setDirectory(folder);
 }
 
 void DocumentController::runEnding() {
@@ -153,8 +153,8 @@ bool DocumentController::FilePrepare(const QString& fileName) {
     // A book (FB2, EPUB) is saved as its text: the save dialog offers BOOK.txt beside it.
     if (doc.isBook()) {
         const QFileInfo opened(fileName);
-        SaveDialog1->setDirectory(opened.absolutePath());
-        SaveDialog1->selectFile(opened.completeBaseName() + QStringLiteral(".txt"));
+        saveDialog->setDirectory(opened.absolutePath());
+        saveDialog->selectFile(opened.completeBaseName() + QStringLiteral(".txt"));
     }
     emit documentLoaded(fileName, !doc.isBook());
     std::string status = akc::documentStatusText(toPath(fileName), akc::countText(m_view->model().text()));
@@ -170,9 +170,9 @@ void DocumentController::setEncodingLabel(const QString& label) {
 }
 
 void DocumentController::OpenFileMenuItemClick() {
-    if (OpenDialog1->exec() != QDialog::Accepted)
+    if (openDialog->exec() != QDialog::Accepted)
         return;
-    const QStringList files = OpenDialog1->selectedFiles();
+    const QStringList files = openDialog->selectedFiles();
     if (files.isEmpty() || !saveChangesIfAsked())
         return;
     const QString file = files.first();
@@ -186,7 +186,7 @@ void DocumentController::OpenFileMenuItemClick() {
     emit documentOpenedByUser(file);
 }
 
-void DocumentController::MRUManager1Click(const QString& recentName) {
+void DocumentController::recentFileClick(const QString& recentName) {
     if (!saveChangesIfAsked())
         return;
     FilePrepare(recentName);
@@ -201,7 +201,7 @@ void DocumentController::updateRecentFilesMenu() {
         QString caption = path;
         caption.replace(u'&', QStringLiteral("&&")); // no accelerator marks
         QAction* a = FileHistoryMenu->addAction(caption);
-        connect(a, &QAction::triggered, this, [this, path] { MRUManager1Click(path); });
+        connect(a, &QAction::triggered, this, [this, path] { recentFileClick(path); });
     }
     FileHistoryMenuItem->setEnabled(!RecentFiles.items().empty());
 }
@@ -269,16 +269,16 @@ void DocumentController::SaveAsFileMenuItemClick() {
 
 bool DocumentController::saveAs() {
     if (!m_saveFileName.isEmpty())
-        SaveDialog1->selectFile(m_saveFileName);
-    if (SaveDialog1->exec() != QDialog::Accepted)
+        saveDialog->selectFile(m_saveFileName);
+    if (saveDialog->exec() != QDialog::Accepted)
         return false;
-    const QStringList files = SaveDialog1->selectedFiles();
+    const QStringList files = saveDialog->selectedFiles();
     if (files.isEmpty())
         return false;
     m_saveFileName = files.first();
     // The dialog reports the chosen type without its patterns.
-    const QString chosen = SaveDialog1->selectedNameFilter();
-    const QStringList filters = SaveDialog1->nameFilters();
+    const QString chosen = saveDialog->selectedNameFilter();
+    const QStringList filters = saveDialog->nameFilters();
     m_saveFilterIndex = 1;
     for (int i = 0; i < filters.size(); ++i)
         if (filters[i] == chosen || filters[i].startsWith(chosen + QStringLiteral(" ("))) {

@@ -31,7 +31,7 @@ public:
     void OpenFileMenuItemClick();
     void SaveAsFileMenuItemClick();
     void SaveFileMenuItemClick();
-    void MRUManager1Click(const QString& recentName);
+    void recentFileClick(const QString& recentName);
     void updateRecentFilesMenu();
     void setEncodingLabel(const QString& label);
     QString saveFileName() const { return m_saveFileName; }
@@ -72,8 +72,8 @@ private:
     QString EncodingLabel = QStringLiteral("Неопределена");
     DocumentView* m_view = nullptr;
     EditCommands* m_edit = nullptr;
-    QFileDialog* OpenDialog1 = nullptr;
-    QFileDialog* SaveDialog1 = nullptr;
+    QFileDialog* openDialog = nullptr;
+    QFileDialog* saveDialog = nullptr;
     QAction* SaveFileMenuItem = nullptr;
     QAction* CodingMenuItem = nullptr;
     QAction* FileHistoryMenuItem = nullptr;

@@ -24,12 +24,12 @@ const QString kViewTextHint = QStringLiteral("Выделить с начала �
 
 DocumentView::DocumentView(WindowServices& services, QObject* parent)
     : QObject(parent), m_services(services) {
-    FileTabSheet = named(new QWidget, "FileTabSheet");
-    auto* layout = new QVBoxLayout(FileTabSheet);
+    textPage = named(new QWidget, "textPage");
+    auto* layout = new QVBoxLayout(textPage);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    ViewText = named(new QPlainTextEdit(FileTabSheet), "ViewText");
+    ViewText = named(new QPlainTextEdit(textPage), "ViewText");
     ViewText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     ViewText->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     ViewText->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -40,7 +40,7 @@ DocumentView::DocumentView(WindowServices& services, QObject* parent)
     layout->addWidget(ViewText, 1);
     buildControlPanel();
     layout->addWidget(ControlPanel);
-    m_services.addPage(FileTabSheet, QStringLiteral("Файл"));
+    m_services.addPage(textPage, QStringLiteral("Файл"));
 
     m_model = new DocumentModel(ViewText->document(), this);
     // A whole new text (open, "Удалить всё") starts with the caret at the top. Only
@@ -54,16 +54,16 @@ DocumentView::DocumentView(WindowServices& services, QObject* parent)
 
 // The "Заменить?" bar: hidden and disabled until the commands that ask it are built.
 void DocumentView::buildControlPanel() {
-    ControlPanel = named(new QWidget(FileTabSheet), "ControlPanel");
+    ControlPanel = named(new QWidget(textPage), "ControlPanel");
     auto* bar = new QHBoxLayout(ControlPanel);
     bar->setContentsMargins(4, 2, 4, 2);
-    StaticText1 = named(new QLabel(QStringLiteral("Заменить?"), ControlPanel), "StaticText1");
-    bar->addWidget(StaticText1);
+    promptLabel = named(new QLabel(QStringLiteral("Заменить?"), ControlPanel), "promptLabel");
+    bar->addWidget(promptLabel);
     bar->addStretch(1);
-    BitBtn1 = named(new QPushButton(QStringLiteral(" &Да"), ControlPanel), "BitBtn1");
-    BitBtn2 = named(new QPushButton(QStringLiteral(" &Нет"), ControlPanel), "BitBtn2");
-    BitBtn3 = named(new QPushButton(QStringLiteral(" Отмена"), ControlPanel), "BitBtn3");
-    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3}) {
+    yesButton = named(new QPushButton(QStringLiteral(" &Да"), ControlPanel), "yesButton");
+    noButton = named(new QPushButton(QStringLiteral(" &Нет"), ControlPanel), "noButton");
+    cancelButton = named(new QPushButton(QStringLiteral(" Отмена"), ControlPanel), "cancelButton");
+    for (QPushButton* b : {yesButton, noButton, cancelButton}) {
         bar->addWidget(b);
         b->setEnabled(false);
     }
@@ -71,11 +71,11 @@ void DocumentView::buildControlPanel() {
 }
 
 bool DocumentView::pageActive() const {
-    return m_services.pageActive(FileTabSheet);
+    return m_services.pageActive(textPage);
 }
 
 void DocumentView::showPage() {
-    m_services.showPage(FileTabSheet);
+    m_services.showPage(textPage);
 }
 
 void DocumentView::setContextMenu(QMenu* menu) {

@@ -23,7 +23,7 @@ class DocumentView : public QObject {
 public:
     DocumentView(WindowServices& services, QObject* parent);
 
-    QWidget* page() const { return FileTabSheet; }
+    QWidget* page() const { return textPage; }
     QPlainTextEdit* view() const { return ViewText; }
     bool pageActive() const;
     void showPage();
@@ -53,13 +53,13 @@ protected:
 
 private:
     WindowServices& m_services;
-    QWidget* FileTabSheet = nullptr;
+    QWidget* textPage = nullptr;
     QPlainTextEdit* ViewText = nullptr;
     QWidget* ControlPanel = nullptr;
-    QLabel* StaticText1 = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
-    QPushButton* BitBtn3 = nullptr;
+    QLabel* promptLabel = nullptr;
+    QPushButton* yesButton = nullptr;
+    QPushButton* noButton = nullptr;
+    QPushButton* cancelButton = nullptr;
     DocumentModel* m_model = nullptr;
     void buildControlPanel();
 };

@@ -48,20 +48,21 @@ void EditCommands::createActions() {
     QMainWindow* w = m_services.window();
     QAction* deleteAll =
         r.create(this, "ActionDeleteAll", QStringLiteral("Удалить всё"), QKeySequence(Qt::CTRL | Qt::Key_N));
-    EditCopy1 =
-        r.create(this, "EditCopy1", QStringLiteral("Копиров&ать"), QKeySequence(Qt::CTRL | Qt::Key_C));
-    EditCopy1->setToolTip(QStringLiteral("Копировать"));
-    EditPaste1 =
-        r.create(this, "EditPaste1", QStringLiteral("&Вставить"), QKeySequence(Qt::CTRL | Qt::Key_V));
-    EditPaste1->setToolTip(QStringLiteral("Вставить"));
-    EditUndo1 = r.create(this, "EditUndo1", QStringLiteral("Отменит&ь"), QKeySequence(Qt::CTRL | Qt::Key_Z));
-    EditUndo1->setToolTip(QStringLiteral("Отменить"));
-    for (QAction* a : {deleteAll, EditCopy1, EditPaste1, EditUndo1}) {
+    EditCopyAction =
+        r.create(this, "EditCopyAction", QStringLiteral("Копиров&ать"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    EditCopyAction->setToolTip(QStringLiteral("Копировать"));
+    EditPasteAction =
+        r.create(this, "EditPasteAction", QStringLiteral("&Вставить"), QKeySequence(Qt::CTRL | Qt::Key_V));
+    EditPasteAction->setToolTip(QStringLiteral("Вставить"));
+    EditUndoAction =
+        r.create(this, "EditUndoAction", QStringLiteral("Отменит&ь"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    EditUndoAction->setToolTip(QStringLiteral("Отменить"));
+    for (QAction* a : {deleteAll, EditCopyAction, EditPasteAction, EditUndoAction}) {
         a->setShortcutContext(Qt::WindowShortcut);
         w->addAction(a);
     }
-    r.createProxy(this, EditUndo1, "MenuItem23");
-    r.createProxy(this, deleteAll, "MenuItem25");
+    r.createProxy(this, EditUndoAction, "UndoMenuItem");
+    r.createProxy(this, deleteAll, "DeleteAllMenuItem");
     QAction* select = r.create(this, "SelectTextMenuItem", QStringLiteral("Выделить всё"));
     select->setToolTip(kViewTextHint);
     QAction* selectAll = r.create(this, "SelectAllTextMenuItem", QStringLiteral("Выделить всё"));
@@ -70,9 +71,9 @@ void EditCommands::createActions() {
     QAction* paste = r.create(this, "CopyFromClipboard", QStringLiteral("Вставить из буфера обмена"));
 
     connect(deleteAll, &QAction::triggered, this, &EditCommands::ActionDeleteAllExecute);
-    connect(EditCopy1, &QAction::triggered, this, &EditCommands::EditCopy1Execute);
-    connect(EditPaste1, &QAction::triggered, this, &EditCommands::EditPaste1Execute);
-    connect(EditUndo1, &QAction::triggered, this, &EditCommands::EditUndo1Execute);
+    connect(EditCopyAction, &QAction::triggered, this, &EditCommands::EditCopyActionExecute);
+    connect(EditPasteAction, &QAction::triggered, this, &EditCommands::EditPasteActionExecute);
+    connect(EditUndoAction, &QAction::triggered, this, &EditCommands::EditUndoActionExecute);
     connect(select, &QAction::triggered, this, &EditCommands::SelectTextMenuItemClick);
     connect(selectAll, &QAction::triggered, this, &EditCommands::SelectTextMenuItemClick);
     connect(copy, &QAction::triggered, this, &EditCommands::CopyToClipboardSelectedTextClick);
@@ -106,21 +107,21 @@ void EditCommands::ActionDeleteAllExecute() {
 }
 
 // The standard edit actions work on whichever edit field has the focus.
-void EditCommands::EditCopy1Execute() {
+void EditCommands::EditCopyActionExecute() {
     if (auto* p = focusedPlainEdit())
         p->copy();
     else if (auto* e = focusedLineEdit())
         e->copy();
 }
 
-void EditCommands::EditPaste1Execute() {
+void EditCommands::EditPasteActionExecute() {
     if (auto* p = focusedPlainEdit())
         p->paste();
     else if (auto* e = focusedLineEdit())
         e->paste();
 }
 
-void EditCommands::EditUndo1Execute() {
+void EditCommands::EditUndoActionExecute() {
     if (auto* p = focusedPlainEdit())
         p->undo();
     else if (auto* e = focusedLineEdit())
@@ -131,9 +132,9 @@ void EditCommands::updateEditActions() {
     QPlainTextEdit* p = focusedPlainEdit();
     QLineEdit* e = p ? nullptr : focusedLineEdit();
     const bool editable = (p && !p->isReadOnly()) || (e && !e->isReadOnly());
-    EditCopy1->setEnabled((p && p->textCursor().hasSelection()) || (e && e->hasSelectedText()));
-    EditPaste1->setEnabled(editable);
-    EditUndo1->setEnabled((p && p->document()->isUndoAvailable()) || (e && e->isUndoAvailable()));
+    EditCopyAction->setEnabled((p && p->textCursor().hasSelection()) || (e && e->hasSelectedText()));
+    EditPasteAction->setEnabled(editable);
+    EditUndoAction->setEnabled((p && p->document()->isUndoAvailable()) || (e && e->isUndoAvailable()));
 }
 
 } // namespace akc::gui

@@ -19,9 +19,9 @@ public:
     void CopyToClipboardSelectedTextClick();
     void CopyFromClipboardClick();
     void ActionDeleteAllExecute();
-    void EditCopy1Execute();
-    void EditPaste1Execute();
-    void EditUndo1Execute();
+    void EditCopyActionExecute();
+    void EditPasteActionExecute();
+    void EditUndoActionExecute();
     void updateEditActions();
 
 signals:
@@ -31,9 +31,9 @@ signals:
 private:
     WindowServices& m_services;
     DocumentView& m_view;
-    QAction* EditCopy1 = nullptr;
-    QAction* EditPaste1 = nullptr;
-    QAction* EditUndo1 = nullptr;
+    QAction* EditCopyAction = nullptr;
+    QAction* EditPasteAction = nullptr;
+    QAction* EditUndoAction = nullptr;
     void createActions();
 };
 

@@ -57,31 +57,31 @@ FindController::FindController(WindowServices& services, DocumentView& view, QOb
 void FindController::createActions() {
     ActionRegistry& r = m_services.actions();
     QAction* find =
-        r.create(this, "SearchFind1", QStringLiteral("&Найти ..."), QKeySequence(Qt::CTRL | Qt::Key_F));
+        r.create(this, "SearchFindAction", QStringLiteral("&Найти ..."), QKeySequence(Qt::CTRL | Qt::Key_F));
     find->setShortcutContext(Qt::WindowShortcut);
     m_services.window()->addAction(find);
     r.createProxy(this, find, "SearchMenuItem");
     QAction* replace = r.create(this, "ReplaceMenuItem", QStringLiteral("Поиск/замена"));
-    connect(find, &QAction::triggered, this, &FindController::SearchFind1Execute);
+    connect(find, &QAction::triggered, this, &FindController::SearchFindActionExecute);
     connect(replace, &QAction::triggered, this, &FindController::ReplaceMenuItemClick);
 }
 
 void FindController::createDialogs() {
     QMainWindow* w = m_services.window();
-    SearchFindDialog = named(new TFindDialog(w), "SearchFindDialog");
+    SearchFindDialog = named(new FindDialog(w), "SearchFindDialog");
     SearchFindDialog->setMatchCase(true);
     SearchFindDialog->setMatchCaseChangeable(false);
-    FindDialog1 = named(new TFindDialog(w), "FindDialog1");
-    ReplaceDialog1 = new TReplaceDialog(w);
+    replaceFindDialog = named(new FindDialog(w), "replaceFindDialog");
+    replaceDialog = new ReplaceDialog(w);
 
-    connect(SearchFindDialog, &TFindDialog::find, this, &FindController::TFindDialogFind);
-    connect(SearchFindDialog, &TFindDialog::closed, this, &FindController::TFindDialogClose);
-    connect(ReplaceDialog1, &TReplaceDialog::shown, this, &FindController::ReplaceDialog1Show);
-    connect(ReplaceDialog1, &TReplaceDialog::find, this, &FindController::ReplaceDialog1Find);
-    connect(ReplaceDialog1, &TReplaceDialog::replace, this, [this] { ReplaceDialog1Replace(false); });
-    connect(ReplaceDialog1, &TReplaceDialog::replaceAll, this, [this] { ReplaceDialog1Replace(true); });
-    connect(ReplaceDialog1, &TReplaceDialog::canClose, this,
-            [this](bool& ok) { ok = ReplaceDialog1CanClose(); });
+    connect(SearchFindDialog, &FindDialog::find, this, &FindController::TFindDialogFind);
+    connect(SearchFindDialog, &FindDialog::closed, this, &FindController::TFindDialogClose);
+    connect(replaceDialog, &ReplaceDialog::shown, this, &FindController::replaceDialogShow);
+    connect(replaceDialog, &ReplaceDialog::find, this, &FindController::replaceDialogFind);
+    connect(replaceDialog, &ReplaceDialog::replace, this, [this] { replaceDialogReplace(false); });
+    connect(replaceDialog, &ReplaceDialog::replaceAll, this, [this] { replaceDialogReplace(true); });
+    connect(replaceDialog, &ReplaceDialog::canClose, this,
+            [this](bool& ok) { ok = replaceDialogCanClose(); });
 }
 
 int FindController::findPosition() {
@@ -144,7 +144,7 @@ void FindController::showPhrase(const QString& phrase) {
 
 // ---- the find dialog ----
 
-void FindController::SearchFind1Execute() {
+void FindController::SearchFindActionExecute() {
     const QString selected = m_view.view()->textCursor().selectedText();
     if (!selected.isEmpty() && !selected.contains(QChar::ParagraphSeparator))
         SearchFindDialog->setFindText(selected);
@@ -190,29 +190,29 @@ void FindController::ReplaceMenuItemClick() {
     m_view.showPage();
     QString selected = m_view.view()->textCursor().selectedText();
     selected.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
-    ReplaceDialog1->setFindText(selected);
-    ReplaceDialog1->show();
-    ReplaceDialog1->raise();
-    ReplaceDialog1->activateWindow();
+    replaceDialog->setFindText(selected);
+    replaceDialog->show();
+    replaceDialog->raise();
+    replaceDialog->activateWindow();
 }
 
-void FindController::ReplaceDialog1Show() {
-    if (ReplaceDialog1->entireScope())
+void FindController::replaceDialogShow() {
+    if (replaceDialog->entireScope())
         setFindPosition(0);
 }
 
-void FindController::ReplaceDialog1Find() {
-    FindDialog1->setFindText(ReplaceDialog1->findText());
-    FindDialog1->setMatchCase(ReplaceDialog1->matchCase());
-    FindDialog1Find(false);
+void FindController::replaceDialogFind() {
+    replaceFindDialog->setFindText(replaceDialog->findText());
+    replaceFindDialog->setMatchCase(replaceDialog->matchCase());
+    replaceFindDialogFind(false);
 }
 
-bool FindController::FindDialog1Find(bool replaceAll) {
-    const QString needle = viewFormOfSearch(FindDialog1->findText());
+bool FindController::replaceFindDialogFind(bool replaceAll) {
+    const QString needle = viewFormOfSearch(replaceFindDialog->findText());
     if (needle.isEmpty())
         return false;
     const TextPositions& pos = m_view.model().positions();
-    const Qt::CaseSensitivity cs = FindDialog1->matchCase() ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const Qt::CaseSensitivity cs = replaceFindDialog->matchCase() ? Qt::CaseSensitive : Qt::CaseInsensitive;
     const int from = findPosition();
     const qsizetype idx = findForward(pos, needle, from, cs);
     const int p = idx >= 0 ? int(pos.toCharPos(idx)) + 1 : 0;
@@ -222,14 +222,14 @@ bool FindController::FindDialog1Find(bool replaceAll) {
         return true;
     }
     if (!replaceAll)
-        QMessageBox::information(ReplaceDialog1->isVisible() ? static_cast<QWidget*>(ReplaceDialog1)
-                                                             : m_services.window(),
+        QMessageBox::information(replaceDialog->isVisible() ? static_cast<QWidget*>(replaceDialog)
+                                                            : m_services.window(),
                                  QStringLiteral("Акцентум. Замена"), QStringLiteral("Текст не найден."));
     return false;
 }
 
-void FindController::ReplaceDialog1Replace(bool all) {
-    const QString needle = viewFormOfSearch(ReplaceDialog1->findText());
+void FindController::replaceDialogReplace(bool all) {
+    const QString needle = viewFormOfSearch(replaceDialog->findText());
     if (needle.isEmpty())
         return;
     if (all) {
@@ -239,27 +239,27 @@ void FindController::ReplaceDialog1Replace(bool all) {
     QTextCursor c = m_view.view()->textCursor();
     if (!c.hasSelection())
         return;
-    c.insertText(ReplaceDialog1->replaceText());
+    c.insertText(replaceDialog->replaceText());
     m_view.view()->setTextCursor(c);
     // The next find starts after the replacement, never inside it.
     setFindPosition(m_view.caretCharPos());
-    ReplaceDialog1Find();
+    replaceDialogFind();
 }
 
 void FindController::replaceAll() {
     QPlainTextEdit* viewText = m_view.view();
-    const QString needle = viewFormOfSearch(ReplaceDialog1->findText());
+    const QString needle = viewFormOfSearch(replaceDialog->findText());
     m_services.setStatusText(QStringLiteral("Ожидайте окончания замены..."));
     viewText->setFocus();
-    const QString replacement = viewFormOfSearch(ReplaceDialog1->replaceText());
-    const Qt::CaseSensitivity cs = ReplaceDialog1->matchCase() ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    const bool entire = ReplaceDialog1->entireScope();
+    const QString replacement = viewFormOfSearch(replaceDialog->replaceText());
+    const Qt::CaseSensitivity cs = replaceDialog->matchCase() ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const bool entire = replaceDialog->entireScope();
     // The caret's logical line and its column in characters.
     const QTextCursor caret = viewText->textCursor();
     qsizetype caretLine = caret.blockNumber();
     qsizetype caretColumn =
         codePointLength(QStringView(caret.block().text()).left(caret.position() - caret.block().position()));
-    ReplaceDialog1->close();
+    replaceDialog->close();
     WaitCursor wait;
     if (entire) {
         setFindPosition(0);
@@ -290,7 +290,7 @@ void FindController::replaceAll() {
                              QStringLiteral("Замены завершены."));
 }
 
-bool FindController::ReplaceDialog1CanClose() {
+bool FindController::replaceDialogCanClose() {
     m_view.view()->setFocus();
     return true;
 }

@@ -12,8 +12,8 @@ class QPlainTextEdit;
 namespace akc::gui {
 
 class DocumentView;
-class TFindDialog;
-class TReplaceDialog;
+class FindDialog;
+class ReplaceDialog;
 
 class FindController : public Controller {
     Q_OBJECT
@@ -21,15 +21,15 @@ public:
     FindController(WindowServices& services, DocumentView& view, QObject* parent);
 
     int FindInMemo(const QString& searchText, QPlainTextEdit* memo, bool forward, int startPos);
-    void SearchFind1Execute();
+    void SearchFindActionExecute();
     void TFindDialogFind();
     void TFindDialogClose();
     void ReplaceMenuItemClick();
-    void ReplaceDialog1Show();
-    void ReplaceDialog1Find();
-    void ReplaceDialog1Replace(bool all);
-    bool ReplaceDialog1CanClose();
-    bool FindDialog1Find(bool replaceAll);
+    void replaceDialogShow();
+    void replaceDialogFind();
+    void replaceDialogReplace(bool all);
+    bool replaceDialogCanClose();
+    bool replaceFindDialogFind(bool replaceAll);
     void ViewTextClick();
 
     // Characters before the next forward search; follows the caret after a click or
@@ -41,9 +41,9 @@ public:
 
 private:
     DocumentView& m_view;
-    TFindDialog* SearchFindDialog = nullptr; // the find dialog of SearchFind1
-    TFindDialog* FindDialog1 = nullptr;      // hidden, carries the replace dialog's find step
-    TReplaceDialog* ReplaceDialog1 = nullptr;
+    FindDialog* SearchFindDialog = nullptr;  // the find dialog of SearchFindAction
+    FindDialog* replaceFindDialog = nullptr; // hidden, carries the replace dialog's find step
+    ReplaceDialog* replaceDialog = nullptr;
     int m_findPosition = 0;
     bool m_findPositionAtCaret = false;
     QTextCursor m_findCaret;

@@ -1,8 +1,8 @@
 #include "homographs/homograph_page.h"
 
 #include "common/qt_text.h"
-#include "dialogs/tform2.h"
-#include "widgets/db_navigator.h"
+#include "dialogs/settings_dialog.h"
+#include "widgets/record_navigator.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -26,37 +26,37 @@ namespace akc::gui {
 
 void HomographPage::build() {
     buildTopStrip();
-    OmografTabSheet = named(new QWidget, "OmografTabSheet");
-    auto* page = new QHBoxLayout(OmografTabSheet);
+    homographsPage = named(new QWidget, "homographsPage");
+    auto* page = new QHBoxLayout(homographsPage);
     page->setContentsMargins(0, 0, 0, 0);
     buildFilterPanel();
-    page->addWidget(Panel4);
+    page->addWidget(filterPanel);
     auto* right = new QVBoxLayout;
     page->addLayout(right, 1);
     buildGrid();
-    right->addWidget(DBGrid1, 1);
+    right->addWidget(recordGrid, 1);
     buildReplaceStrip();
-    right->addWidget(Panel3);
+    right->addWidget(replaceStrip);
 }
 
 void HomographPage::buildTopStrip() {
-    DBNavigator1 = named(new TDBNavigator, "DBNavigator1");
-    ComboBox1 = named(new QComboBox, "ComboBox1");
-    ComboBox1->setEditable(true);
-    ComboBox1->setInsertPolicy(QComboBox::InsertAlphabetically);
-    ComboBox1->lineEdit()->setMaxLength(50);
-    ComboBox1->completer()->setCompletionMode(QCompleter::InlineCompletion);
-    ComboBox1->completer()->setCaseSensitivity(Qt::CaseInsensitive);
-    ComboBox1->setToolTip(QStringLiteral("Поиск"));
-    ComboBox1->setMinimumWidth(200);
-    ComboBox1->setEnabled(false);
+    recordNavigator = named(new RecordNavigator, "recordNavigator");
+    variantComboBox = named(new QComboBox, "variantComboBox");
+    variantComboBox->setEditable(true);
+    variantComboBox->setInsertPolicy(QComboBox::InsertAlphabetically);
+    variantComboBox->lineEdit()->setMaxLength(50);
+    variantComboBox->completer()->setCompletionMode(QCompleter::InlineCompletion);
+    variantComboBox->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+    variantComboBox->setToolTip(QStringLiteral("Поиск"));
+    variantComboBox->setMinimumWidth(200);
+    variantComboBox->setEnabled(false);
 }
 
 void HomographPage::buildFilterPanel() {
-    Panel4 = named(new QWidget(OmografTabSheet), "Panel4");
-    auto* panel4Layout = new QVBoxLayout(Panel4);
+    filterPanel = named(new QWidget(homographsPage), "filterPanel");
+    auto* panel4Layout = new QVBoxLayout(filterPanel);
     panel4Layout->setContentsMargins(2, 2, 2, 2);
-    FilterGroupBox = named(new QGroupBox(QStringLiteral("Фильтр"), Panel4), "FilterGroupBox");
+    FilterGroupBox = named(new QGroupBox(QStringLiteral("Фильтр"), filterPanel), "FilterGroupBox");
     auto* fl = new QGridLayout(FilterGroupBox);
     FilterSpinEdit = named(new QSpinBox(FilterGroupBox), "FilterSpinEdit");
     FilterSpinEdit->setRange(0, 10);
@@ -86,22 +86,22 @@ void HomographPage::buildFilterPanel() {
 }
 
 void HomographPage::buildGrid() {
-    DBGrid1 = named(new QTableView(OmografTabSheet), "DBGrid1");
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->verticalHeader()->setVisible(true);
-    DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 6);
+    recordGrid = named(new QTableView(homographsPage), "recordGrid");
+    recordGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    recordGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    recordGrid->verticalHeader()->setVisible(true);
+    recordGrid->verticalHeader()->setDefaultSectionSize(recordGrid->fontMetrics().height() + 6);
     // Fixed row heights: a whole novel's table resets in no time.
-    DBGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    DBGrid1->verticalHeader()->setMinimumSectionSize(1);
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    DBGrid1->setWordWrap(false);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    recordGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    recordGrid->verticalHeader()->setMinimumSectionSize(1);
+    recordGrid->horizontalHeader()->setStretchLastSection(true);
+    recordGrid->setWordWrap(false);
+    recordGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    recordGrid->setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
 void HomographPage::buildReplaceRadioGroup() {
-    ReplaceRadioGroup = named(new QGroupBox(QStringLiteral("Замена"), Panel3), "ReplaceRadioGroup");
+    ReplaceRadioGroup = named(new QGroupBox(QStringLiteral("Замена"), replaceStrip), "ReplaceRadioGroup");
     ReplaceRadioGroup->setToolTip(
         QStringLiteral("под курсором - только текущая запись\n"
                        "\"умная\" - отмеченные записи получают выбранный вариант, остальные - соседний\n"
@@ -121,48 +121,49 @@ void HomographPage::buildReplaceRadioGroup() {
 }
 
 void HomographPage::buildReplaceStrip() {
-    Panel3 = named(new QWidget(OmografTabSheet), "Panel3");
-    auto* bottom = new QHBoxLayout(Panel3);
+    replaceStrip = named(new QWidget(homographsPage), "replaceStrip");
+    auto* bottom = new QHBoxLayout(replaceStrip);
     bottom->setContentsMargins(2, 2, 2, 2);
     buildReplaceRadioGroup();
     bottom->addWidget(ReplaceRadioGroup);
 
     auto* checks = new QVBoxLayout;
-    FilterCheckBox = named(new QCheckBox(QStringLiteral("  Фильтр"), Panel3), "FilterCheckBox");
+    FilterCheckBox = named(new QCheckBox(QStringLiteral("  Фильтр"), replaceStrip), "FilterCheckBox");
     checks->addWidget(FilterCheckBox);
     SelectAllFilteredCheckBox =
-        named(new QCheckBox(QStringLiteral("X"), Panel3), "SelectAllFilteredCheckBox");
+        named(new QCheckBox(QStringLiteral("X"), replaceStrip), "SelectAllFilteredCheckBox");
     SelectAllFilteredCheckBox->setToolTip(QStringLiteral("Фильтр отметить все "));
     SelectAllFilteredCheckBox->setEnabled(false);
     checks->addWidget(SelectAllFilteredCheckBox);
     bottom->addLayout(checks);
 
-    ReplaceButton = named(new QPushButton(QStringLiteral("Заменить"), Panel3), "ReplaceButton");
+    ReplaceButton = named(new QPushButton(QStringLiteral("Заменить"), replaceStrip), "ReplaceButton");
     ReplaceButton->setToolTip(QStringLiteral("(F3)"));
     ReplaceButton->setEnabled(false);
     bottom->addWidget(ReplaceButton);
-    PriorButton = named(new QToolButton(Panel3), "PriorButton");
+    PriorButton = named(new QToolButton(replaceStrip), "PriorButton");
     PriorButton->setArrowType(Qt::LeftArrow);
     PriorButton->setToolTip(QStringLiteral("Предыдущий омограф\n(F2)"));
     bottom->addWidget(PriorButton);
-    NextButton = named(new QToolButton(Panel3), "NextButton");
+    NextButton = named(new QToolButton(replaceStrip), "NextButton");
     NextButton->setArrowType(Qt::RightArrow);
     NextButton->setToolTip(QStringLiteral("Следующий омограф\n(F4)"));
     bottom->addWidget(NextButton);
 
-    OmographList = named(new QListWidget(Panel3), "OmographList");
+    OmographList = named(new QListWidget(replaceStrip), "OmographList");
     OmographList->setToolTip(QStringLiteral("Двойной щелчок левой клавишей мыши,\n"
                                             "вызывает нажатие кнопки \"заменить\"."));
     OmographList->setMaximumHeight(90);
     // The variants carry U+0301: the list needs the face that draws it on the vowel.
-    OmographList->setFont(TForm2::defaultTextFont());
+    OmographList->setFont(SettingsDialog::defaultTextFont());
     bottom->addWidget(OmographList, 1);
     buildSuggestionBox();
     bottom->addWidget(SuggestionGroupBox);
 }
 
 void HomographPage::buildSuggestionBox() {
-    SuggestionGroupBox = named(new QGroupBox(QStringLiteral("Подсказка"), Panel3), "SuggestionGroupBox");
+    SuggestionGroupBox =
+        named(new QGroupBox(QStringLiteral("Подсказка"), replaceStrip), "SuggestionGroupBox");
     auto* l = new QVBoxLayout(SuggestionGroupBox);
     l->setContentsMargins(4, 2, 4, 2);
     l->setSpacing(2);

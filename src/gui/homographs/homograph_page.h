@@ -19,19 +19,19 @@ class QWidget;
 
 namespace akc::gui {
 
-class TDBNavigator;
+class RecordNavigator;
 
 struct HomographPage {
     // Builds the page (parentless: the window's page control takes it) and the
     // top-strip widgets.
     void build();
 
-    QWidget* OmografTabSheet = nullptr;
+    QWidget* homographsPage = nullptr;
     // top strip
-    TDBNavigator* DBNavigator1 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
+    RecordNavigator* recordNavigator = nullptr;
+    QComboBox* variantComboBox = nullptr;
     // filter panel
-    QWidget* Panel4 = nullptr;
+    QWidget* filterPanel = nullptr;
     QGroupBox* FilterGroupBox = nullptr;
     QSpinBox* FilterSpinEdit = nullptr;
     QSlider* FilterTrackBar = nullptr;
@@ -41,9 +41,9 @@ struct HomographPage {
     QPushButton* ApplyFilterButton = nullptr;
     QPushButton* CancelFilterButton = nullptr;
     // grid
-    QTableView* DBGrid1 = nullptr;
+    QTableView* recordGrid = nullptr;
     // replacement strip
-    QWidget* Panel3 = nullptr;
+    QWidget* replaceStrip = nullptr;
     QGroupBox* ReplaceRadioGroup = nullptr;
     QButtonGroup* ReplaceRadioButtons = nullptr;
     QCheckBox* FilterCheckBox = nullptr;

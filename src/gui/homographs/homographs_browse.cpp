@@ -9,7 +9,7 @@
 #include "find/find_controller.h"
 #include "homographs/homographs_controller.h"
 #include "models/found_table_model.h"
-#include "widgets/db_navigator.h"
+#include "widgets/record_navigator.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -34,7 +34,7 @@ namespace akc::gui {
 
 void HomographsController::applyGridColumns() {
     using M = FoundTableModel;
-    QTableView* grid = m_page.DBGrid1;
+    QTableView* grid = m_page.recordGrid;
     grid->setColumnHidden(M::CountColumn, !FilterMenuItem->isChecked());
     grid->setColumnWidth(M::CountColumn, 56);
     grid->setColumnWidth(M::CheckColumn, 56);
@@ -48,7 +48,7 @@ void HomographsController::applyGridColumns() {
 }
 
 void HomographsController::syncGridToTable(int row) {
-    QTableView* grid = m_page.DBGrid1;
+    QTableView* grid = m_page.recordGrid;
     m_syncingGrid = true;
     if (row < 0) {
         grid->selectionModel()->clearCurrentIndex();
@@ -57,7 +57,7 @@ void HomographsController::syncGridToTable(int row) {
         int column = grid->currentIndex().isValid() ? grid->currentIndex().column() : -1;
         if (column < 0 || grid->isColumnHidden(column))
             column = grid->isColumnHidden(FoundTableModel::CountColumn) ? 1 : 0;
-        const QModelIndex i = m_table1Model->index(row, column);
+        const QModelIndex i = m_tableModel->index(row, column);
         grid->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect |
                                                        QItemSelectionModel::Rows);
         grid->scrollTo(i);
@@ -83,11 +83,11 @@ void HomographsController::FillOmographList(const QString& homograph) {
 
 // The suggested variant is pre-selected for a record not replaced yet.
 void HomographsController::fillOmographListForCurrent() {
-    if (!Table1.hasCurrent())
+    if (!m_table.hasCurrent())
         return;
-    const akc::FoundRecord& r = Table1.current();
+    const akc::FoundRecord& r = m_table.current();
     FillOmographList(qs(r.omograph));
-    m_variantListRecord = Table1.bookmark();
+    m_variantListRecord = m_table.bookmark();
     QListWidget* list = m_page.OmographList;
     if (r.Index == "0" && r.suggestion && r.suggestion->variant > 0 &&
         r.suggestion->variant < list->count()) {
@@ -100,9 +100,9 @@ void HomographsController::fillOmographListForCurrent() {
 // The list was filled for the current record and still holds the dictionary's
 // variants of it: the user's pick there stands.
 bool HomographsController::variantListShowsCurrent() const {
-    if (!Table1.hasCurrent() || Table1.bookmark() != m_variantListRecord)
+    if (!m_table.hasCurrent() || m_table.bookmark() != m_variantListRecord)
         return false;
-    const auto items = Homographs.variants(Table1.current().omograph);
+    const auto items = Homographs.variants(m_table.current().omograph);
     const QListWidget* list = m_page.OmographList;
     if (list->count() != int(items.size()))
         return false;
@@ -112,25 +112,25 @@ bool HomographsController::variantListShowsCurrent() const {
     return true;
 }
 
-void HomographsController::DBGrid1CellClick() {
+void HomographsController::recordGridCellClick() {
     fillOmographListForCurrent();
 }
 
-void HomographsController::DBGrid1DblClick() {
+void HomographsController::recordGridDblClick() {
     SearchPopupMenuItemClick();
 }
 
 void HomographsController::SearchPopupMenuItemClick() {
-    if (Table1.hasCurrent())
-        m_find.showPhrase(qs(Table1.current().phrase));
+    if (m_table.hasCurrent())
+        m_find.showPhrase(qs(m_table.current().phrase));
 }
 
 void HomographsController::CopyPhraseToClipboardMenuItemClick() {
-    if (!Table1.hasCurrent())
+    if (!m_table.hasCurrent())
         return;
     QClipboard* cb = QApplication::clipboard();
     cb->clear();
-    cb->setText(qs(Table1.current().phrase));
+    cb->setText(qs(m_table.current().phrase));
 }
 
 // ---- the one-homograph filter and the frequency filter ----
@@ -138,27 +138,27 @@ void HomographsController::CopyPhraseToClipboardMenuItemClick() {
 // The predicate the table evaluates: the box and FilterOmograph, the radio buttons
 // and the spin box.
 void HomographsController::syncTableFilter() {
-    akc::FoundFilter f = Table1.filter();
+    akc::FoundFilter f = m_table.filter();
     f.oneHomograph = m_page.FilterCheckBox->isChecked();
     f.rule = m_page.LessOrEqualRadioButton->isChecked()      ? akc::FrequencyRule::LessOrEqual
              : m_page.GreaterOrEqualRadioButton->isChecked() ? akc::FrequencyRule::GreaterOrEqual
                                                              : akc::FrequencyRule::None;
     f.value = m_page.FilterSpinEdit->value();
-    Table1.setFilter(f);
+    m_table.setFilter(f);
 }
 
 void HomographsController::FilterCheckBoxClick() {
-    Table1.disableControls();
-    Table1.setFiltered(false);
+    m_table.disableControls();
+    m_table.setFiltered(false);
     const bool on = m_page.FilterCheckBox->isChecked();
     m_page.SelectAllFilteredCheckBox->setEnabled(on);
-    akc::FoundFilter f = Table1.filter();
+    akc::FoundFilter f = m_table.filter();
     if (on)
-        f.FilterOmograph = Table1.hasCurrent() ? Table1.current().omograph : std::string();
-    Table1.setFilter(f);
+        f.FilterOmograph = m_table.hasCurrent() ? m_table.current().omograph : std::string();
+    m_table.setFilter(f);
     syncTableFilter();
-    Table1.setFiltered(true);
-    Table1.enableControls();
+    m_table.setFiltered(true);
+    m_table.enableControls();
 }
 
 // Setting the box from code runs its handler, as a click does, when the state changes.
@@ -176,22 +176,22 @@ void HomographsController::clearSelectAllBox() {
 }
 
 void HomographsController::SelectAllFilteredCheckBoxClick() {
-    if (!Table1.filtered()) {
+    if (!m_table.filtered()) {
         clearSelectAllBox();
         return;
     }
     const bool mark = m_page.SelectAllFilteredCheckBox->isChecked();
     {
         WaitCursor wait;
-        Table1.disableControls();
-        for (std::size_t r = 0; r < Table1.recordCount(); ++r) {
-            Table1.setCurrentRow(r);
-            akc::FoundRecord rec = Table1.current();
+        m_table.disableControls();
+        for (std::size_t r = 0; r < m_table.recordCount(); ++r) {
+            m_table.setCurrentRow(r);
+            akc::FoundRecord rec = m_table.current();
             rec.check = mark;
-            Table1.updateCurrent(rec);
+            m_table.updateCurrent(rec);
         }
-        Table1.first();
-        Table1.enableControls();
+        m_table.first();
+        m_table.enableControls();
     }
     if (!m_page.FilterCheckBox->isChecked())
         clearSelectAllBox();
@@ -208,15 +208,15 @@ void HomographsController::ApplyFilterButtonClick() {
     }
     if (m_page.LessOrEqualRadioButton->isChecked() && m_page.FilterSpinEdit->value() == 0)
         m_page.FilterSpinEdit->setValue(1);
-    Table1.disableControls();
+    m_table.disableControls();
     // Switched on and off, so that the box's handler runs whatever its state: the
     // frequency rule ends in force.
     setFilterBox(!m_page.FilterCheckBox->isChecked());
     setFilterBox(!m_page.FilterCheckBox->isChecked());
     setFilterBox(false);
     syncTableFilter();
-    Table1.first();
-    Table1.enableControls();
+    m_table.first();
+    m_table.enableControls();
     if (!FilterMenuItem->isChecked())
         FilterMenuItemClick();
 }
@@ -225,12 +225,12 @@ void HomographsController::CancelFilterButtonClick() {
     m_page.FilterSpinEdit->setValue(0);
     m_page.FilterTrackBar->setValue(0);
     m_page.NoFilterRadioButton->setChecked(true);
-    Table1.disableControls();
+    m_table.disableControls();
     setFilterBox(false);
     // The rule shown by the controls is the one in force.
     syncTableFilter();
-    Table1.first();
-    Table1.enableControls();
+    m_table.first();
+    m_table.enableControls();
 }
 
 void HomographsController::setMaxFrequency(int maxFrequency) {
@@ -243,7 +243,7 @@ void HomographsController::setMaxFrequency(int maxFrequency) {
 
 // Sorted without regard to letter case, each homograph once.
 void HomographsController::setSearchBoxItems(const std::vector<std::string>& items, bool keepOld) {
-    QComboBox* box = m_page.ComboBox1;
+    QComboBox* box = m_page.variantComboBox;
     QStringList list;
     if (keepOld)
         for (int i = 0; i < box->count(); ++i)
@@ -270,36 +270,36 @@ void HomographsController::setSearchBoxItems(const std::vector<std::string>& ite
 // that homograph alone, its variants and its count.
 void HomographsController::showLocatedHomograph() {
     setFilterBox(true);
-    Table1.first();
-    Table1.enableControls();
+    m_table.first();
+    m_table.enableControls();
     fillOmographListForCurrent();
-    m_services.setStatusText(qs(akc::homographCountStatus(Table1)));
+    m_services.setStatusText(qs(akc::homographCountStatus(m_table)));
 }
 
-void HomographsController::ComboBox1Change() {
+void HomographsController::variantComboBoxChange() {
     if (m_services.work().busy())
         return;
-    Table1.disableControls();
+    m_table.disableControls();
     setFilterBox(false);
-    const QString text = m_page.ComboBox1->currentText();
-    if (!text.isEmpty() && Table1.locateOmograph(utf8(text))) {
+    const QString text = m_page.variantComboBox->currentText();
+    if (!text.isEmpty() && m_table.locateOmograph(utf8(text))) {
         m_searchBoxDone = text;
         showLocatedHomograph();
     } else {
-        Table1.enableControls();
+        m_table.enableControls();
     }
     clearSelectAllBox();
 }
 
-void HomographsController::ComboBox1CloseUp(int index) {
+void HomographsController::variantComboBoxCloseUp(int index) {
     if (m_services.work().busy() || index < 0)
         return;
-    QComboBox* box = m_page.ComboBox1;
+    QComboBox* box = m_page.variantComboBox;
     const QString chosen = box->itemText(index);
-    Table1.disableControls();
+    m_table.disableControls();
     setFilterBox(false);
-    Table1.first();
-    if (Table1.locateOmograph(utf8(chosen))) {
+    m_table.first();
+    if (m_table.locateOmograph(utf8(chosen))) {
         m_searchBoxDone = chosen;
         showLocatedHomograph();
         // No item stays chosen; the box keeps showing the homograph.
@@ -307,7 +307,7 @@ void HomographsController::ComboBox1CloseUp(int index) {
         box->setCurrentIndex(-1);
         box->setEditText(chosen);
     } else {
-        Table1.enableControls();
+        m_table.enableControls();
     }
     clearSelectAllBox();
 }
@@ -316,20 +316,20 @@ void HomographsController::ComboBox1CloseUp(int index) {
 // completion): the first homograph that begins with it, letter case aside. A text
 // the table was already moved to does nothing, so that stepping away with F4 or the
 // buttons and then clicking the grid does not bring the old homograph back.
-void HomographsController::ComboBox1Exit() {
-    if (m_services.work().busy() || !pageActive() || !m_page.ComboBox1->isEnabled())
+void HomographsController::variantComboBoxExit() {
+    if (m_services.work().busy() || !pageActive() || !m_page.variantComboBox->isEnabled())
         return;
-    const QString text = m_page.ComboBox1->currentText();
-    if (text.isEmpty() || text == m_searchBoxDone || Table1.totalCount() == 0)
+    const QString text = m_page.variantComboBox->currentText();
+    if (text.isEmpty() || text == m_searchBoxDone || m_table.totalCount() == 0)
         return;
     m_searchBoxDone = text;
-    Table1.disableControls();
+    m_table.disableControls();
     setFilterBox(false);
-    Table1.first();
-    if (Table1.locateOmograph(utf8(text), true, true))
+    m_table.first();
+    if (m_table.locateOmograph(utf8(text), true, true))
         showLocatedHomograph();
     else
-        Table1.enableControls();
+        m_table.enableControls();
     clearSelectAllBox();
 }
 
@@ -338,9 +338,9 @@ void HomographsController::ComboBox1Exit() {
 void HomographsController::moveToNeighbour(bool forward) {
     if (!pageActive() || m_services.work().busy())
         return;
-    if (akc::moveToNeighbourHomograph(Table1, forward)) {
+    if (akc::moveToNeighbourHomograph(m_table, forward)) {
         setReplaceMode(3);
-        m_services.setStatusText(qs(akc::homographCountStatus(Table1)));
+        m_services.setStatusText(qs(akc::homographCountStatus(m_table)));
         m_pagingMarker = 0;
     } else {
         m_services.setStatusText(qs(SearchStatusText));
@@ -394,46 +394,46 @@ int screenRow(QTableView* grid, long currentRow) {
 } // namespace
 
 void HomographsController::pageDown() {
-    if (!Table1.hasCurrent())
+    if (!m_table.hasCurrent())
         return;
-    const long V = visibleRows(m_page.DBGrid1);
-    const long R = screenRow(m_page.DBGrid1, Table1.currentRow());
-    Table1.moveBy(V - R);
-    m_pagingMarker = long(Table1.RecNo());
-    Table1.moveBy(V - 1);
-    if (long(Table1.RecNo()) - m_pagingMarker < V)
-        Table1.moveBy(m_pagingMarker - long(Table1.RecNo()));
+    const long V = visibleRows(m_page.recordGrid);
+    const long R = screenRow(m_page.recordGrid, m_table.currentRow());
+    m_table.moveBy(V - R);
+    m_pagingMarker = long(m_table.RecNo());
+    m_table.moveBy(V - 1);
+    if (long(m_table.RecNo()) - m_pagingMarker < V)
+        m_table.moveBy(m_pagingMarker - long(m_table.RecNo()));
     else
-        Table1.moveBy(1 - V);
+        m_table.moveBy(1 - V);
 }
 
 void HomographsController::pageUp() {
-    if (!Table1.hasCurrent())
+    if (!m_table.hasCurrent())
         return;
-    const long V = visibleRows(m_page.DBGrid1);
-    const long R = screenRow(m_page.DBGrid1, Table1.currentRow());
-    Table1.moveBy(R == 1 ? 2 - V : 2 - V - R);
-    m_pagingMarker = long(Table1.RecNo());
+    const long V = visibleRows(m_page.recordGrid);
+    const long R = screenRow(m_page.recordGrid, m_table.currentRow());
+    m_table.moveBy(R == 1 ? 2 - V : 2 - V - R);
+    m_pagingMarker = long(m_table.RecNo());
 }
 
-void HomographsController::DBNavigator1Click(int button) {
+void HomographsController::recordNavigatorClick(int button) {
     if (m_services.work().busy())
         return;
-    switch (TDBNavigator::Button(button)) {
-    case TDBNavigator::First:
-        Table1.first();
+    switch (RecordNavigator::Button(button)) {
+    case RecordNavigator::First:
+        m_table.first();
         m_pagingMarker = 0;
         break;
-    case TDBNavigator::Last:
-        Table1.last();
+    case RecordNavigator::Last:
+        m_table.last();
         m_pagingMarker = 0;
         break;
-    case TDBNavigator::Prior:
-        Table1.prior();
+    case RecordNavigator::Prior:
+        m_table.prior();
         pageUp();
         break;
-    case TDBNavigator::Next:
-        Table1.next();
+    case RecordNavigator::Next:
+        m_table.next();
         pageDown();
         break;
     }
@@ -441,12 +441,12 @@ void HomographsController::DBNavigator1Click(int button) {
 
 void HomographsController::ActionDBGridPageUpExecute() {
     if (pageActive())
-        DBNavigator1Click(TDBNavigator::Prior);
+        recordNavigatorClick(RecordNavigator::Prior);
 }
 
 void HomographsController::ActionDBGridPageDownExecute() {
     if (pageActive())
-        DBNavigator1Click(TDBNavigator::Next);
+        recordNavigatorClick(RecordNavigator::Next);
 }
 
 } // namespace akc::gui

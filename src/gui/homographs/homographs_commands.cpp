@@ -35,7 +35,7 @@ namespace akc::gui {
 void HomographsController::AllHomographSearchMenuItemClick() {
     runSearchCommand(int(akc::SearchMode::All));
 }
-void HomographsController::HomographSearchType2MenuItemClick() {
+void HomographsController::TwoPassHomographSearchMenuItemClick() {
     runSearchCommand(int(akc::SearchMode::TwoPass));
 }
 void HomographsController::HomographSearchMenuItemClick() {
@@ -89,7 +89,7 @@ void HomographsController::runSearchCommand(int modeValue) {
     const int contextWords = m_services.options().ContextWords;
     m_services.work().run<SearchOutcome>(
         [dict, text = m_view.model().text(), modeValue, contextWords,
-         table = Table1.detachedCopy()](akc::Progress& progress) mutable {
+         table = m_table.detachedCopy()](akc::Progress& progress) mutable {
             SearchOutcome out{{}, std::move(table)};
             out.result = akc::runHomographSearch(*dict, text, akc::SearchMode(modeValue), contextWords,
                                                  out.table, progress);
@@ -100,15 +100,15 @@ void HomographsController::runSearchCommand(int modeValue) {
 
 // AfterSearch: the records found (all of them, or those found before a Stop).
 void HomographsController::afterSearch(akc::SearchCommandResult r, akc::FoundTable found) {
-    Table1.takeState(std::move(found));
+    m_table.takeState(std::move(found));
     setSearchBoxItems(r.searchBoxItems);
     if (r.maxFrequencyChanged)
         setMaxFrequency(r.MaxFrequency);
     SearchStatusText = r.statusText;
-    m_services.showPage(m_page.OmografTabSheet);
+    m_services.showPage(m_page.homographsPage);
     m_services.setStatusText(qs(SearchStatusText));
     m_suggestionsUnavailable.clear();
-    m_table1Model->setSuggestionsUnavailable(m_suggestionsUnavailable);
+    m_tableModel->setSuggestionsUnavailable(m_suggestionsUnavailable);
     // The records found are suggested for at once; a stopped search is left as it is.
     if (!r.cancelled)
         SuggestMenuItemClick();
@@ -118,7 +118,7 @@ void HomographsController::afterSearch(akc::SearchCommandResult r, akc::FoundTab
 
 void HomographsController::ActionReplaceExecute() {
     // F3 reaches this action on both pages; only the homograph page replaces.
-    if (!pageActive() || !Table1.hasCurrent() || m_services.work().busy())
+    if (!pageActive() || !m_table.hasCurrent() || m_services.work().busy())
         return;
     const QListWidget* list = m_page.OmographList;
     runReplacement(akc::ReplaceMode(replaceMode()),
@@ -139,7 +139,7 @@ void HomographsController::runReplacement(akc::ReplaceMode mode, int selected) {
     const bool autoNext = AutoNextMenuItem->isChecked();
 
     m_services.work().run<ReplaceOutcome>(
-        [text = m_view.model().textSnapshot(), table = Table1.detachedCopy(), pattern,
+        [text = m_view.model().textSnapshot(), table = m_table.detachedCopy(), pattern,
          variants = std::move(variants), mode, selected, autoNext](akc::Progress& progress) mutable {
             ReplaceOutcome out{{}, std::move(table)};
             out.result =
@@ -160,21 +160,21 @@ void HomographsController::runReplacement(akc::ReplaceMode mode, int selected) {
 
 // The edits as one undo step, which also takes back the records it changed.
 void HomographsController::applyReplacement(std::vector<akc::TextChange> edits, akc::FoundTable table) {
-    std::unique_ptr<RecordsUndo> undo = RecordsUndo::between(Table1, Table1, table);
-    Table1.takeState(std::move(table));
+    std::unique_ptr<RecordsUndo> undo = RecordsUndo::between(m_table, m_table, table);
+    m_table.takeState(std::move(table));
     if (m_view.model().applyEdits(std::move(edits), std::move(undo)))
         emit textReplaced();
 }
 
 // The grid's second visible column becomes its current column.
 void HomographsController::selectReplacedRow() {
-    if (!Table1.hasCurrent())
+    if (!m_table.hasCurrent())
         return;
-    QTableView* grid = m_page.DBGrid1;
+    QTableView* grid = m_page.recordGrid;
     const int column = grid->isColumnHidden(FoundTableModel::CountColumn) ? FoundTableModel::OmographColumn
                                                                           : FoundTableModel::CheckColumn;
     m_syncingGrid = true;
-    grid->selectionModel()->setCurrentIndex(m_table1Model->index(int(Table1.currentRow()), column),
+    grid->selectionModel()->setCurrentIndex(m_tableModel->index(int(m_table.currentRow()), column),
                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_syncingGrid = false;
 }
@@ -214,14 +214,14 @@ struct ImportOutcome {
 void HomographsController::OmographImportMenuItemClick() {
     if (m_services.work().busy())
         return;
-    OpenDialog2->setDirectory(ProgramFolder());
-    if (OpenDialog2->exec() != QDialog::Accepted)
+    omoOpenDialog->setDirectory(ProgramFolder());
+    if (omoOpenDialog->exec() != QDialog::Accepted)
         return;
-    const QStringList files = OpenDialog2->selectedFiles();
+    const QStringList files = omoOpenDialog->selectedFiles();
     if (files.isEmpty())
         return;
     m_services.work().run<ImportOutcome>(
-        [table = Table1.detachedCopy(), path = toPath(files.first())](akc::Progress& progress) mutable {
+        [table = m_table.detachedCopy(), path = toPath(files.first())](akc::Progress& progress) mutable {
             ImportOutcome out{{}, std::move(table)};
             out.result = akc::importHomographList(out.table, path, progress);
             return out;
@@ -231,14 +231,14 @@ void HomographsController::OmographImportMenuItemClick() {
                 m_services.setStatusText(qs(out.result.statusText));
                 return;
             }
-            Table1.takeState(std::move(out.table));
+            m_table.takeState(std::move(out.table));
             if (!out.result.errorMessage.empty())
                 m_services.showUserError(qs(out.result.errorMessage));
-            Table1.first();
+            m_table.first();
             fillOmographListForCurrent();
             m_services.setStatusText(qs(out.result.statusText));
             setSearchBoxItems(out.result.FoundEntries, true);
-            m_services.showPage(m_page.OmografTabSheet);
+            m_services.showPage(m_page.homographsPage);
         });
 }
 
@@ -248,7 +248,7 @@ void HomographsController::DeleteHomographsMenuItemClick() {
     m_view.showPage();
     // Stopped, the clean-up hands back nothing: the list stays as it was.
     m_services.work().run<std::optional<akc::FoundTable>>(
-        [table = Table1.detachedCopy()](akc::Progress& progress) mutable -> std::optional<akc::FoundTable> {
+        [table = m_table.detachedCopy()](akc::Progress& progress) mutable -> std::optional<akc::FoundTable> {
             akc::DeleteHomographs(table, progress);
             if (progress.cancelled())
                 return std::nullopt;
@@ -260,13 +260,14 @@ void HomographsController::DeleteHomographsMenuItemClick() {
                     QStringLiteral("Удаление обработанных омографов прервано. Список не изменён."));
                 return;
             }
-            Table1.takeState(std::move(*table));
+            m_table.takeState(std::move(*table));
             // Filtering is off after the clean-up; the box shows it.
             m_page.FilterCheckBox->setChecked(false);
             m_page.SelectAllFilteredCheckBox->setEnabled(false);
             clearSelectAllBox();
-            m_services.setStatusText(QStringLiteral("Необработано: ") + QString::number(Table1.totalCount()));
-            m_services.showPage(m_page.OmografTabSheet);
+            m_services.setStatusText(QStringLiteral("Необработано: ") +
+                                     QString::number(m_table.totalCount()));
+            m_services.showPage(m_page.homographsPage);
         });
 }
 

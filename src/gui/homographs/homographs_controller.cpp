@@ -15,7 +15,7 @@
 #include "find/find_controller.h"
 #include "models/found_table_model.h"
 #include "settings/form_settings.h"
-#include "widgets/db_navigator.h"
+#include "widgets/record_navigator.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -70,9 +70,9 @@ HomographsController::HomographsController(WindowServices& services, DocumentVie
                                            QObject* parent)
     : Controller(services, parent), m_view(view), m_find(find) {
     m_page.build();
-    m_services.addPage(m_page.OmografTabSheet, QStringLiteral("Омографы"));
-    m_table1Model = std::make_unique<FoundTableModel>(Table1, Homographs);
-    m_page.DBGrid1->setModel(m_table1Model.get());
+    m_services.addPage(m_page.homographsPage, QStringLiteral("Омографы"));
+    m_tableModel = std::make_unique<FoundTableModel>(m_table, Homographs);
+    m_page.recordGrid->setModel(m_tableModel.get());
     createActions();
     createSettingsActions();
     createDialogs();
@@ -80,8 +80,8 @@ HomographsController::HomographsController(WindowServices& services, DocumentVie
     connectTable();
     connectPage();
     m_services.settings().addColor(
-        QStringLiteral("DBGrid1.Color"), [this] { return backgroundColor(m_page.DBGrid1); },
-        [this](const QColor& c) { setBackgroundColor(m_page.DBGrid1, c); });
+        QStringLiteral("DBGrid1.Color"), [this] { return backgroundColor(m_page.recordGrid); },
+        [this](const QColor& c) { setBackgroundColor(m_page.recordGrid, c); });
 }
 
 // The search box outlives this controller: it must not report its exit here.
@@ -128,8 +128,8 @@ void HomographsController::createActions() {
          &HomographsController::OmographImportMenuItemClick},
         {"AllHomographsSearchMenuItem", QStringLiteral("Поиск всех омографов"),
          &HomographsController::AllHomographSearchMenuItemClick},
-        {"HomographSearchType2MenuItem", QStringLiteral("Поиск необработанных омографов (в 2 прохода)"),
-         &HomographsController::HomographSearchType2MenuItemClick},
+        {"TwoPassHomographSearchMenuItem", QStringLiteral("Поиск необработанных омографов (в 2 прохода)"),
+         &HomographsController::TwoPassHomographSearchMenuItemClick},
         {"HomographSearchMenuItem", QStringLiteral("Поиск необработанных омографов (в 1 проход)"),
          &HomographsController::HomographSearchMenuItemClick},
         {"DeleteHomographsMenuItem", QStringLiteral("Удалить обработанные омографы из списка"),
@@ -140,8 +140,8 @@ void HomographsController::createActions() {
          &HomographsController::ConfirmHomographSuggestionsClick},
         {"ConfirmSureSuggestionsMenuItem", QStringLiteral("Подтвердить все уверенные подсказки"),
          &HomographsController::ConfirmSureSuggestionsClick},
-        {"HomographPopupMenuItem1", QStringLiteral("Показать омографы"),
-         &HomographsController::HomographPopupMenuItem1Click},
+        {"ShowHomographsMenuItem", QStringLiteral("Показать омографы"),
+         &HomographsController::ShowHomographsMenuItemClick},
         {"SearchPopupMenuItem", QStringLiteral("Показать в тексте"),
          &HomographsController::SearchPopupMenuItemClick},
         {"CopyPhraseToClipboardMenuItem", QStringLiteral("Скопировать в буфер обмена"),
@@ -187,34 +187,34 @@ void HomographsController::createDialogs() {
     OmoLoadDialog =
         makeFileDialog(w, "OmoLoadDialog", QStringLiteral("Открыть файл"), QFileDialog::AcceptOpen,
                        {QStringLiteral("Список найденных омографов (*.omo)")});
-    OpenDialog2 =
-        makeFileDialog(w, "OpenDialog2", QStringLiteral("Открыть файл"), QFileDialog::AcceptOpen,
+    omoOpenDialog =
+        makeFileDialog(w, "omoOpenDialog", QStringLiteral("Открыть файл"), QFileDialog::AcceptOpen,
                        {QStringLiteral("Текстовые файлы (*.txt)"), QStringLiteral("Все файлы (*)")});
 }
 
 void HomographsController::connectTable() {
     using M = FoundTableModel;
-    QTableView* grid = m_page.DBGrid1;
-    connect(m_table1Model.get(), &M::currentRowChanged, this, [this](int row) {
+    QTableView* grid = m_page.recordGrid;
+    connect(m_tableModel.get(), &M::currentRowChanged, this, [this](int row) {
         syncGridToTable(row);
         // A table changed under the same record keeps the variant the user picked.
         if (pageActive() && !userPickShowsCurrent())
             fillOmographListForCurrent();
     });
-    connect(m_table1Model.get(), &QAbstractItemModel::modelReset, this, [this] { applyGridColumns(); });
+    connect(m_tableModel.get(), &QAbstractItemModel::modelReset, this, [this] { applyGridColumns(); });
     // The user moves in the grid: the table follows.
     connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& cur) {
                 if (m_syncingGrid || !cur.isValid())
                     return;
-                if (Table1.currentRow() != cur.row())
-                    Table1.setCurrentRow(std::size_t(cur.row()));
+                if (m_table.currentRow() != cur.row())
+                    m_table.setCurrentRow(std::size_t(cur.row()));
             });
-    connect(grid, &QTableView::clicked, this, [this] { DBGrid1CellClick(); });
+    connect(grid, &QTableView::clicked, this, [this] { recordGridCellClick(); });
     connect(grid, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
         // A double click on the check box is two clicks on the mark, not a jump.
         if (i.column() != M::CheckColumn)
-            DBGrid1DblClick();
+            recordGridDblClick();
     });
 }
 
@@ -242,46 +242,47 @@ void HomographsController::connectPage() {
         {p.ConfirmSureSuggestionsButton, "ConfirmSureSuggestionsMenuItem"}};
     for (const auto& [button, name] : confirm)
         connect(button, &QPushButton::clicked, r.get(name), &QAction::trigger);
-    connect(p.DBNavigator1, &TDBNavigator::clicked, this,
-            [this](TDBNavigator::Button b) { DBNavigator1Click(int(b)); });
-    connect(p.ComboBox1, &QComboBox::editTextChanged, this, [this] { ComboBox1Change(); });
-    connect(p.ComboBox1, &QComboBox::activated, this, [this](int index) { ComboBox1CloseUp(index); });
-    m_searchBoxExit = new FocusOutFilter(p.ComboBox1, [this] { ComboBox1Exit(); });
-    p.ComboBox1->installEventFilter(m_searchBoxExit);
+    connect(p.recordNavigator, &RecordNavigator::clicked, this,
+            [this](RecordNavigator::Button b) { recordNavigatorClick(int(b)); });
+    connect(p.variantComboBox, &QComboBox::editTextChanged, this, [this] { variantComboBoxChange(); });
+    connect(p.variantComboBox, &QComboBox::activated, this,
+            [this](int index) { variantComboBoxCloseUp(index); });
+    m_searchBoxExit = new FocusOutFilter(p.variantComboBox, [this] { variantComboBoxExit(); });
+    p.variantComboBox->installEventFilter(m_searchBoxExit);
 }
 
 void HomographsController::setContextMenu(QMenu* menu) {
-    QTableView* grid = m_page.DBGrid1;
+    QTableView* grid = m_page.recordGrid;
     connect(grid, &QWidget::customContextMenuRequested, menu,
             [grid, menu](const QPoint& p) { menu->popup(grid->viewport()->mapToGlobal(p)); });
 }
 
 bool HomographsController::pageActive() const {
-    return m_services.pageActive(m_page.OmografTabSheet);
+    return m_services.pageActive(m_page.homographsPage);
 }
 
 std::optional<std::string> HomographsController::takePhraseToRead() {
     std::optional<std::string> phrase;
-    if (Table1.hasCurrent())
-        phrase = Table1.current().phrase;
-    Table1.next();
+    if (m_table.hasCurrent())
+        phrase = m_table.current().phrase;
+    m_table.next();
     return phrase;
 }
 
 void HomographsController::setSearchBoxEnabled(bool on) {
-    m_page.ComboBox1->setEnabled(on);
+    m_page.variantComboBox->setEnabled(on);
 }
 
-void HomographsController::HomographPopupMenuItem1Click() {
-    m_services.showPage(m_page.OmografTabSheet);
+void HomographsController::ShowHomographsMenuItemClick() {
+    m_services.showPage(m_page.homographsPage);
 }
 
 // The filter panel and the frequency column are visible exactly while the item is ticked.
 void HomographsController::FilterMenuItemClick() {
     FilterMenuItem->setChecked(!FilterMenuItem->isChecked());
     const bool on = FilterMenuItem->isChecked();
-    m_page.Panel4->setVisible(on);
-    m_page.DBGrid1->setColumnHidden(FoundTableModel::CountColumn, !on);
+    m_page.filterPanel->setVisible(on);
+    m_page.recordGrid->setColumnHidden(FoundTableModel::CountColumn, !on);
 }
 
 // ---- the window's life ----
@@ -291,9 +292,9 @@ void HomographsController::windowShown() {
     if (Homographs.empty() && !options.homographListName().isEmpty())
         LoadHomographsList(dictionaryFile(options.homographListName()));
     if (options.fontSizeTag() > 0) {
-        QFont f = m_page.DBGrid1->font();
+        QFont f = m_page.recordGrid->font();
         f.setPointSize(options.fontSizeTag());
-        m_page.DBGrid1->setFont(f);
+        m_page.recordGrid->setFont(f);
     }
     const akc::PatternParts parts = akc::splitPatternTemplate(options.patternTemplate());
     options.PatternPrefix = parts.PatternPrefix;
@@ -302,7 +303,7 @@ void HomographsController::windowShown() {
     if (FilterMenuItem->isChecked())
         FilterMenuItemClick();
     else
-        m_page.Panel4->setVisible(false);
+        m_page.filterPanel->setVisible(false);
 }
 
 void HomographsController::pageShown() {
@@ -318,7 +319,7 @@ void HomographsController::runEnding() {
 }
 
 void HomographsController::releaseRun() {
-    Table1.clear();
+    m_table.clear();
 }
 
 // ---- what the document does ----
@@ -355,7 +356,7 @@ void HomographsController::documentSaved(const QString& fileName) {
 }
 
 void HomographsController::documentDeleted() {
-    m_page.ComboBox1->clear();
+    m_page.variantComboBox->clear();
 }
 
 // ---- the dictionary ----
@@ -385,7 +386,7 @@ bool HomographsController::HomographSave(const QString& fileName) {
     if (fileName.isEmpty())
         return false;
     try {
-        return akc::HomographSave(Table1, toPath(fileName));
+        return akc::HomographSave(m_table, toPath(fileName));
     } catch (const akc::UserError& e) {
         m_services.showUserError(qs(e.what()));
         return false;
@@ -399,7 +400,7 @@ bool HomographsController::HomographLoad(const QString& fileName) {
     akc::OmoLoadResult r;
     try {
         WaitCursor wait;
-        r = akc::HomographLoad(Table1, toPath(fileName));
+        r = akc::HomographLoad(m_table, toPath(fileName));
     } catch (const akc::UserError& e) {
         // The table stays empty; nothing else changes.
         m_services.showUserError(qs(e.what()));
@@ -421,7 +422,7 @@ void HomographsController::HomographLoadMenuItemClick() {
     if (files.isEmpty())
         return;
     HomographLoad(files.first());
-    m_services.showPage(m_page.OmografTabSheet);
+    m_services.showPage(m_page.homographsPage);
 }
 
 void HomographsController::HomographSaveMenuItemClick() {

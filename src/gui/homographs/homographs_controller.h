@@ -44,7 +44,7 @@ public:
     // "Открыть список омографов".
     const akc::HomographDictionary& dictionary() const { return Homographs; }
     // The found homographs the page shows.
-    const akc::FoundTable& table() const { return Table1; }
+    const akc::FoundTable& table() const { return m_table; }
     // The status line of the last search.
     const std::string& searchStatusText() const { return SearchStatusText; }
     // The phrase of the current record to be read aloud (none without one); the table
@@ -53,13 +53,13 @@ public:
     // The homograph page is the one shown.
     bool pageActive() const;
 
-    void HomographPopupMenuItem1Click();
+    void ShowHomographsMenuItemClick();
     void FilterMenuItemClick();
     void LoadHomographsList(const QString& fileName);
     void OpenOmographMenuItemClick();
     // search
     void AllHomographSearchMenuItemClick();
-    void HomographSearchType2MenuItemClick();
+    void TwoPassHomographSearchMenuItemClick();
     void HomographSearchMenuItemClick();
     // table, filters, navigation
     void FillOmographList(const QString& homograph);
@@ -69,18 +69,18 @@ public:
     void FilterTrackBarChange();
     void ApplyFilterButtonClick();
     void CancelFilterButtonClick();
-    void ComboBox1Change();
-    void ComboBox1CloseUp(int index);
-    void ComboBox1Exit();
+    void variantComboBoxChange();
+    void variantComboBoxCloseUp(int index);
+    void variantComboBoxExit();
     void ActionFilterNextExecute();
     void ActionFilterPriorExecute();
     void NextButtonClick();
     void PriorButtonClick();
-    void DBNavigator1Click(int button);
+    void recordNavigatorClick(int button);
     void ActionDBGridPageUpExecute();
     void ActionDBGridPageDownExecute();
-    void DBGrid1CellClick();
-    void DBGrid1DblClick();
+    void recordGridCellClick();
+    void recordGridDblClick();
     void SearchPopupMenuItemClick();
     void CopyPhraseToClipboardMenuItemClick();
     // suggested variants
@@ -133,16 +133,16 @@ private:
     FindController& m_find;
     HomographPage m_page;
     akc::HomographDictionary Homographs;
-    akc::FoundTable Table1;
+    akc::FoundTable m_table;
     std::string SearchStatusText;
     QString OmoFileName; // the found-homograph file of the document
     int MaxFrequency = 0;
     int SavedReplaceType = 0;
-    std::unique_ptr<FoundTableModel> m_table1Model; // destroyed before Table1, which it listens to
+    std::unique_ptr<FoundTableModel> m_tableModel; // destroyed before m_table, which it listens to
     QFileDialog* OmographOpenDialog = nullptr;
     QFileDialog* OmoSaveDialog = nullptr;
     QFileDialog* OmoLoadDialog = nullptr;
-    QFileDialog* OpenDialog2 = nullptr;
+    QFileDialog* omoOpenDialog = nullptr;
     QAction* FilterMenuItem = nullptr;
     QAction* AutoNextMenuItem = nullptr;
     QAction* HomographSaveReplaceTypeMenuItem = nullptr;

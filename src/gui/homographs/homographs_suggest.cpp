@@ -40,7 +40,7 @@ std::string suggestionSummary(const std::vector<akc::Suggestion>& suggestions) {
 } // namespace
 
 void HomographsController::SuggestMenuItemClick() {
-    if (m_services.work().busy() || Table1.totalCount() == 0)
+    if (m_services.work().busy() || m_table.totalCount() == 0)
         return;
     if (!m_stressedFormsLoaded) {
         m_stressedForms = akc::loadStressedForms(utf8(dataFolder()));
@@ -50,7 +50,7 @@ void HomographsController::SuggestMenuItemClick() {
     // while the window is busy.
     const akc::HomographDictionary* dict = &Homographs;
     const akc::StressedForms* forms = &m_stressedForms;
-    auto records = std::make_shared<const std::vector<akc::FoundRecord>>(Table1.allRecords());
+    auto records = std::make_shared<const std::vector<akc::FoundRecord>>(m_table.allRecords());
     const int contextWords = m_services.options().ContextWords;
     m_services.work().run<akc::SuggestionRun>(
         [dict, forms, records, contextWords, text = m_view.model().textSnapshot()](akc::Progress& progress) {
@@ -68,20 +68,20 @@ void HomographsController::SuggestMenuItemClick() {
             }
             // The table is the one the suggestions were made for (nothing changes it
             // while the window is busy; a check costs nothing).
-            const auto& now = Table1.allRecords();
+            const auto& now = m_table.allRecords();
             if (now.size() != records->size() ||
                 !std::equal(now.begin(), now.end(), records->begin(),
                             [](const auto& a, const auto& b) { return a.omograph == b.omograph; }))
                 return;
             m_suggestionsUnavailable = qs(run.unavailable);
-            m_table1Model->setSuggestionsUnavailable(m_suggestionsUnavailable);
+            m_tableModel->setSuggestionsUnavailable(m_suggestionsUnavailable);
             if (!run.unavailable.empty()) {
                 m_services.setStatusText(withSearch(run.unavailable));
                 return;
             }
             std::vector<std::optional<akc::Suggestion>> suggestions(run.suggestions.begin(),
                                                                     run.suggestions.end());
-            Table1.setSuggestions(suggestions);
+            m_table.setSuggestions(suggestions);
             m_services.setStatusText(withSearch(suggestionSummary(run.suggestions)));
         });
 }
@@ -91,7 +91,7 @@ bool HomographsController::userPickShowsCurrent() const {
 }
 
 void HomographsController::ConfirmSuggestionExecute() {
-    if (!pageActive() || !Table1.hasCurrent() || m_services.work().busy())
+    if (!pageActive() || !m_table.hasCurrent() || m_services.work().busy())
         return;
     // The user's own pick for this record wins over the suggestion.
     if (userPickShowsCurrent()) {
@@ -100,7 +100,7 @@ void HomographsController::ConfirmSuggestionExecute() {
                        list->selectedItems().isEmpty() ? -1 : list->currentRow());
         return;
     }
-    const akc::FoundRecord& r = Table1.current();
+    const akc::FoundRecord& r = m_table.current();
     if (!r.suggestion || r.suggestion->variant <= 0) {
         m_services.setStatusText(m_suggestionsUnavailable.isEmpty()
                                      ? QStringLiteral("Для этой записи подсказки нет.")
@@ -115,13 +115,13 @@ void HomographsController::ConfirmSuggestionExecute() {
 }
 
 void HomographsController::ConfirmHomographSuggestionsClick() {
-    if (!pageActive() || !Table1.hasCurrent() || m_services.work().busy())
+    if (!pageActive() || !m_table.hasCurrent() || m_services.work().busy())
         return;
-    confirmSuggestions(Table1.current().omograph, akc::SuggestionLevel::Likely);
+    confirmSuggestions(m_table.current().omograph, akc::SuggestionLevel::Likely);
 }
 
 void HomographsController::ConfirmSureSuggestionsClick() {
-    if (!pageActive() || !Table1.hasCurrent() || m_services.work().busy())
+    if (!pageActive() || !m_table.hasCurrent() || m_services.work().busy())
         return;
     confirmSuggestions(std::string(), akc::SuggestionLevel::Sure);
 }
@@ -132,10 +132,10 @@ void HomographsController::confirmSuggestions(const std::string& omograph, akc::
     which.minLevel = minLevel;
     // A record whose variant the user has just picked is left to the user.
     if (userPickShowsCurrent())
-        which.except = Table1.recordIndexOfRow(std::size_t(Table1.currentRow()));
+        which.except = m_table.recordIndexOfRow(std::size_t(m_table.currentRow()));
     const akc::HomographDictionary* dict = &Homographs;
     m_services.work().run<ConfirmOutcome>(
-        [text = m_view.model().textSnapshot(), table = Table1.detachedCopy(), dict,
+        [text = m_view.model().textSnapshot(), table = m_table.detachedCopy(), dict,
          which](akc::Progress& progress) mutable {
             ConfirmOutcome out{{}, std::move(table)};
             out.result = akc::ReplaceSuggested(*text, out.table, *dict, which, progress);

@@ -11,8 +11,8 @@
 #include "core/text/times.h"
 #include "core/textprep/phoneme_batch.h"
 #include "core/textprep/view_and_save.h"
-#include "dialogs/tbatch_form.h"
-#include "dialogs/tform3.h"
+#include "dialogs/batch_dialog.h"
+#include "dialogs/view_and_save_dialog.h"
 #include "document/document_view.h"
 
 #include <QAction>
@@ -67,15 +67,15 @@ void LexiconsController::createCommands() {
                      &LexiconsController::SaveListPLSMenuItemClick},
                     {"ReplacePLSWordsMenuItem", QStringLiteral("Замена слов на фонемы (открытый файл)"),
                      &LexiconsController::ReplacePLSWordsMenuItemClick},
-                    {"PacketSpliteTXTMenuItem", QStringLiteral("Замена слов на фонемы (пакетный режим)"),
-                     &LexiconsController::PacketSpliteTXTMenuItemClick}};
+                    {"BatchSplitTextMenuItem", QStringLiteral("Замена слов на фонемы (пакетный режим)"),
+                     &LexiconsController::BatchSplitTextMenuItemClick}};
     for (const auto& c : commands) {
         QAction* a = r.create(this, c.name, c.caption);
         connect(a, &QAction::triggered, this, c.slot);
     }
     // Enabled once their windows exist (setDialogs).
     r.get("ReplacePLSWordsMenuItem")->setEnabled(false);
-    r.get("PacketSpliteTXTMenuItem")->setEnabled(false);
+    r.get("BatchSplitTextMenuItem")->setEnabled(false);
 }
 
 void LexiconsController::createListDialogs() {
@@ -96,12 +96,12 @@ void LexiconsController::createListDialogs() {
     m_listSaveDialog->setNameFilters(filters);
 }
 
-void LexiconsController::setDialogs(TForm3* form3, TBatchForm* batch) {
-    m_form3 = form3;
+void LexiconsController::setDialogs(ViewAndSaveDialog* viewAndSaveDialog, BatchDialog* batch) {
+    m_viewAndSaveDialog = viewAndSaveDialog;
     m_batch = batch;
     ActionRegistry& r = m_services.actions();
-    r.get("ReplacePLSWordsMenuItem")->setEnabled(form3 != nullptr);
-    r.get("PacketSpliteTXTMenuItem")->setEnabled(form3 != nullptr && batch != nullptr);
+    r.get("ReplacePLSWordsMenuItem")->setEnabled(viewAndSaveDialog != nullptr);
+    r.get("BatchSplitTextMenuItem")->setEnabled(viewAndSaveDialog != nullptr && batch != nullptr);
 }
 
 QString LexiconsController::indexFilePath() {
@@ -300,7 +300,7 @@ void LexiconsController::SaveListPLSMenuItemClick() {
 // ---- the phoneme substitution ----
 
 void LexiconsController::ReplacePLSWordsMenuItemClick() {
-    if (m_services.work().busy() || !m_form3)
+    if (m_services.work().busy() || !m_viewAndSaveDialog)
         return;
     const auto start = now();
     if (!m_view.pageActive())
@@ -322,12 +322,12 @@ void LexiconsController::ReplacePLSWordsMenuItemClick() {
             }
             akc::CheckAbzac(result->PreparedLines);
             m_services.setStatusText(QStringLiteral("Время обработки: ") + qs(akc::Times(start, now())));
-            m_form3->showPrepared(result->PreparedLines, m_documentName);
+            m_viewAndSaveDialog->showPrepared(result->PreparedLines, m_documentName);
         });
 }
 
-void LexiconsController::PacketSpliteTXTMenuItemClick() {
-    if (m_services.work().busy() || !m_form3 || !m_batch)
+void LexiconsController::BatchSplitTextMenuItemClick() {
+    if (m_services.work().busy() || !m_viewAndSaveDialog || !m_batch)
         return;
     if (m_batch->exec() != QDialog::Accepted)
         return;
@@ -336,7 +336,7 @@ void LexiconsController::PacketSpliteTXTMenuItemClick() {
     batch.outputFolder = toPath(m_batch->SavedBatchDirectory);
     batch.split = m_batch->SplitCheckBox->isChecked();
     batch.sizeKb = m_batch->SizeSpinEdit->value();
-    batch.saveWhole = m_batch->SaveFilesWithoutSpliteCheckBox->isChecked();
+    batch.saveWhole = m_batch->saveWholeFileCheckBox->isChecked();
     if (!batch.split && !batch.saveWhole) {
         showMessage(QString::fromUtf8(akc::kNoSaveModeMessage));
         return;
@@ -348,17 +348,17 @@ void LexiconsController::PacketSpliteTXTMenuItemClick() {
     if (!m_view.pageActive())
         m_view.showPage();
     // The batch writes through its own copy of the view-and-save form, handed back after.
-    auto form = std::make_shared<akc::ViewAndSave>(m_form3->viewAndSave());
+    auto form = std::make_shared<akc::ViewAndSave>(m_viewAndSaveDialog->viewAndSave());
     auto result = std::make_shared<akc::PhonemeBatchResult>();
     const akc::Lines list = toPaths(activeList());
     runWithIndex(
         [list, batch, form, result](IndexJob& j, akc::Progress& p) {
             if (!j.ready)
                 akc::IndexDictionaries(list, j.index, j.ready, p, j.sink());
-            *result = akc::PacketSpliteTXT(batch, j.index, *form, p);
+            *result = akc::batchSplitText(batch, j.index, *form, p);
         },
         [this, form, result](IndexJob& j) {
-            m_form3->viewAndSave() = *form;
+            m_viewAndSaveDialog->viewAndSave() = *form;
             if (reportError(j))
                 return;
             if (result->cancelled) {

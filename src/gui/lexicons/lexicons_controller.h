@@ -20,8 +20,8 @@ class QFileDialog;
 namespace akc::gui {
 
 class DocumentView;
-class TBatchForm;
-class TForm3;
+class BatchDialog;
+class ViewAndSaveDialog;
 
 class LexiconsController : public Controller {
     Q_OBJECT
@@ -29,7 +29,7 @@ public:
     LexiconsController(WindowServices& services, DocumentView& view, QObject* parent);
 
     // The view-and-save window and the batch dialog, created after the main window.
-    void setDialogs(TForm3* form3, TBatchForm* batch);
+    void setDialogs(ViewAndSaveDialog* viewAndSaveDialog, BatchDialog* batch);
 
     // The PLS index and whether it was built or loaded (none while a command has it).
     const akc::PLSIndex& index() const { return PLSIndex; }
@@ -37,7 +37,7 @@ public:
 
     // "IndexPLS.index" beside the settings file.
     static QString indexFilePath();
-    // The active dictionary list of the settings dialog (List2).
+    // The active dictionary list of the settings dialog (activeDictionaryList).
     QStringList activeList() const;
     void setActiveList(const QStringList& paths);
 
@@ -47,7 +47,7 @@ public:
     void LoadListPLSMenuItemClick();
     void SaveListPLSMenuItemClick();
     void ReplacePLSWordsMenuItemClick();
-    void PacketSpliteTXTMenuItemClick();
+    void BatchSplitTextMenuItemClick();
     // The silent start-up forms.
     void IndexingPLS();
     void LoadingIndexPLS();
@@ -64,8 +64,8 @@ private:
     akc::PLSIndex PLSIndex;
     bool PLSIndexReady = false;
     DocumentView& m_view;
-    TForm3* m_form3 = nullptr;
-    TBatchForm* m_batch = nullptr;
+    ViewAndSaveDialog* m_viewAndSaveDialog = nullptr;
+    BatchDialog* m_batch = nullptr;
     QString m_documentName;
     QFileDialog* m_listOpenDialog = nullptr;
     QFileDialog* m_listSaveDialog = nullptr;

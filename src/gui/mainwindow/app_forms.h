@@ -6,15 +6,15 @@
 
 namespace akc::gui {
 
-class TForm1;
+class MainWindow;
 
 class SettingsFile;
-class TBatchForm;
-class TDualListDialog1;
-class TForm2;
-class TForm3;
-class TForm4;
-class TAboutBox;
+class BatchDialog;
+class DictionaryListDialog;
+class SettingsDialog;
+class ViewAndSaveDialog;
+class PatternDialog;
+class AboutBox;
 
 class ApplicationForms {
 public:
@@ -26,17 +26,17 @@ public:
     void create();
     void destroy();
 
-    TForm1* Form1 = nullptr;
-    TDualListDialog1* DualListDialog1 = nullptr;
-    TForm2* Form2 = nullptr;
-    TForm3* Form3 = nullptr;
-    TForm4* Form4 = nullptr;
-    TBatchForm* BatchForm = nullptr;
-    TAboutBox* AboutBox = nullptr;
+    MainWindow* mainWindow = nullptr;
+    DictionaryListDialog* dictionaryListDialog = nullptr;
+    SettingsDialog* settingsDialog = nullptr;
+    ViewAndSaveDialog* viewAndSaveDialog = nullptr;
+    PatternDialog* patternDialog = nullptr;
+    BatchDialog* BatchForm = nullptr;
+    AboutBox* aboutBox = nullptr;
 
 private:
     std::unique_ptr<SettingsFile> m_settings;
-    std::unique_ptr<TForm1> m_form1;
+    std::unique_ptr<MainWindow> m_mainWindow;
 };
 
 } // namespace akc::gui

@@ -1,8 +1,8 @@
-// TForm1: the window's own commands, the commands not built yet, and the menus.
+// MainWindow: the window's own commands, the commands not built yet, and the menus.
 // The menus are laid out by the object names of the commands; each controller
 // registers its own commands (see src/gui/README.md).
 #include "app/window_services.h"
-#include "mainwindow/tform1.h"
+#include "mainwindow/main_window.h"
 
 #include <QAction>
 #include <QMenu>
@@ -15,7 +15,7 @@ const QString kViewTextHint = QStringLiteral("Выделить с начала �
                                              "Выделить от курсора до конца текста<Ctrl-Shift-End>");
 }
 
-void TForm1::createWindowActions() {
+void MainWindow::createWindowActions() {
     ActionRegistry& r = m_services->actions();
     QAction* close =
         r.create(this, "CloseMenuItem", QStringLiteral("Выход"), QKeySequence(Qt::ALT | Qt::Key_X));
@@ -27,15 +27,15 @@ void TForm1::createWindowActions() {
         a->setEnabled(false);
     // A stored check mark, read at start and close by the PLS lexicons.
     r.create(this, "AutoloadIndexMenuItem", QStringLiteral("Автозагрузка PLS словарей"))->setCheckable(true);
-    connect(close, &QAction::triggered, this, &TForm1::CloseMenuItemClick);
-    connect(options, &QAction::triggered, this, &TForm1::OptionsMenuItemClick);
-    connect(pattern, &QAction::triggered, this, &TForm1::PatternMenuItemClick);
-    connect(about, &QAction::triggered, this, &TForm1::AboutMenuItemClick);
+    connect(close, &QAction::triggered, this, &MainWindow::CloseMenuItemClick);
+    connect(options, &QAction::triggered, this, &MainWindow::OptionsMenuItemClick);
+    connect(pattern, &QAction::triggered, this, &MainWindow::PatternMenuItemClick);
+    connect(about, &QAction::triggered, this, &MainWindow::AboutMenuItemClick);
 }
 
 // The two commands the window has in its menus but never shows or enables, with no
 // handler behind them (a controller registers every other name itself).
-void TForm1::createHiddenCommands() {
+void MainWindow::createHiddenCommands() {
     ActionRegistry& r = m_services->actions();
     struct Hidden {
         const char* name;
@@ -44,7 +44,7 @@ void TForm1::createHiddenCommands() {
     };
     const Hidden hidden[] = {
         {"SpaceReplaceMenuItem", QStringLiteral("Заменить неразрывные пробелы"), {}},
-        {"SpliteTXTMenuItem", QStringLiteral("Замена слов на фонемы (пакетный режим без разбивки)"), {}}};
+        {"SplitTextMenuItem", QStringLiteral("Замена слов на фонемы (пакетный режим без разбивки)"), {}}};
     for (const Hidden& c : hidden) {
         QAction* a = r.create(this, c.name, c.caption, c.key);
         a->setVisible(false);
@@ -54,7 +54,7 @@ void TForm1::createHiddenCommands() {
 
 // ---- the menus ----
 
-QMenu* TForm1::addMenu(const char* name, const QString& title) {
+QMenu* MainWindow::addMenu(const char* name, const QString& title) {
     QMenu* m = menuBar()->addMenu(title);
     m->setObjectName(QString::fromLatin1(name));
     m->setToolTipsVisible(true);
@@ -62,7 +62,7 @@ QMenu* TForm1::addMenu(const char* name, const QString& title) {
 }
 
 // The named commands in order; "-" is a separator.
-void TForm1::fillMenu(QMenu* menu, std::initializer_list<const char*> names) {
+void MainWindow::fillMenu(QMenu* menu, std::initializer_list<const char*> names) {
     for (const char* name : names) {
         if (name[0] == '-')
             menu->addSeparator();
@@ -71,8 +71,8 @@ void TForm1::fillMenu(QMenu* menu, std::initializer_list<const char*> names) {
     }
 }
 
-void TForm1::createMenus() {
-    menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+void MainWindow::createMenus() {
+    menuBar()->setObjectName(QStringLiteral("mainMenu"));
     buildFileMenu();
     buildSearchMenu();
     buildHomographMenu();
@@ -82,60 +82,61 @@ void TForm1::createMenus() {
     buildHelpMenus();
 }
 
-void TForm1::buildFileMenu() {
+void MainWindow::buildFileMenu() {
     fillMenu(addMenu("FileMenuItem", QStringLiteral("Файл")),
              {"OpenFileMenuItem", "FileHistoryMenuItem", "-", "SaveFileMenuItem", "SaveAsFileMenuItem", "-",
               "AudioMenuItem", "-", "CloseMenuItem"});
 }
 
-void TForm1::buildSearchMenu() {
+void MainWindow::buildSearchMenu() {
     QMenu* m = addMenu("SearchMenu", QStringLiteral("Поиск"));
     m->setToolTip(kViewTextHint);
-    fillMenu(m, {"SearchMenuItem", "ReplaceMenuItem", "-", "MenuFindnotRussian", "ReplacenotRussianMenuItem",
-                 "SearchBadWordsMenuItem", "SpaceReplaceMenuItem", "-", "MenuItem23", "SelectTextMenuItem"});
+    fillMenu(m,
+             {"SearchMenuItem", "ReplaceMenuItem", "-", "MenuFindnotRussian", "ReplacenotRussianMenuItem",
+              "SearchBadWordsMenuItem", "SpaceReplaceMenuItem", "-", "UndoMenuItem", "SelectTextMenuItem"});
 }
 
-void TForm1::buildHomographMenu() {
+void MainWindow::buildHomographMenu() {
     fillMenu(addMenu("OmographMenu", QStringLiteral("Омографы")),
              {"OpenOmographMenuItem", "-", "HomographLoadMenuItem", "HomographSaveMenuItem",
-              "OmographImportMenuItem", "-", "AllHomographsSearchMenuItem", "HomographSearchType2MenuItem",
+              "OmographImportMenuItem", "-", "AllHomographsSearchMenuItem", "TwoPassHomographSearchMenuItem",
               "HomographSearchMenuItem", "DeleteHomographsMenuItem", "-", "SuggestMenuItem",
               "ConfirmSuggestionMenuItem", "ConfirmHomographSuggestionsMenuItem",
               "ConfirmSureSuggestionsMenuItem", "-", "FilterMenuItem"});
 }
 
-void TForm1::buildUtilitiesMenu() {
+void MainWindow::buildUtilitiesMenu() {
     fillMenu(
         addMenu("UtilsMenu", QStringLiteral("Утилиты")),
         {"NameListMenuItem", "ContentsMenuItem", "NotesMenuItem", "-", "AbzacMenuItem", "NoWrapMenuItem"});
 }
 
-void TForm1::buildSpeechMenu() {
+void MainWindow::buildSpeechMenu() {
     QMenu* tts = addMenu("TTSMenu", QStringLiteral("TTS"));
-    fillMenu(tts, {"SeperateParagraphMenuItem", "RedLinePacketMenuItem", "-"});
+    fillMenu(tts, {"SeparateParagraphMenuItem", "RedLinePacketMenuItem", "-"});
     QMenu* ivona = tts->addMenu(QStringLiteral("Ivona  TTS"));
     ivona->setObjectName(QStringLiteral("IvonaMenu"));
     fillMenu(ivona, {"IndexDicMenuItem", "LoadIndexPLSMenuItem", "SaveIndexPLSMenuItem", "-",
                      "LoadListPLSMenuItem", "SaveListPLSMenuItem", "-", "ReplacePLSWordsMenuItem",
-                     "SpliteTXTMenuItem", "PacketSpliteTXTMenuItem"});
+                     "SplitTextMenuItem", "BatchSplitTextMenuItem"});
 }
 
-void TForm1::buildSettingsMenu() {
+void MainWindow::buildSettingsMenu() {
     fillMenu(addMenu("SettingsMenu", QStringLiteral("Настройки")),
              {"OptionsMenuItem", "-", "AutoloadIndexMenuItem", "AutoNextMenuItem",
               "HomographSaveReplaceTypeMenuItem", "-", "PatternMenuItem", "LowerCaseMenuItem"});
 }
 
-void TForm1::buildHelpMenus() {
+void MainWindow::buildHelpMenus() {
     fillMenu(addMenu("CodingMenu", QStringLiteral("Кодировка")), {"CodingMenuItem"});
     fillMenu(addMenu("HelpMenu", QStringLiteral("Справка")), {"AboutMenuItem"});
 }
 
-void TForm1::createContextMenus() {
+void MainWindow::createContextMenus() {
     auto* file = new QMenu(this);
     file->setObjectName(QStringLiteral("FilePopupMenu"));
-    fillMenu(file, {"SelectAllTextMenuItem", "HomographPopupMenuItem1", "-", "CopyToClipboardSelectedText",
-                    "CopyFromClipboard", "-", "MenuItem25"});
+    fillMenu(file, {"SelectAllTextMenuItem", "ShowHomographsMenuItem", "-", "CopyToClipboardSelectedText",
+                    "CopyFromClipboard", "-", "DeleteAllMenuItem"});
     m_document->view().setContextMenu(file);
 
     auto* homographs = new QMenu(this);

@@ -1,5 +1,5 @@
 #pragma once
-// The grid model over Table1 (the found-homograph table of the core): the rows the
+// The grid model over m_table (the found-homograph table of the core): the rows the
 // table's filter shows, columns "Частота", "Выбор" (a check box, null until set),
 // "Омограф", "Фраза" and "Подсказка" (the suggested variant and how sure it is). It
 // listens to the table: bulk work done with the table's display updates suspended

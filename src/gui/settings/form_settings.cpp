@@ -275,10 +275,10 @@ void FormSettings::addPosition(QAbstractSlider* bar) {
                          }});
 }
 
-void FormSettings::addItems(QListWidget* list) {
+void FormSettings::addItems(QListWidget* list, const QString& key) {
     QPointer<QListWidget> p(list);
     addStrings(
-        keyOf(list, "Items"),
+        key.isEmpty() ? keyOf(list, "Items") : key,
         [p] {
             QStringList lines;
             if (p)

@@ -101,7 +101,8 @@ public:
     void addValue(QSpinBox* spin);          // ".Value" (clamped to the spin's range)
     void addItemIndex(QComboBox* combo);    // ".ItemIndex" (-1 = none; out of range ignored)
     void addPosition(QAbstractSlider* bar); // ".Position" (clamped)
-    void addItems(QListWidget* list);       // ".Items"
+    // ".Items"; key: the entry's full name where the stored one is not the widget's.
+    void addItems(QListWidget* list, const QString& key = {});
 
     // Applies the stored values; entries the file lacks keep their current value.
     void restore();

@@ -100,21 +100,21 @@ void ReadingStrip::buildVoice(QWidget* parent, QHBoxLayout* row) {
 }
 
 void ReadingStrip::buildReadingButtons(QWidget* parent, QHBoxLayout* row) {
-    ToolBar2 = named(new QToolBar(parent), "ToolBar2");
-    ToolBar2->setIconSize(QSize(32, 32));
-    ToolButtonOnTop = addToolButton(ToolBar2, "ToolButtonOnTop", QStyle::SP_MediaSkipBackward,
+    stopToolBar = named(new QToolBar(parent), "stopToolBar");
+    stopToolBar->setIconSize(QSize(32, 32));
+    ToolButtonOnTop = addToolButton(stopToolBar, "ToolButtonOnTop", QStyle::SP_MediaSkipBackward,
                                     QStringLiteral("Читать с начала"));
     ToolButtonStop =
-        addToolButton(ToolBar2, "ToolButtonStop", QStyle::SP_MediaStop, QStringLiteral("Остановить"));
-    row->addWidget(ToolBar2);
-    ToolBar1 = named(new QToolBar(parent), "ToolBar1");
-    ToolBar1->setIconSize(QSize(32, 32));
+        addToolButton(stopToolBar, "ToolButtonStop", QStyle::SP_MediaStop, QStringLiteral("Остановить"));
+    row->addWidget(stopToolBar);
+    playToolBar = named(new QToolBar(parent), "playToolBar");
+    playToolBar->setIconSize(QSize(32, 32));
     ToolButtonPlay =
-        addToolButton(ToolBar1, "ToolButtonPlay", QStyle::SP_MediaPlay, QStringLiteral("Читать"));
+        addToolButton(playToolBar, "ToolButtonPlay", QStyle::SP_MediaPlay, QStringLiteral("Читать"));
     ToolButtonPause =
-        addToolButton(ToolBar1, "ToolButtonPause", QStyle::SP_MediaPause, QStringLiteral("Пауза"));
+        addToolButton(playToolBar, "ToolButtonPause", QStyle::SP_MediaPause, QStringLiteral("Пауза"));
     ToolButtonPause->setCheckable(true);
-    row->addWidget(ToolBar1);
+    row->addWidget(playToolBar);
 }
 
 void ReadingStrip::buildRecording(QWidget* parent, QHBoxLayout* row) {
@@ -160,9 +160,9 @@ void ReadingStrip::setDocumentPageShown(bool shown) {
     SaveAudioButton->setVisible(shown);
     AudioFormatComboBox->setVisible(shown);
     AudioSplitComboBox->setVisible(shown);
-    actionOf(ToolBar1, ToolButtonPause)->setVisible(shown);
-    actionOf(ToolBar2, ToolButtonStop)->setVisible(shown);
-    ToolBar2->setVisible(shown);
+    actionOf(playToolBar, ToolButtonPause)->setVisible(shown);
+    actionOf(stopToolBar, ToolButtonStop)->setVisible(shown);
+    stopToolBar->setVisible(shown);
 }
 
 } // namespace akc::gui

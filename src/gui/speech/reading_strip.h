@@ -40,10 +40,10 @@ public:
     QToolButton* CommandVoicesButton = nullptr; // "Голоса-программы"
     QSlider* VoiceRateTrackBar = nullptr;
     QLabel* SpeedLabel = nullptr;
-    QToolBar* ToolBar2 = nullptr;
+    QToolBar* stopToolBar = nullptr;
     QToolButton* ToolButtonOnTop = nullptr;
     QToolButton* ToolButtonStop = nullptr;
-    QToolBar* ToolBar1 = nullptr;
+    QToolBar* playToolBar = nullptr;
     QToolButton* ToolButtonPlay = nullptr;
     QToolButton* ToolButtonPause = nullptr;
     QPushButton* SaveAudioButton = nullptr;

@@ -1,4 +1,4 @@
-// RecordingController: "Запись аудиофайлов", the text files of TAudioForm recorded one
+// RecordingController: "Запись аудиофайлов", the text files of AudioBatchDialog recorded one
 // after another into numbered parts, one part per chapter (in a folder named after the
 // book) or one M4B each, with the file counter and Stop ending the batch.
 #include "app/background_work.h"
@@ -8,7 +8,7 @@
 #include "core/speech/recording_parts.h"
 #include "core/text/times.h"
 #include "core/textprep/book_info.h"
-#include "dialogs/taudio_form.h"
+#include "dialogs/audio_batch_dialog.h"
 #include "speech/reading_strip.h"
 #include "speech/recording_controller.h"
 #include "speech/speech_controller.h"
@@ -76,8 +76,8 @@ speech::RecordingResult recordTextFile(speech::Recorder& recorder, const std::st
     // Whole: one file named as the book, as "Аудиофайл" names it.
     if (split == akc::AudioSplit::None)
         return recorder.recordWhole(joinLines(lines), base + ".wav", options);
-    return recorder.SpliteFileWithBookList(lines, file, options,
-                                           [&](const std::string& e) { conversionErrors.push_back(e); });
+    return recorder.splitByContents(lines, file, options,
+                                    [&](const std::string& e) { conversionErrors.push_back(e); });
 }
 
 } // namespace

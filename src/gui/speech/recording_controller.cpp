@@ -9,8 +9,8 @@
 #include "core/text/fileio.h"
 #include "core/text/times.h"
 #include "core/textprep/book_info.h"
+#include "dialogs/audio_batch_dialog.h"
 #include "dialogs/book_tags_dialog.h"
-#include "dialogs/taudio_form.h"
 #include "document/document_controller.h"
 #include "document/document_view.h"
 #include "speech/reading_strip.h"
@@ -46,7 +46,7 @@ QString elapsedSince(TimePoint start) {
 RecordingController::RecordingController(WindowServices& services, SpeechController& speech,
                                          DocumentController& document, QObject* parent)
     : Controller(services, parent), m_speech(speech), m_document(document) {
-    AudioForm = new TAudioForm(services.window());
+    AudioForm = new AudioBatchDialog(services.window());
     ReadingStrip& s = speech.strip();
     connect(s.SaveAudioButton, &QPushButton::clicked, this, [this] { SaveAudioButtonClick(); });
     QAction* audio = services.actions().create(this, "AudioMenuItem", QStringLiteral("Запись аудиофайлов"));
@@ -409,10 +409,9 @@ void RecordingController::recordDocument(const Lines& lines, const QString& name
             if (settings.format == akc::AudioFileFormat::M4b)
                 out.result = recorder.recordAudiobook(lines, path, options);
             else if (settings.split != akc::AudioSplit::None)
-                out.result =
-                    recorder.SpliteFileWithBookList(lines, path, options, [&out](const std::string& e) {
-                        out.conversionErrors.push_back(e);
-                    });
+                out.result = recorder.splitByContents(lines, path, options, [&out](const std::string& e) {
+                    out.conversionErrors.push_back(e);
+                });
             else
                 out.result = recorder.recordWhole(joinLines(lines), path, options);
         },

@@ -24,7 +24,7 @@ namespace akc::gui {
 
 class DocumentController;
 class SpeechController;
-class TAudioForm;
+class AudioBatchDialog;
 
 class RecordingController : public Controller {
     Q_OBJECT
@@ -94,7 +94,7 @@ private:
     void showAudioChoice();
     void storeAudioChoice(akc::AudioFileFormat format, akc::AudioSplit split);
 
-    TAudioForm* AudioForm = nullptr; // the batch dialog
+    AudioBatchDialog* AudioForm = nullptr; // the batch dialog
     SpeechController& m_speech;
     DocumentController& m_document;
     speech::LameLibrary m_lame;

@@ -38,11 +38,11 @@ SpeechController::SpeechController(WindowServices& services, QWidget* stripParen
                                    DocumentView& view, HomographsController& homographs, QObject* parent)
     : Controller(services, parent), m_view(view), m_homographs(homographs) {
     m_strip = new ReadingStrip(stripParent, stripRow);
-    IdleTimer1 = new QTimer(this);
-    IdleTimer1->setObjectName(QStringLiteral("IdleTimer1"));
-    IdleTimer1->setInterval(100);
-    IdleTimer1->setSingleShot(false);
-    connect(IdleTimer1, &QTimer::timeout, this, &SpeechController::IdleTimer1Timer);
+    pollTimer = new QTimer(this);
+    pollTimer->setObjectName(QStringLiteral("pollTimer"));
+    pollTimer->setInterval(100);
+    pollTimer->setSingleShot(false);
+    connect(pollTimer, &QTimer::timeout, this, &SpeechController::pollTimerTimeout);
     m_rateChange = new QTimer(this);
     m_rateChange->setSingleShot(true);
     m_rateChange->setInterval(250);
@@ -57,7 +57,7 @@ SpeechController::SpeechController(WindowServices& services, QWidget* stripParen
 }
 
 SpeechController::~SpeechController() {
-    IdleTimer1->stop();
+    pollTimer->stop();
     TTSDone();
     SpeechVoice.reset();
 }
@@ -95,7 +95,7 @@ void SpeechController::connectStrip() {
 }
 
 bool SpeechController::reading() const {
-    return !RecordingActive && (m_strip->ToolButtonStop->isEnabled() || IdleTimer1->isActive());
+    return !RecordingActive && (m_strip->ToolButtonStop->isEnabled() || pollTimer->isActive());
 }
 
 // ---- the engine and its voices ----
@@ -311,7 +311,7 @@ void SpeechController::showDeviceNotice() {
 }
 
 void SpeechController::releaseRun() {
-    IdleTimer1->stop();
+    pollTimer->stop();
     if (SpeechVoice)
         TTSStop();
 }

@@ -56,7 +56,7 @@ public:
     void ToolButtonStopClick();
     void ToolButtonOnTopClick();
     void ReadWordsActionExecute();
-    void IdleTimer1Timer();
+    void pollTimerTimeout();
     void TTSStop();
     void TTSPause();
     void TTSResume();
@@ -92,7 +92,7 @@ private:
     void restoreVoice(const std::optional<std::string>& id);
     void createActions();
     void connectStrip();
-    void SpliteText();
+    void splitText();
     void setPauseStopEnabled(bool on);
     void releasePause();
     void setPauseImage(bool pressed);
@@ -110,7 +110,7 @@ private:
     std::string m_engineName;                  // the factory's name of SpeechVoice
     std::string m_engineDefinition;            // what SpeechVoice was made from (a command voice's settings)
     std::vector<speech::EngineVoice> m_voices; // the voice list's entries
-    QTimer* IdleTimer1 = nullptr;
+    QTimer* pollTimer = nullptr;
     akc::Lines m_readingLines;
     qsizetype m_chunkChars = 0;     // characters of the chunk being read
     speech::SpokenChunk m_spoken;   // the chunk as the engine was given it

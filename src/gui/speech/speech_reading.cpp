@@ -70,7 +70,7 @@ void SpeechController::ToolButtonPlayClick() {
     const int start = std::min(c.anchor(), c.position());
     ReadOffset = int(m_view.model().positions().toCharPos(start));
     ReadWordsActionExecute();
-    IdleTimer1->start();
+    pollTimer->start();
     placeCursor(ReadOffset);
     setPauseStopEnabled(true);
 }
@@ -105,10 +105,10 @@ void SpeechController::ReadWordsActionExecute() {
     placeCursor(ReadOffset);
     setPauseStopEnabled(true);
     showDeviceNotice();
-    SpliteText();
+    splitText();
 }
 
-void SpeechController::SpliteText() {
+void SpeechController::splitText() {
     m_services.progressBar()->setMaximum(std::max<int>(1, int(m_readingLines.size())));
     // Before the first activation the setting has not been taken over yet.
     const ProgramOptions& o = m_services.options();
@@ -135,7 +135,7 @@ void SpeechController::applyRateWhileReading() {
     const speech::SpeechStatus st = SpeechVoice->Status();
     if (st.runningState == speech::RunningState::Done)
         return;
-    IdleTimer1->stop();
+    pollTimer->stop();
     TTSStop();
     placeCursor(chunkPosition(st.inputWordCharPos));
     m_continuing = true;
@@ -152,7 +152,7 @@ bool SpeechController::showEngineError() {
     const std::string error = SpeechVoice->takeError();
     if (error.empty())
         return false;
-    IdleTimer1->stop();
+    pollTimer->stop();
     releasePause();
     ContinueReading = false;
     setPauseStopEnabled(false);
@@ -161,8 +161,8 @@ bool SpeechController::showEngineError() {
     return true;
 }
 
-void SpeechController::IdleTimer1Timer() {
-    IdleTimer1->stop();
+void SpeechController::pollTimerTimeout() {
+    pollTimer->stop();
     if (showEngineError())
         return;
     showDeviceNotice();
@@ -174,7 +174,7 @@ void SpeechController::IdleTimer1Timer() {
         // The cursor follows the word being spoken.
         if (m_chunkSpoken && !m_strip->ToolButtonPause->isChecked())
             placeCursor(chunkPosition(st.inputWordCharPos));
-        IdleTimer1->start();
+        pollTimer->start();
         return;
     }
     // Past the last sentence spoken; a chunk with nothing to say, or one the engine
@@ -218,7 +218,7 @@ void SpeechController::ToolButtonStopClick() {
         return;
     }
     // The poll must not move the cursor again after this.
-    IdleTimer1->stop();
+    pollTimer->stop();
     releasePause();
     ContinueReading = false;
     setPauseStopEnabled(false);
@@ -231,7 +231,7 @@ void SpeechController::ToolButtonStopClick() {
 void SpeechController::stopReading() {
     if (!reading())
         return;
-    IdleTimer1->stop();
+    pollTimer->stop();
     releasePause();
     ContinueReading = false;
     setPauseStopEnabled(false);

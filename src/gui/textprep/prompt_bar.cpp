@@ -10,7 +10,7 @@ namespace akc::gui {
 
 PromptBar::PromptBar(QWidget* panel, QWidget* window, QObject* parent)
     : QObject(parent), m_panel(panel), m_window(window) {
-    const char* names[] = {"BitBtn1", "BitBtn2", "BitBtn3"};
+    const char* names[] = {"yesButton", "noButton", "cancelButton"};
     const akc::PromptAnswer answers[] = {akc::PromptAnswer::Yes, akc::PromptAnswer::No,
                                          akc::PromptAnswer::Cancel};
     for (int i = 0; i < 3; ++i) {

@@ -15,7 +15,7 @@ namespace akc::gui {
 class PromptBar : public QObject {
     Q_OBJECT
 public:
-    // panel: the view's ControlPanel with its buttons BitBtn1..3; window: the main window.
+    // panel: the view's ControlPanel with its Да / Нет / Отмена buttons; window: the main window.
     PromptBar(QWidget* panel, QWidget* window, QObject* parent = nullptr);
 
     // Shows the bar (once), clears the answer and waits for one.

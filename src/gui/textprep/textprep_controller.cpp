@@ -12,12 +12,12 @@
 #include "core/textprep/names.h"
 #include "core/textprep/notes.h"
 #include "core/textprep/phoneme_batch.h"
-#include "dialogs/contents_form.h"
-#include "dialogs/list_form.h"
+#include "dialogs/batch_dialog.h"
+#include "dialogs/contents_dialog.h"
+#include "dialogs/lines_frame.h"
+#include "dialogs/list_dialog.h"
 #include "dialogs/notes_task_dialog.h"
-#include "dialogs/tbatch_form.h"
-#include "dialogs/tframe1.h"
-#include "dialogs/words_list_form.h"
+#include "dialogs/words_list_dialog.h"
 #include "document/document_controller.h"
 #include "document/document_view.h"
 #include "textprep/prompt_bar.h"
@@ -38,10 +38,10 @@ TextprepController::TextprepController(WindowServices& services, DocumentControl
     : Controller(services, parent), m_document(document), m_view(document.view()) {
     QWidget* w = m_services.window();
     m_prompt = new PromptBar(m_view.page()->findChild<QWidget*>(QStringLiteral("ControlPanel")), w, this);
-    ContentsForm = new TContentsForm(w);
-    WordsListForm = new TWordsListForm(w);
-    TaskDialog1 = new TNotesTaskDialog(w);
-    ListForm = new TListForm(ProgramFolder(), w);
+    ContentsForm = new ContentsDialog(w);
+    WordsListForm = new WordsListDialog(w);
+    m_notesDialog = new NotesTaskDialog(w);
+    ListForm = new ListDialog(ProgramFolder(), w);
     createActions();
     // Anything but the walk's own edits changing the view ends the walk.
     connect(m_view.view()->document(), &QTextDocument::contentsChanged, this, [this] {
@@ -69,8 +69,8 @@ void TextprepController::createActions() {
          &TextprepController::NotesMenuItemClick},
         {"AbzacMenuItem", qs(akc::kAbzacCaption), &TextprepController::AbzacMenuItemClick},
         {"NoWrapMenuItem", qs(akc::kNoWrapCaption), &TextprepController::NoWrapMenuItemClick},
-        {"SeperateParagraphMenuItem", qs(akc::kSeperateParagraphCaption),
-         &TextprepController::SeperateParagraphMenuItemClick},
+        {"SeparateParagraphMenuItem", qs(akc::kSeparateParagraphCaption),
+         &TextprepController::SeparateParagraphMenuItemClick},
         {"ReplacenotRussianMenuItem", QStringLiteral("Поиск слов не русского алфавита"),
          &TextprepController::ReplacenotRussianMenuItemClick},
         {"SearchBadWordsMenuItem", QStringLiteral("Поиск текста в разрядку"),
@@ -97,7 +97,7 @@ void TextprepController::createActions() {
     MenuFindnotRussian->setEnabled(false);
 }
 
-void TextprepController::setBatchForm(TBatchForm* batch) {
+void TextprepController::setBatchForm(BatchDialog* batch) {
     m_batch = batch;
     RedLinePacketMenuItem->setEnabled(batch != nullptr);
 }
@@ -181,7 +181,7 @@ void TextprepController::NoWrapMenuItemClick() {
 // Works on the document itself: a lower-case view ends first and gives the
 // document back (unless the user edited the lower-case text, which then stays).
 // Stopped, the view and its mark stay as they were.
-void TextprepController::SeperateParagraphMenuItemClick() {
+void TextprepController::SeparateParagraphMenuItemClick() {
     if (m_services.work().busy())
         return;
     std::optional<std::string> from;
@@ -193,9 +193,9 @@ void TextprepController::SeperateParagraphMenuItemClick() {
     showDocument();
     const int pauseMs = m_services.options().ParagraphPause;
     runOnText(
-        qs(akc::kSeperateParagraphCaption),
+        qs(akc::kSeparateParagraphCaption),
         [pauseMs](const std::string& text, akc::Progress& p) {
-            return akc::SeperateParagraphText(text, pauseMs, p);
+            return akc::separateParagraphText(text, pauseMs, p);
         },
         [this] {
             m_lowerCase.clear();
@@ -211,8 +211,8 @@ void TextprepController::RedLinePacketMenuItemClick() {
     if (m_services.work().busy() || !m_batch)
         return;
     struct SizeControlsHidden {
-        TBatchForm* form;
-        explicit SizeControlsHidden(TBatchForm* f) : form(f) { form->setSizeControlsVisible(false); }
+        BatchDialog* form;
+        explicit SizeControlsHidden(BatchDialog* f) : form(f) { form->setSizeControlsVisible(false); }
         ~SizeControlsHidden() { form->setSizeControlsVisible(true); }
     } hidden(m_batch);
     if (m_batch->exec() != QDialog::Accepted)
@@ -270,13 +270,13 @@ void TextprepController::MenuFindnotRussianClick() {
     }
     if (!m_foreignPage) {
         m_foreignPage = new QWidget;
-        m_foreignPage->setObjectName(QStringLiteral("ForeignWordsTabSheet"));
+        m_foreignPage->setObjectName(QStringLiteral("foreignWordsPage"));
         auto* layout = new QVBoxLayout(m_foreignPage);
-        Frame1 = new TFrame1(m_foreignPage);
-        layout->addWidget(Frame1);
+        m_foreignWordsFrame = new LinesFrame(m_foreignPage);
+        layout->addWidget(m_foreignWordsFrame);
     }
-    Frame1->Memo1->clear();
-    Frame1->setSaveFolder(documentFolder(m_documentName));
+    m_foreignWordsFrame->textEdit->clear();
+    m_foreignWordsFrame->setSaveFolder(documentFolder(m_documentName));
     if (m_services.pageCount() < 3)
         m_services.addPage(m_foreignPage, QStringLiteral("Иностранные слова"));
     akc::Lines words;
@@ -284,7 +284,7 @@ void TextprepController::MenuFindnotRussianClick() {
         WaitCursor wait;
         words = akc::ForeignWordList(viewText());
     }
-    Frame1->setLines(words);
+    m_foreignWordsFrame->setLines(words);
     m_services.setStatusText(QStringLiteral("Всего : ") + QString::number(words.size()));
     m_services.showPage(m_foreignPage);
 }
@@ -361,10 +361,10 @@ void TextprepController::NotesMenuItemClick() {
         ask.setDetailedText(lines.join(u'\n'));
     if (ask.exec() != QMessageBox::Yes)
         return;
-    if (TaskDialog1->exec() != QDialog::Accepted)
+    if (m_notesDialog->exec() != QDialog::Accepted)
         return;
     WaitCursor wait;
-    replaceViewText(akc::InsertNotes(text, plan, TaskDialog1->styleIndex()));
+    replaceViewText(akc::InsertNotes(text, plan, m_notesDialog->styleIndex()));
 }
 
 void TextprepController::NameListMenuItemClick() {
@@ -384,7 +384,7 @@ void TextprepController::NameListMenuItemClick() {
     lines.reserve(qsizetype(names.size()));
     for (const auto& n : names)
         lines << qs(n);
-    ListForm->Memo1->setPlainText(lines.join(u'\n'));
+    ListForm->textEdit->setPlainText(lines.join(u'\n'));
     ListForm->exec();
 }
 

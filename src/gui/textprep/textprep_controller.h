@@ -25,12 +25,12 @@ namespace akc::gui {
 class DocumentController;
 class DocumentView;
 class PromptBar;
-class TBatchForm;
-class TContentsForm;
-class TFrame1;
-class TListForm;
-class TNotesTaskDialog;
-class TWordsListForm;
+class BatchDialog;
+class ContentsDialog;
+class LinesFrame;
+class ListDialog;
+class NotesTaskDialog;
+class WordsListDialog;
 
 class TextprepController : public Controller {
     Q_OBJECT
@@ -39,12 +39,12 @@ public:
     ~TextprepController() override;
 
     // The batch dialog the lexicons share; the batch of pauses waits for it.
-    void setBatchForm(TBatchForm* batch);
+    void setBatchForm(BatchDialog* batch);
 
     void ContentsMenuItemClick();
     void AbzacMenuItemClick();
     void NoWrapMenuItemClick();
-    void SeperateParagraphMenuItemClick();
+    void SeparateParagraphMenuItemClick();
     void RedLinePacketMenuItemClick();
     void LowerCaseMenuItemClick();
     void ReplacenotRussianMenuItemClick();
@@ -53,10 +53,10 @@ public:
     void NotesMenuItemClick();
     void NameListMenuItemClick();
 
-    TContentsForm* contentsForm() const { return ContentsForm; }
-    TWordsListForm* wordsListForm() const { return WordsListForm; }
+    ContentsDialog* contentsForm() const { return ContentsForm; }
+    WordsListDialog* wordsListForm() const { return WordsListForm; }
     // The frame of the "Иностранные слова" page (null until the page was first shown).
-    TFrame1* foreignWordsFrame() const { return Frame1; }
+    LinesFrame* foreignWordsFrame() const { return m_foreignWordsFrame; }
     PromptBar& promptBar() { return *m_prompt; }
 
 public slots:
@@ -72,16 +72,16 @@ private:
     DocumentView& m_view;
     BusyFlag m_busy;
     PromptBar* m_prompt = nullptr;
-    TContentsForm* ContentsForm = nullptr;
-    TWordsListForm* WordsListForm = nullptr;
-    TNotesTaskDialog* TaskDialog1 = nullptr;
-    TListForm* ListForm = nullptr;
+    ContentsDialog* ContentsForm = nullptr;
+    WordsListDialog* WordsListForm = nullptr;
+    NotesTaskDialog* m_notesDialog = nullptr;
+    ListDialog* ListForm = nullptr;
     QAction* LowerCaseMenuItem = nullptr;
     QAction* MenuFindnotRussian = nullptr;
     QAction* RedLinePacketMenuItem = nullptr;
-    TBatchForm* m_batch = nullptr;
+    BatchDialog* m_batch = nullptr;
     QWidget* m_foreignPage = nullptr; // owned by the window's pages once added
-    TFrame1* Frame1 = nullptr;
+    LinesFrame* m_foreignWordsFrame = nullptr;
     akc::LowerCaseView m_lowerCase;
     std::string m_lowerCaseDocument; // the text the lower-case view was made from
     QString m_documentName;

@@ -7,7 +7,7 @@
 #include "common/wait_cursor.h"
 #include "core/textprep/foreign_words.h"
 #include "core/textprep/spaced_words.h"
-#include "dialogs/words_list_form.h"
+#include "dialogs/words_list_dialog.h"
 #include "document/document_view.h"
 #include "textprep/prompt_bar.h"
 #include "textprep/textprep_controller.h"

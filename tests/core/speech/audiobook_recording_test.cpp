@@ -57,7 +57,7 @@ TEST(AudiobookRecording, OneTaggedMp3PerChapterOfExactLength) {
     o.byChapters = true;
     o.book.metadata.cover = {"image/jpeg", "<html>not an image</html>"};
     Recorder rec(engine(), &lame(), nullProgress());
-    const auto r = rec.SpliteFileWithBookList(bookLines(), dir.path("book.wav"), o, {});
+    const auto r = rec.splitByContents(bookLines(), dir.path("book.wav"), o, {});
     const std::string first = dir.path("001 Пролог. Глава 1"), second = dir.path("002 Глава 2");
     EXPECT_EQ(r.files,
               (std::vector<std::string>{first + ".mp3", first + ".wav", second + ".mp3", second + ".wav"}));
@@ -84,7 +84,7 @@ TEST(AudiobookRecording, OneTaggedMp3PerChapterOfExactLength) {
     o.partLimit = 400;
     fs::create_directory(dir.dir() / "m");
     const Lines opening(bookLines().begin(), bookLines().begin() + 3);
-    const auto minutes = rec.SpliteFileWithBookList(opening, dir.path("m/kniga.wav"), o, {});
+    const auto minutes = rec.splitByContents(opening, dir.path("m/kniga.wav"), o, {});
     EXPECT_EQ(namesIn(dir.dir() / "m"), (std::vector<std::string>{"kniga_001.mp3", "kniga_002.mp3"}));
     auto part = readId3(dir.path("m/kniga_001.mp3"));
     EXPECT_EQ(part.text["TIT2"], "Часть 1");
@@ -129,7 +129,7 @@ TEST(AudiobookRecording, StopOrAFullDiskLeavesOnlyCompleteFiles) {
     StatusLog stop;
     stop.stopAfterSteps = 4;
     Recorder stopped(engine(), &lame(), stop);
-    const auto s = stopped.SpliteFileWithBookList(bookLines(), dir.path("a/book.wav"), o, {});
+    const auto s = stopped.splitByContents(bookLines(), dir.path("a/book.wav"), o, {});
     EXPECT_TRUE(s.stopped);
     EXPECT_EQ(s.files, std::vector<std::string>{dir.path("a/001 Пролог. Глава 1.mp3")});
     EXPECT_EQ(s.notWritten, std::vector<std::string>{dir.path("a/002 Глава 2.mp3")});

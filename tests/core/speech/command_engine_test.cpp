@@ -420,7 +420,7 @@ TEST(CommandVoice, AFaultInALaterPartKeepsTheEarlierPartsWhole) {
     const Lines lines = {"Первая часть.", "Вторая часть.", "Третья СБОЙ."};
     Recorder rec(engine, nullptr, nullProgress());
     try {
-        rec.SpliteFileWithBookList(lines, f.path("book.wav"), o, {});
+        rec.splitByContents(lines, f.path("book.wav"), o, {});
         FAIL() << "no error";
     } catch (const RecordingError& e) {
         EXPECT_NE(

@@ -116,7 +116,7 @@ TEST(ParallelRecording, SameFilesWhateverTheNumberOfWorkers) {
         Recorder rec(engine(), &lame(), nullProgress());
         rec.recordWhole(joinLines(bookLines()), (out / "whole.wav").string(), o);
         o.byChapters = true;
-        const auto parts = rec.SpliteFileWithBookList(bookLines(), (out / "parts.wav").string(), o, {});
+        const auto parts = rec.splitByContents(bookLines(), (out / "parts.wav").string(), o, {});
         EXPECT_EQ(parts.files.size(), 2u);
         o.byChapters = false;
         rec.recordAudiobook(bookLines(), (out / "book.m4b").string(), o);
@@ -208,7 +208,7 @@ TEST(ParallelRecording, StopLeavesNoWorkerAndNoHalfFile) {
     RecordingOptions all = withJobs(2);
     all.byChapters = true;
     Recorder(engine(), &lame(), nullProgress())
-        .SpliteFileWithBookList(lines, (chapters.dir() / "c.wav").string(), all, {});
+        .splitByContents(lines, (chapters.dir() / "c.wav").string(), all, {});
     for (int ms : {1, 40, 150, 400}) {
         akc::test::TempDir dir;
         struct Timed : Progress {
@@ -219,7 +219,7 @@ TEST(ParallelRecording, StopLeavesNoWorkerAndNoHalfFile) {
         Recorder rec(engine(), &lame(), timed);
         RecordingOptions o = withJobs(2);
         o.byChapters = true;
-        const auto r = rec.SpliteFileWithBookList(lines, (dir.dir() / "c.wav").string(), o, {});
+        const auto r = rec.splitByContents(lines, (dir.dir() / "c.wav").string(), o, {});
         // Only the chapters told written are there, each whole.
         EXPECT_EQ(namesIn(dir.dir()).size(), r.files.size()) << ms;
         for (const std::string& f : r.files)

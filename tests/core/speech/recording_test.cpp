@@ -36,7 +36,7 @@ TEST(Recording, PartsNamedInTheOutputFolderWithThePauseBeforeParagraphs) {
     o.partLimit = 14; // "Один два." and " Три." fill part 1
     o.outputFolder = (dir.dir() / "out").string();
     const Lines lines = {"Один два.", " Три.", "Четыре пять."};
-    const auto r = rec.SpliteFileWithBookList(lines, (dir.dir() / "kniga.wav").string(), o, {});
+    const auto r = rec.splitByContents(lines, (dir.dir() / "kniga.wav").string(), o, {});
     EXPECT_FALSE(r.stopped);
     EXPECT_EQ(namesIn(dir.dir() / "out"), (std::vector<std::string>{"kniga_001.wav", "kniga_002.wav"}));
     ASSERT_EQ(r.files.size(), 2u);
@@ -78,7 +78,7 @@ TEST(Recording, OneProgressOverEveryPartAndTheMeasuredSpeed) {
     RecordingOptions o;
     o.partLimit = 14;
     const Lines lines = {"Один два.", "Три четыре.", "Пять шесть."};
-    const auto r = rec.SpliteFileWithBookList(lines, (dir.dir() / "bar.wav").string(), o, {});
+    const auto r = rec.splitByContents(lines, (dir.dir() / "bar.wav").string(), o, {});
     ASSERT_EQ(r.files.size(), 3u);
     EXPECT_EQ(bar.ranges, std::vector<std::int64_t>{31});
     ASSERT_FALSE(bar.positions.empty());
@@ -97,11 +97,11 @@ TEST(Recording, Mp3PartsReplaceTheWavUnlessItIsKept) {
     o.encoderConfig = BuildEncoderConfig({});
     Recorder rec(engine(), &lame(), nullProgress());
     const Lines lines = {"Замо́к на двери.", "За́мок на горе."};
-    const auto r = rec.SpliteFileWithBookList(lines, (dir.dir() / "a.wav").string(), o, {});
+    const auto r = rec.splitByContents(lines, (dir.dir() / "a.wav").string(), o, {});
     EXPECT_EQ(namesIn(dir.dir()), (std::vector<std::string>{"a_001.mp3"}));
     EXPECT_EQ(r.files, (std::vector<std::string>{(dir.dir() / "a_001.mp3").string()}));
     o.saveWav = true;
-    rec.SpliteFileWithBookList(lines, (dir.dir() / "b.wav").string(), o, {});
+    rec.splitByContents(lines, (dir.dir() / "b.wav").string(), o, {});
     EXPECT_TRUE(fs::exists(dir.dir() / "b_001.wav"));
     EXPECT_TRUE(fs::exists(dir.dir() / "b_001.mp3"));
 }
@@ -133,8 +133,7 @@ TEST(Recording, WholeTextAndStop) {
     Recorder split(engine(), &lame(), stopSplit);
     RecordingOptions p;
     p.partLimit = 5;
-    const auto sp =
-        split.SpliteFileWithBookList({"Раз.", "Два.", "Три."}, (dir.dir() / "p.wav").string(), p, {});
+    const auto sp = split.splitByContents({"Раз.", "Два.", "Три."}, (dir.dir() / "p.wav").string(), p, {});
     EXPECT_TRUE(sp.stopped);
     EXPECT_EQ(sp.files, (std::vector<std::string>{(dir.dir() / "p_001.wav").string()}));
     EXPECT_EQ(stopSplit.texts.back(), "Преобразование в файл прервано...");
@@ -153,8 +152,8 @@ TEST(Recording, AFailedConversionKeepsTheWavAndIsReported) {
     o.encoderConfig = writeEncoderConfig(fields);
     Recorder rec(engine(), &lame(), nullProgress());
     std::vector<std::string> errors;
-    const auto r = rec.SpliteFileWithBookList({"Раз.", "Два."}, (dir.dir() / "f.wav").string(), o,
-                                              [&](const std::string& e) { errors.push_back(e); });
+    const auto r = rec.splitByContents({"Раз.", "Два."}, (dir.dir() / "f.wav").string(), o,
+                                       [&](const std::string& e) { errors.push_back(e); });
     EXPECT_EQ(namesIn(dir.dir()), (std::vector<std::string>{"f_001.wav", "f_002.wav"}));
     EXPECT_NE(r.LastEncodeResult, 0);
     // The encoder's own result and the file, for the inner part; the last part's is dropped.
@@ -167,8 +166,8 @@ TEST(Recording, AFailedConversionKeepsTheWavAndIsReported) {
     LameLibrary none;
     Recorder noLame(engine(), &none, nullProgress());
     o.encoderConfig = BuildEncoderConfig({});
-    noLame.SpliteFileWithBookList({"Раз.", "Два."}, (dir.dir() / "g.wav").string(), o,
-                                  [&](const std::string& e) { errors.push_back(e); });
+    noLame.splitByContents({"Раз.", "Два."}, (dir.dir() / "g.wav").string(), o,
+                           [&](const std::string& e) { errors.push_back(e); });
     EXPECT_EQ(errors, (std::vector<std::string>{"Невозможно загрузить libmp3lame.so.0"}));
     EXPECT_TRUE(fs::exists(dir.dir() / "g_001.wav"));
     EXPECT_TRUE(fs::exists(dir.dir() / "g_002.wav"));
@@ -183,14 +182,14 @@ TEST(Recording, EndStatusSaysHowItEnded) {
     o.partLimit = 1000;
     StatusLog log;
     Recorder rec(engine(), &lame(), log);
-    rec.SpliteFileWithBookList({"Раз."}, (dir.dir() / "e.wav").string(), o, {});
+    rec.splitByContents({"Раз."}, (dir.dir() / "e.wav").string(), o, {});
     EXPECT_EQ(rec.endStatus(false), "Запись файла " + (dir.dir() / "e_001.wav").string() + "... завершена.");
 
     StatusLog failLog;
     Recorder failing(engine(), &lame(), failLog);
     const std::string missing = (dir.dir() / "нет" / "f_001.wav").string();
     try {
-        failing.SpliteFileWithBookList({"Раз.", "Два."}, (dir.dir() / "нет" / "f.wav").string(), o, {});
+        failing.splitByContents({"Раз.", "Два."}, (dir.dir() / "нет" / "f.wav").string(), o, {});
         ADD_FAILURE() << "no error";
     } catch (const UserError& e) {
         EXPECT_EQ(std::string(e.what()).rfind("Не удалось создать файл " + missing + ": ", 0), 0u)

@@ -26,7 +26,7 @@ TEST(TextPrepOnAHugeLine, EveryCommandKeepsTheLine) {
     EXPECT_EQ(BuildContents(Lines{line}).size(), 1u);
     EXPECT_EQ(AbzacText(line), line);
     EXPECT_EQ(NoWrapText(line), line);
-    EXPECT_EQ(SeperateParagraphText(line, 500), line);
+    EXPECT_EQ(separateParagraphText(line, 500), line);
 
     const auto foreign = FindForeignWords(line);
     ASSERT_EQ(foreign.size(), 1u);

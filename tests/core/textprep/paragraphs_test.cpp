@@ -75,11 +75,11 @@ TEST(Paragraphs, PauseBeforeAnIndentedParagraph) {
     };
     for (const auto& c : cases) {
         Lines l = c.in;
-        SeperateParagraph(l, 500);
+        separateParagraphs(l, 500);
         EXPECT_EQ(l, c.out) << c.what;
     }
-    EXPECT_EQ(SeperateParagraphText("А.\r\n Б", 0), "А.\r\n<silence msec=\"0\"/>\r\n Б");
-    EXPECT_EQ(SeperateParagraphText("А.\n Б\n", 0), "А.\r\n<silence msec=\"0\"/>\r\n Б\r\n");
+    EXPECT_EQ(separateParagraphText("А.\r\n Б", 0), "А.\r\n<silence msec=\"0\"/>\r\n Б");
+    EXPECT_EQ(separateParagraphText("А.\n Б\n", 0), "А.\r\n<silence msec=\"0\"/>\r\n Б\r\n");
 }
 
 // A clean-up stopped on its way gives nothing back, whatever it had done by then;
@@ -100,7 +100,7 @@ TEST(Paragraphs, AStoppedCleanUpGivesNothing) {
     const std::pair<const char*, CleanUp> cleanUps[] = {
         {"paragraphs", [](std::string_view t, Progress& p) { return AbzacText(t, p); }},
         {"word breaks", [](std::string_view t, Progress& p) { return NoWrapText(t, p); }},
-        {"pauses", [](std::string_view t, Progress& p) { return SeperateParagraphText(t, 500, p); }},
+        {"pauses", [](std::string_view t, Progress& p) { return separateParagraphText(t, 500, p); }},
     };
     std::string text;
     for (int i = 0; i < 20000; ++i)

@@ -55,13 +55,13 @@ TEST(ViewAndSave, WholeFileAndMarkupCleanUp) {
     TempDir dir;
     ViewAndSave form;
     form.PreparedLines = {"-<phoneme_ph=\"a_b\"/> Он ушёл.", "текст -<x> и _", "конец"};
-    const auto names = form.SpliteCurrentWindow(dir.path("book.txt"), false);
+    const auto names = form.splitCurrentText(dir.path("book.txt"), false);
     ASSERT_EQ(names, std::vector<std::string>{dir.path("book_000.txt")});
     EXPECT_EQ(TempDir::read(names[0]), crlf({"- <phoneme ph=\"a b\"/> Он ушёл. <silence msec=\"100\"/>",
                                              "текст <x> и  ", "конец", "", P}));
     // A second save finds the pauses there and adds none twice; the unsplit save adds
     // its empty line and P again.
-    form.SpliteCurrentWindow(dir.path("book.txt"), false);
+    form.splitCurrentText(dir.path("book.txt"), false);
     EXPECT_EQ(form.PreparedLines.size(), 7u);
     EXPECT_EQ(form.PreparedLines[0], "- <phoneme ph=\"a b\"/> Он ушёл. <silence msec=\"100\"/>");
     EXPECT_EQ(partFileName("/d/book.txt", 1000), "/d/book_1000.txt");
@@ -76,8 +76,8 @@ TEST(ViewAndSave, PartsBySize) {
         std::filesystem::create_directory(dir.dir());
         ViewAndSave form;
         form.PreparedLines = lines;
-        form.SetSpliteSize(sizeKb);
-        return form.SpliteCurrentWindow(name, true);
+        form.setSplitSize(sizeKb);
+        return form.splitCurrentText(name, true);
     };
     // Shorter than the limit: one part with all lines, an empty line and P, no BOM.
     auto one = partsOf({"a", "b"}, 10);
@@ -120,13 +120,13 @@ TEST(ViewAndSave, FailedWriteNamesTheFileAndKeepsEarlierParts) {
     TempDir dir;
     ViewAndSave form;
     form.PreparedLines = Lines(30, std::string(1000, 'x'));
-    form.SetSpliteSize(10);
+    form.setSplitSize(10);
     const std::string sub = dir.path("out");
     std::filesystem::create_directory(sub);
     // The second part's name is taken by a folder: the first stays, the error names the second.
     std::filesystem::create_directory(sub + "/book_002.txt");
     try {
-        form.SpliteCurrentWindow(sub + "/book.txt", true);
+        form.splitCurrentText(sub + "/book.txt", true);
         FAIL();
     } catch (const UserError& e) {
         EXPECT_NE(std::string(e.what()).find("book_002.txt"), std::string::npos) << e.what();
@@ -135,7 +135,7 @@ TEST(ViewAndSave, FailedWriteNamesTheFileAndKeepsEarlierParts) {
     EXPECT_TRUE(form.partBuffer().empty());
 }
 
-TEST(PacketSpliteTXT, PartsAndWholeFilesOfEveryInput) {
+TEST(batchSplitText, PartsAndWholeFilesOfEveryInput) {
     TempDir dir;
     PLSIndex index;
     index.append(utf8ToCp1251("замок"), "z a m o k");
@@ -150,7 +150,7 @@ TEST(PacketSpliteTXT, PartsAndWholeFilesOfEveryInput) {
         void setRange(std::int64_t m) override { max = m; }
         void step() override { ++steps; }
     } counted;
-    PhonemeBatchResult r = PacketSpliteTXT(batch, index, form, counted);
+    PhonemeBatchResult r = batchSplitText(batch, index, form, counted);
     EXPECT_EQ(counted.max, 2);
     EXPECT_EQ(counted.steps, 2);
     const std::string out = dir.path("out") + "/";
@@ -163,7 +163,7 @@ TEST(PacketSpliteTXT, PartsAndWholeFilesOfEveryInput) {
     for (auto mode : {std::pair{false, false}}) {
         PhonemeBatch none{{a}, dir.path("none"), mode.first, 10, mode.second};
         try {
-            PacketSpliteTXT(none, index, form, nullProgress());
+            batchSplitText(none, index, form, nullProgress());
             FAIL();
         } catch (const UserError& e) {
             EXPECT_STREQ(e.what(), kNoSaveModeMessage);

@@ -1,4 +1,4 @@
-#include "dialogs/tframe1.h"
+#include "dialogs/lines_frame.h"
 
 #include "common/qt_text.h"
 #include "core/text/error.h"
@@ -24,20 +24,16 @@ QString documentFolder(const QString& documentFileName) {
     return QDir::homePath();
 }
 
-TFrame1::TFrame1(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("Frame1"));
+LinesFrame::LinesFrame(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("foreignWordsFrame"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    Memo1 = named(new QPlainTextEdit(this), "Memo1");
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    layout->addWidget(Memo1, 1);
+    textEdit = named(new QPlainTextEdit(this), "textEdit");
+    textEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    layout->addWidget(textEdit, 1);
     auto* buttons = new QHBoxLayout;
-    BitBtn1 = named(new QPushButton(QStringLiteral("Сохранить"), this), "BitBtn1");
-    BitBtn2 = named(new QPushButton(this), "BitBtn2");
-    BitBtn2->setEnabled(false);
-    BitBtn2->setVisible(false);
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    saveButton = named(new QPushButton(QStringLiteral("Сохранить"), this), "saveButton");
+    buttons->addWidget(saveButton);
     buttons->addStretch(1);
     layout->addLayout(buttons);
 
@@ -47,25 +43,25 @@ TFrame1::TFrame1(QWidget* parent) : QWidget(parent) {
     WordsSaveDialog->setFileMode(QFileDialog::AnyFile);
     WordsSaveDialog->setNameFilters(
         {QStringLiteral("Текстовые файлы (*.txt)"), QStringLiteral("Все файлы (*.*)")});
-    connect(BitBtn1, &QPushButton::clicked, this, &TFrame1::BitBtn1Click);
+    connect(saveButton, &QPushButton::clicked, this, &LinesFrame::saveButtonClick);
 }
 
-void TFrame1::setLines(const akc::Lines& lines) {
-    Memo1->setPlainText(qs(akc::joinLines(lines, "\n")));
+void LinesFrame::setLines(const akc::Lines& lines) {
+    textEdit->setPlainText(qs(akc::joinLines(lines, "\n")));
 }
 
-akc::Lines TFrame1::lines() const {
-    return akc::splitLines(utf8(Memo1->toPlainText()));
+akc::Lines LinesFrame::lines() const {
+    return akc::splitLines(utf8(textEdit->toPlainText()));
 }
 
-void TFrame1::BitBtn1Click() {
+void LinesFrame::saveButtonClick() {
     WordsSaveDialog->setDirectory(m_saveFolder.isEmpty() ? QDir::homePath() : m_saveFolder);
     if (WordsSaveDialog->exec() != QDialog::Accepted || WordsSaveDialog->selectedFiles().isEmpty())
         return;
     saveTo(WordsSaveDialog->selectedFiles().first());
 }
 
-bool TFrame1::saveTo(const QString& fileName) {
+bool LinesFrame::saveTo(const QString& fileName) {
     try {
         akc::writeLinesFile(toPath(fileName), lines(), false);
         return true;

@@ -1,4 +1,4 @@
-#include "dialogs/contents_form.h"
+#include "dialogs/contents_dialog.h"
 
 #include "common/qt_text.h"
 
@@ -12,7 +12,7 @@
 
 namespace akc::gui {
 
-TContentsForm::TContentsForm(QWidget* parent) : QDialog(parent) {
+ContentsDialog::ContentsDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("ContentsForm"));
     setWindowTitle(qs(akc::kContentsCaption));
     resize(520, 480);
@@ -39,19 +39,19 @@ TContentsForm::TContentsForm(QWidget* parent) : QDialog(parent) {
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    SaveBitBtn = named(new QPushButton(QStringLiteral("&Сохранить"), this), "SaveBitBtn");
-    CloseBitBtn = named(new QPushButton(QStringLiteral("Закрыть"), this), "CloseBitBtn");
-    buttons->addWidget(SaveBitBtn);
-    buttons->addWidget(CloseBitBtn);
+    saveButton = named(new QPushButton(QStringLiteral("&Сохранить"), this), "saveButton");
+    closeButton = named(new QPushButton(QStringLiteral("Закрыть"), this), "closeButton");
+    buttons->addWidget(saveButton);
+    buttons->addWidget(closeButton);
     layout->addLayout(buttons);
 
-    connect(SaveBitBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CloseBitBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(saveButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
     // Only a click of the user's own changes every entry.
-    connect(SelectAllCheckBox, &QCheckBox::clicked, this, &TContentsForm::setAllChecked);
+    connect(SelectAllCheckBox, &QCheckBox::clicked, this, &ContentsDialog::setAllChecked);
 }
 
-void TContentsForm::setEntries(const std::vector<akc::ContentsEntry>& entries) {
+void ContentsDialog::setEntries(const std::vector<akc::ContentsEntry>& entries) {
     m_entries = entries;
     ContentsCheckListBox->clear();
     for (const auto& e : entries) {
@@ -62,18 +62,18 @@ void TContentsForm::setEntries(const std::vector<akc::ContentsEntry>& entries) {
     SelectAllCheckBox->setChecked(true);
 }
 
-std::vector<akc::ContentsEntry> TContentsForm::entries() const {
+std::vector<akc::ContentsEntry> ContentsDialog::entries() const {
     std::vector<akc::ContentsEntry> out = m_entries;
     for (std::size_t i = 0; i < out.size(); ++i)
         out[i].checked = ContentsCheckListBox->item(int(i))->checkState() == Qt::Checked;
     return out;
 }
 
-int TContentsForm::pauseMs() const {
+int ContentsDialog::pauseMs() const {
     return PauseCheckBox->isChecked() ? PauseSpinEdit->value() : 0;
 }
 
-void TContentsForm::setAllChecked(bool checked) {
+void ContentsDialog::setAllChecked(bool checked) {
     for (int i = 0; i < ContentsCheckListBox->count(); ++i)
         ContentsCheckListBox->item(i)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
 }

@@ -13,18 +13,18 @@ class QPushButton;
 
 namespace akc::gui {
 
-class TAudioForm : public QDialog {
+class AudioBatchDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TAudioForm(QWidget* parent = nullptr);
+    explicit AudioBatchDialog(QWidget* parent = nullptr);
 
     QListWidget* FileListing = nullptr;
     QPushButton* FilesButton = nullptr;
     QLineEdit* AudioDirectoryEdit = nullptr;
     QComboBox* AudioFormatComboBox = nullptr;
     QComboBox* AudioSplitComboBox = nullptr;
-    QPushButton* OkBitBtn = nullptr;
-    QPushButton* CancelBitBtn = nullptr;
+    QPushButton* okButton = nullptr;
+    QPushButton* cancelButton = nullptr;
 
     // Filled on OK: the chosen entries (all when none is selected), folder joined with "/".
     QStringList SelectedFiles;
@@ -35,7 +35,7 @@ public:
     void setListing(const QString& folder, const QStringList& names);
 
     void FilesButtonClick();
-    void OkBitBtnClick();
+    void okButtonClick();
 
 protected:
     void showEvent(QShowEvent* e) override;

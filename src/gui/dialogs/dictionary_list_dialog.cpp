@@ -1,7 +1,8 @@
-#include "dialogs/tdual_list_dialog1.h"
+#include "dialogs/dictionary_list_dialog.h"
 
 #include "common/qt_text.h"
 #include "core/lexicons/dictionary_list.h"
+#include "core/settings/settings_keys.h"
 #include "core/text/error.h"
 
 #include <QDragEnterEvent>
@@ -126,29 +127,29 @@ void DictionaryListBox::dropEvent(QDropEvent* e) {
     emit dropped(sourceName(e->mimeData()), row);
 }
 
-// ---- TDualListDialog1 ----
+// ---- DictionaryListDialog ----
 
-TDualListDialog1::TDualListDialog1(QWidget* parent, SettingsFile* settings, QString listFolder)
+DictionaryListDialog::DictionaryListDialog(QWidget* parent, SettingsFile* settings, QString listFolder)
     : QDialog(parent), m_listFolder(std::move(listFolder)),
-      m_settings(QStringLiteral("TDualListDialog1"), settings) {
-    setObjectName(QStringLiteral("DualListDialog1"));
+      m_settings(qs(akc::settings_keys::DictionaryListForm), settings) {
+    setObjectName(QStringLiteral("dictionaryListDialog"));
     setWindowTitle(QStringLiteral("Словари IVONA TTS"));
     resize(820, 420);
     buildUi();
-    m_settings.addItems(ListBox2);
+    m_settings.addItems(activeListBox, qs(akc::settings_keys::ChooserActiveList));
     m_settings.restore();
 }
 
-void TDualListDialog1::buildUi() {
+void DictionaryListDialog::buildUi() {
     auto* top = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Словари:"), this), 0, 0);
     grid->addWidget(new QLabel(QStringLiteral("Активные словари:"), this), 0, 2);
     // Both lists are direct children: a drop finds its source list by name here.
-    ListBox1 = named(new DictionaryListBox(this), "ListBox1");
-    ListBox2 = named(new DictionaryListBox(this), "ListBox2");
-    grid->addWidget(ListBox1, 1, 0);
-    grid->addWidget(ListBox2, 1, 2);
+    folderListBox = named(new DictionaryListBox(this), "folderListBox");
+    activeListBox = named(new DictionaryListBox(this), "activeListBox");
+    grid->addWidget(folderListBox, 1, 0);
+    grid->addWidget(activeListBox, 1, 2);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(2, 1);
     buildButtons(grid);
@@ -167,40 +168,40 @@ void TDualListDialog1::buildUi() {
         bottom->addWidget(b);
     top->addLayout(bottom);
 
-    PopupMenu1 = named(new QMenu(this), "PopupMenu1");
-    PopupMenu1->addAction(QStringLiteral("Очистить список"), ListBox2, &QListWidget::clear)
+    listMenu = named(new QMenu(this), "listMenu");
+    listMenu->addAction(QStringLiteral("Очистить список"), activeListBox, &QListWidget::clear)
         ->setObjectName(QStringLiteral("ClearMenuItem"));
-    ListBox2->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ListBox2, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { PopupMenu1->popup(ListBox2->viewport()->mapToGlobal(p)); });
+    activeListBox->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(activeListBox, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { listMenu->popup(activeListBox->viewport()->mapToGlobal(p)); });
 
-    OpenDialog1 = makeListDialog("OpenDialog1", false);
-    SaveDialog1 = makeListDialog("SaveDialog1", true);
-    connect(ListBox2, &DictionaryListBox::dropped, this, &TDualListDialog1::dropOnActive);
-    connect(ListBox1, &DictionaryListBox::dropped, this,
+    openDialog = makeListDialog("openDialog", false);
+    saveDialog = makeListDialog("saveDialog", true);
+    connect(activeListBox, &DictionaryListBox::dropped, this, &DictionaryListDialog::dropOnActive);
+    connect(folderListBox, &DictionaryListBox::dropped, this,
             [this](const QString& source, int) { dropOnAvailable(source); });
-    connect(LoadButton, &QPushButton::clicked, this, &TDualListDialog1::LoadButtonClick);
-    connect(SaveButton, &QPushButton::clicked, this, &TDualListDialog1::SaveButtonClick);
+    connect(LoadButton, &QPushButton::clicked, this, &DictionaryListDialog::LoadButtonClick);
+    connect(SaveButton, &QPushButton::clicked, this, &DictionaryListDialog::SaveButtonClick);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TDualListDialog1::buildButtons(QGridLayout* grid) {
+void DictionaryListDialog::buildButtons(QGridLayout* grid) {
     auto* column = new QVBoxLayout;
-    ToRightBitBtn = named(new QPushButton(QStringLiteral("→"), this), "ToRightBitBtn");
-    ToLeftBitBtn = named(new QPushButton(QStringLiteral("←"), this), "ToLeftBitBtn");
-    ToRightBitBtn->setToolTip(QStringLiteral("Добавить в активные словари"));
-    ToLeftBitBtn->setToolTip(QStringLiteral("Убрать из активных словарей"));
+    toRightButton = named(new QPushButton(QStringLiteral("→"), this), "toRightButton");
+    toLeftButton = named(new QPushButton(QStringLiteral("←"), this), "toLeftButton");
+    toRightButton->setToolTip(QStringLiteral("Добавить в активные словари"));
+    toLeftButton->setToolTip(QStringLiteral("Убрать из активных словарей"));
     column->addStretch(1);
-    column->addWidget(ToRightBitBtn);
-    column->addWidget(ToLeftBitBtn);
+    column->addWidget(toRightButton);
+    column->addWidget(toLeftButton);
     column->addStretch(1);
     grid->addLayout(column, 1, 1);
-    connect(ToRightBitBtn, &QPushButton::clicked, this, &TDualListDialog1::ToRightBitBtnClick);
-    connect(ToLeftBitBtn, &QPushButton::clicked, this, &TDualListDialog1::ToLeftBitBtnClick);
+    connect(toRightButton, &QPushButton::clicked, this, &DictionaryListDialog::toRightButtonClick);
+    connect(toLeftButton, &QPushButton::clicked, this, &DictionaryListDialog::toLeftButtonClick);
 }
 
-QFileDialog* TDualListDialog1::makeListDialog(const char* name, bool save) {
+QFileDialog* DictionaryListDialog::makeListDialog(const char* name, bool save) {
     auto* d = named(new QFileDialog(this), name);
     d->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails |
                   (save ? QFileDialog::DontConfirmOverwrite : QFileDialog::Options{}));
@@ -210,74 +211,74 @@ QFileDialog* TDualListDialog1::makeListDialog(const char* name, bool save) {
     return d;
 }
 
-QStringList TDualListDialog1::activeList() const {
-    return itemsOf(ListBox2);
+QStringList DictionaryListDialog::activeList() const {
+    return itemsOf(activeListBox);
 }
 
-void TDualListDialog1::setActiveList(const QStringList& paths) {
-    ListBox2->clear();
-    ListBox2->addItems(paths);
+void DictionaryListDialog::setActiveList(const QStringList& paths) {
+    activeListBox->clear();
+    activeListBox->addItems(paths);
 }
 
-bool TDualListDialog1::chooseFrom(const QStringList& available) {
-    ListBox1->clear();
-    ListBox1->addItems(available);
+bool DictionaryListDialog::chooseFrom(const QStringList& available) {
+    folderListBox->clear();
+    folderListBox->addItems(available);
     return exec() == QDialog::Accepted;
 }
 
-void TDualListDialog1::ToRightBitBtnClick() {
-    for (const QString& path : selectedOf(ListBox1))
-        if (!holds(ListBox2, path))
-            ListBox2->addItem(path);
-    ListBox1->clearSelection();
+void DictionaryListDialog::toRightButtonClick() {
+    for (const QString& path : selectedOf(folderListBox))
+        if (!holds(activeListBox, path))
+            activeListBox->addItem(path);
+    folderListBox->clearSelection();
 }
 
-void TDualListDialog1::ToLeftBitBtnClick() {
-    for (const QString& path : selectedOf(ListBox2))
-        if (!holds(ListBox1, path))
-            ListBox1->addItem(path);
-    for (int i = ListBox2->count() - 1; i >= 0; --i)
-        if (ListBox2->item(i)->isSelected())
-            delete ListBox2->takeItem(i);
-    ListBox2->clearSelection();
+void DictionaryListDialog::toLeftButtonClick() {
+    for (const QString& path : selectedOf(activeListBox))
+        if (!holds(folderListBox, path))
+            folderListBox->addItem(path);
+    for (int i = activeListBox->count() - 1; i >= 0; --i)
+        if (activeListBox->item(i)->isSelected())
+            delete activeListBox->takeItem(i);
+    activeListBox->clearSelection();
 }
 
-void TDualListDialog1::dropOnActive(const QString& source, int row) {
-    if (source == ListBox1->objectName()) {
-        ToRightBitBtnClick();
+void DictionaryListDialog::dropOnActive(const QString& source, int row) {
+    if (source == folderListBox->objectName()) {
+        toRightButtonClick();
         return;
     }
-    const int current = ListBox2->currentRow();
+    const int current = activeListBox->currentRow();
     if (current < 0)
         return;
-    QListWidgetItem* item = ListBox2->takeItem(current);
-    ListBox2->insertItem(std::min(row, ListBox2->count()), item);
-    ListBox2->setCurrentItem(item);
+    QListWidgetItem* item = activeListBox->takeItem(current);
+    activeListBox->insertItem(std::min(row, activeListBox->count()), item);
+    activeListBox->setCurrentItem(item);
 }
 
-void TDualListDialog1::dropOnAvailable(const QString& source) {
-    if (source != ListBox2->objectName())
+void DictionaryListDialog::dropOnAvailable(const QString& source) {
+    if (source != activeListBox->objectName())
         return;
-    const int current = ListBox2->currentRow();
+    const int current = activeListBox->currentRow();
     if (current < 0)
         return;
-    ListBox1->addItem(ListBox2->item(current)->text());
-    delete ListBox2->takeItem(current);
+    folderListBox->addItem(activeListBox->item(current)->text());
+    delete activeListBox->takeItem(current);
 }
 
-void TDualListDialog1::LoadButtonClick() {
-    OpenDialog1->setDirectory(m_listFolder);
-    if (OpenDialog1->exec() == QDialog::Accepted && !OpenDialog1->selectedFiles().isEmpty())
-        loadList(OpenDialog1->selectedFiles().first());
+void DictionaryListDialog::LoadButtonClick() {
+    openDialog->setDirectory(m_listFolder);
+    if (openDialog->exec() == QDialog::Accepted && !openDialog->selectedFiles().isEmpty())
+        loadList(openDialog->selectedFiles().first());
 }
 
-void TDualListDialog1::SaveButtonClick() {
-    SaveDialog1->setDirectory(m_listFolder);
-    if (SaveDialog1->exec() == QDialog::Accepted && !SaveDialog1->selectedFiles().isEmpty())
-        saveList(SaveDialog1->selectedFiles().first());
+void DictionaryListDialog::SaveButtonClick() {
+    saveDialog->setDirectory(m_listFolder);
+    if (saveDialog->exec() == QDialog::Accepted && !saveDialog->selectedFiles().isEmpty())
+        saveList(saveDialog->selectedFiles().first());
 }
 
-bool TDualListDialog1::loadList(const QString& fileName) {
+bool DictionaryListDialog::loadList(const QString& fileName) {
     try {
         const akc::Lines paths = akc::readDictionaryList(toPath(fileName));
         QStringList list;
@@ -291,7 +292,7 @@ bool TDualListDialog1::loadList(const QString& fileName) {
     }
 }
 
-bool TDualListDialog1::saveList(const QString& fileName) {
+bool DictionaryListDialog::saveList(const QString& fileName) {
     akc::Lines paths;
     for (const QString& p : activeList())
         paths.push_back(utf8(p));

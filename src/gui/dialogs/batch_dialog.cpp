@@ -1,4 +1,4 @@
-#include "dialogs/tbatch_form.h"
+#include "dialogs/batch_dialog.h"
 
 #include "common/qt_text.h"
 
@@ -19,21 +19,21 @@
 
 namespace akc::gui {
 
-TBatchForm::TBatchForm(QWidget* parent) : QDialog(parent) {
+BatchDialog::BatchDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("BatchForm"));
     setWindowTitle(QStringLiteral("Пакетная обработка файлов"));
     resize(560, 460);
     buildUi();
 }
 
-void TBatchForm::buildUi() {
+void BatchDialog::buildUi() {
     auto* top = new QVBoxLayout(this);
     auto* folderRow = new QHBoxLayout;
     folderRow->addWidget(new QLabel(QStringLiteral("Сохранять в папке"), this));
-    DirectoryEdit1 = named(new QLineEdit(this), "DirectoryEdit1");
+    directoryEdit = named(new QLineEdit(this), "directoryEdit");
     DirectoryButton = named(new QToolButton(this), "DirectoryButton");
     DirectoryButton->setText(QStringLiteral("..."));
-    folderRow->addWidget(DirectoryEdit1, 1);
+    folderRow->addWidget(directoryEdit, 1);
     folderRow->addWidget(DirectoryButton);
     top->addLayout(folderRow);
 
@@ -57,64 +57,63 @@ void TBatchForm::buildUi() {
     splitRow->addWidget(m_sizeLabel);
     splitRow->addStretch(1);
     top->addLayout(splitRow);
-    SaveFilesWithoutSpliteCheckBox =
-        named(new QCheckBox(QStringLiteral("Сохранять файлы без разбиения"), this),
-              "SaveFilesWithoutSpliteCheckBox");
-    SaveFilesWithoutSpliteCheckBox->setChecked(true);
-    top->addWidget(SaveFilesWithoutSpliteCheckBox);
+    saveWholeFileCheckBox =
+        named(new QCheckBox(QStringLiteral("Сохранять файлы без разбиения"), this), "saveWholeFileCheckBox");
+    saveWholeFileCheckBox->setChecked(true);
+    top->addWidget(saveWholeFileCheckBox);
 
     auto* buttons = new QHBoxLayout;
-    OkBitBtn = named(new QPushButton(QStringLiteral("OK"), this), "OkBitBtn");
-    CancelBitBtn = named(new QPushButton(QStringLiteral("Отмена"), this), "CancelBitBtn");
-    OkBitBtn->setDefault(true);
+    okButton = named(new QPushButton(QStringLiteral("OK"), this), "okButton");
+    cancelButton = named(new QPushButton(QStringLiteral("Отмена"), this), "cancelButton");
+    okButton->setDefault(true);
     buttons->addStretch(1);
-    buttons->addWidget(OkBitBtn);
-    buttons->addWidget(CancelBitBtn);
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
     top->addLayout(buttons);
 
-    OpenDialog1 = named(new QFileDialog(this), "OpenDialog1");
-    OpenDialog1->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
-    OpenDialog1->setWindowTitle(QStringLiteral("Выберите один или несколько файлов"));
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialog1->setFileMode(QFileDialog::ExistingFiles);
-    OpenDialog1->setNameFilters({QStringLiteral("Файлы txt (*.txt)"),
-                                 QStringLiteral("Поддерживаемые форматы (*.txt *.fb2 *.epub)"),
-                                 QStringLiteral("Все файлы (*.*)")});
+    openDialog = named(new QFileDialog(this), "openDialog");
+    openDialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
+    openDialog->setWindowTitle(QStringLiteral("Выберите один или несколько файлов"));
+    openDialog->setAcceptMode(QFileDialog::AcceptOpen);
+    openDialog->setFileMode(QFileDialog::ExistingFiles);
+    openDialog->setNameFilters({QStringLiteral("Файлы txt (*.txt)"),
+                                QStringLiteral("Поддерживаемые форматы (*.txt *.fb2 *.epub)"),
+                                QStringLiteral("Все файлы (*.*)")});
 
-    connect(DirectoryButton, &QToolButton::clicked, this, &TBatchForm::chooseOutputFolder);
-    connect(FilesButton, &QPushButton::clicked, this, &TBatchForm::FilesButtonClick);
-    connect(OkBitBtn, &QPushButton::clicked, this, &TBatchForm::OkBitBtnClick);
-    connect(CancelBitBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(DirectoryButton, &QToolButton::clicked, this, &BatchDialog::chooseOutputFolder);
+    connect(FilesButton, &QPushButton::clicked, this, &BatchDialog::FilesButtonClick);
+    connect(okButton, &QPushButton::clicked, this, &BatchDialog::okButtonClick);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TBatchForm::setSizeControlsVisible(bool visible) {
+void BatchDialog::setSizeControlsVisible(bool visible) {
     for (QWidget* w : {static_cast<QWidget*>(SplitCheckBox), static_cast<QWidget*>(SizeSpinEdit), m_sizeLabel,
-                       static_cast<QWidget*>(SaveFilesWithoutSpliteCheckBox)})
+                       static_cast<QWidget*>(saveWholeFileCheckBox)})
         w->setVisible(visible);
 }
 
-void TBatchForm::showEvent(QShowEvent* e) {
+void BatchDialog::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    DirectoryEdit1->setText(SavedBatchDirectory);
+    directoryEdit->setText(SavedBatchDirectory);
 }
 
-void TBatchForm::chooseOutputFolder() {
+void BatchDialog::chooseOutputFolder() {
     const QString folder = QFileDialog::getExistingDirectory(
         this, QStringLiteral("Сохранять в папке"),
-        DirectoryEdit1->text().isEmpty() ? QDir::homePath() : DirectoryEdit1->text(),
+        directoryEdit->text().isEmpty() ? QDir::homePath() : directoryEdit->text(),
         QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
     if (!folder.isEmpty())
-        DirectoryEdit1->setText(QDir::toNativeSeparators(folder));
+        directoryEdit->setText(QDir::toNativeSeparators(folder));
 }
 
-void TBatchForm::FilesButtonClick() {
+void BatchDialog::FilesButtonClick() {
     if (!m_folder.isEmpty())
-        OpenDialog1->setDirectory(m_folder);
-    if (OpenDialog1->exec() == QDialog::Accepted)
-        filesChosen(OpenDialog1->selectedFiles());
+        openDialog->setDirectory(m_folder);
+    if (openDialog->exec() == QDialog::Accepted)
+        filesChosen(openDialog->selectedFiles());
 }
 
-void TBatchForm::filesChosen(const QStringList& files) {
+void BatchDialog::filesChosen(const QStringList& files) {
     if (files.isEmpty())
         return;
     const QFileInfo first(files.first());
@@ -139,7 +138,7 @@ void TBatchForm::filesChosen(const QStringList& files) {
     FileListing->addItems(names);
 }
 
-void TBatchForm::OkBitBtnClick() {
+void BatchDialog::okButtonClick() {
     BatchFiles.clear();
     const bool anySelected = !FileListing->selectedItems().isEmpty();
     const QDir dir(m_folder);
@@ -148,7 +147,7 @@ void TBatchForm::OkBitBtnClick() {
         if (!anySelected || item->isSelected())
             BatchFiles << dir.filePath(item->text());
     }
-    SavedBatchDirectory = DirectoryEdit1->text();
+    SavedBatchDirectory = directoryEdit->text();
     accept();
 }
 

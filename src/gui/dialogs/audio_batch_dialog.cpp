@@ -1,4 +1,4 @@
-#include "dialogs/taudio_form.h"
+#include "dialogs/audio_batch_dialog.h"
 
 #include "common/document_filters.h"
 #include "common/qt_text.h"
@@ -18,8 +18,8 @@
 
 namespace akc::gui {
 
-TAudioForm::TAudioForm(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("TAudioForm"));
+AudioBatchDialog::AudioBatchDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("AudioBatchDialog"));
     setWindowTitle(QStringLiteral("Запись аудиофайлов"));
     auto* top = new QVBoxLayout(this);
     FileListing = named(new QListWidget(this), "FileListing");
@@ -38,34 +38,34 @@ TAudioForm::TAudioForm(QWidget* parent) : QDialog(parent) {
     AudioSplitComboBox = makeAudioSplitList(this);
     row->addWidget(AudioSplitComboBox);
     row->addStretch(1);
-    OkBitBtn = named(new QPushButton(QStringLiteral("OK"), this), "OkBitBtn");
-    OkBitBtn->setDefault(true);
-    CancelBitBtn = named(new QPushButton(QStringLiteral("Отмена"), this), "CancelBitBtn");
-    row->addWidget(OkBitBtn);
-    row->addWidget(CancelBitBtn);
+    okButton = named(new QPushButton(QStringLiteral("OK"), this), "okButton");
+    okButton->setDefault(true);
+    cancelButton = named(new QPushButton(QStringLiteral("Отмена"), this), "cancelButton");
+    row->addWidget(okButton);
+    row->addWidget(cancelButton);
     top->addLayout(row);
-    connect(FilesButton, &QPushButton::clicked, this, &TAudioForm::FilesButtonClick);
-    connect(OkBitBtn, &QPushButton::clicked, this, &TAudioForm::OkBitBtnClick);
-    connect(CancelBitBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(FilesButton, &QPushButton::clicked, this, &AudioBatchDialog::FilesButtonClick);
+    connect(okButton, &QPushButton::clicked, this, &AudioBatchDialog::okButtonClick);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     resize(460, 380);
 }
 
-void TAudioForm::setListing(const QString& folder, const QStringList& names) {
+void AudioBatchDialog::setListing(const QString& folder, const QStringList& names) {
     m_folder = folder;
     FileListing->clear();
     FileListing->addItems(names);
 }
 
-void TAudioForm::FilesButtonClick() {
+void AudioBatchDialog::FilesButtonClick() {
     // The books the program opens, as "Открыть" offers them.
-    QFileDialog OpenDialog1(this, QStringLiteral("Выберите один или несколько файлов"), m_folder);
-    OpenDialog1.setNameFilters(documentNameFilters());
-    OpenDialog1.setObjectName(QStringLiteral("OpenDialog1"));
-    OpenDialog1.setFileMode(QFileDialog::ExistingFiles);
-    OpenDialog1.setOption(QFileDialog::DontUseNativeDialog);
-    if (OpenDialog1.exec() != QDialog::Accepted || OpenDialog1.selectedFiles().isEmpty())
+    QFileDialog openDialog(this, QStringLiteral("Выберите один или несколько файлов"), m_folder);
+    openDialog.setNameFilters(documentNameFilters());
+    openDialog.setObjectName(QStringLiteral("openDialog"));
+    openDialog.setFileMode(QFileDialog::ExistingFiles);
+    openDialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (openDialog.exec() != QDialog::Accepted || openDialog.selectedFiles().isEmpty())
         return;
-    const QStringList chosen = OpenDialog1.selectedFiles();
+    const QStringList chosen = openDialog.selectedFiles();
     const QString folder = QFileInfo(chosen.first()).absolutePath();
     QStringList names;
     for (const QString& f : chosen)
@@ -78,7 +78,7 @@ void TAudioForm::FilesButtonClick() {
     setListing(folder, names);
 }
 
-void TAudioForm::OkBitBtnClick() {
+void AudioBatchDialog::okButtonClick() {
     SelectedFiles.clear();
     const bool any = !FileListing->selectedItems().isEmpty();
     for (int i = 0; i < FileListing->count(); ++i) {
@@ -90,12 +90,12 @@ void TAudioForm::OkBitBtnClick() {
     accept();
 }
 
-void TAudioForm::showEvent(QShowEvent* e) {
+void AudioBatchDialog::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     FormShow();
 }
 
-void TAudioForm::FormShow() {
+void AudioBatchDialog::FormShow() {
     AudioDirectoryEdit->setText(SavedAudioDirectory);
 }
 

@@ -29,16 +29,16 @@ class QTabWidget;
 namespace akc::gui {
 
 class FormSettings;
-class TAboutBox;
-class TForm2;
-class TForm4;
+class AboutBox;
+class SettingsDialog;
+class PatternDialog;
 class WindowServices;
 
-class TForm1 : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // ---- the subsystems ----
     WindowServices& services() { return *m_services; }
@@ -52,10 +52,10 @@ public:
     TextprepController* textprep() const { return m_textprep; }
 
     // ---- the dialogs created after this window (nullptr until then) ----
-    TForm2* Form2 = nullptr;
-    TForm4* Form4 = nullptr;
-    TAboutBox* AboutBox = nullptr;
-    void setDialogs(TForm2* form2, TForm4* form4, TAboutBox* about);
+    SettingsDialog* settingsDialog = nullptr;
+    PatternDialog* patternDialog = nullptr;
+    AboutBox* aboutBox = nullptr;
+    void setDialogs(SettingsDialog* settings, PatternDialog* pattern, AboutBox* about);
     void OptionsMenuItemClick();
     void PatternMenuItemClick();
     void AboutMenuItemClick();
@@ -68,11 +68,11 @@ public:
     bool FormCloseQuery(bool askFirst = true);
     void FormDestroy();
     void CloseMenuItemClick();
-    void PageControl1Changing(int leavingIndex);
-    void FileTabSheetShow();
-    void OmografTabSheetShow();
+    void pageControlChanging(int leavingIndex);
+    void textPageShow();
+    void homographsPageShow();
     // A page a controller added (the foreign words): the text view is hidden.
-    void OtherTabSheetShow();
+    void otherPageShow();
     bool FirstActivation = true;
 
     // ---- forwarders ----
@@ -80,15 +80,15 @@ public:
     void OpenFileMenuItemClick() { m_document->OpenFileMenuItemClick(); }
     void SaveFileMenuItemClick() { m_document->SaveFileMenuItemClick(); }
     void SaveAsFileMenuItemClick() { m_document->SaveAsFileMenuItemClick(); }
-    void MRUManager1Click(const QString& name) { m_document->MRUManager1Click(name); }
+    void recentFileClick(const QString& name) { m_document->recentFileClick(name); }
     int FindInMemo(const QString& text, QPlainTextEdit* memo, bool forward, int startPos) {
         return m_find->FindInMemo(text, memo, forward, startPos);
     }
-    void SearchFind1Execute() { m_find->SearchFind1Execute(); }
+    void SearchFindActionExecute() { m_find->SearchFindActionExecute(); }
     void ReplaceMenuItemClick() { m_find->ReplaceMenuItemClick(); }
     void LoadHomographsList(const QString& fileName) { m_homographs->LoadHomographsList(fileName); }
     void AllHomographSearchMenuItemClick() { m_homographs->AllHomographSearchMenuItemClick(); }
-    void HomographSearchType2MenuItemClick() { m_homographs->HomographSearchType2MenuItemClick(); }
+    void TwoPassHomographSearchMenuItemClick() { m_homographs->TwoPassHomographSearchMenuItemClick(); }
     void HomographSearchMenuItemClick() { m_homographs->HomographSearchMenuItemClick(); }
     void ActionReplaceExecute() { m_homographs->ActionReplaceExecute(); }
     bool HomographSave(const QString& fileName) { return m_homographs->HomographSave(fileName); }
@@ -138,10 +138,10 @@ private:
     RecordingController* m_recording = nullptr;
     TextprepController* m_textprep = nullptr;
 
-    QWidget* Panel2 = nullptr;         // the top strip
+    QWidget* topStrip = nullptr;       // the top strip
     QHBoxLayout* m_stripRow = nullptr; // its first row: the homograph navigator and search box go first
-    QProgressBar* ProgressBar1 = nullptr;
-    QTabWidget* PageControl1 = nullptr;
+    QProgressBar* progressBar = nullptr;
+    QTabWidget* pageControl = nullptr;
     QLabel* StatusText = nullptr;
     QHBoxLayout* m_readingRow = nullptr; // the second row: reading aloud and recording
     int m_pageIndex = 0;

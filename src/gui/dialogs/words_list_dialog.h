@@ -1,5 +1,5 @@
 #pragma once
-// TWordsListForm: the words or rows a clean-up found, each with a check mark, the
+// WordsListDialog: the words or rows a clean-up found, each with a check mark, the
 // choice to confirm each change on the prompt bar, and the button that starts it.
 // The command sets the caption and the button's text.
 #include <QDialog>
@@ -14,10 +14,10 @@ class QPushButton;
 
 namespace akc::gui {
 
-class TWordsListForm : public QDialog {
+class WordsListDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TWordsListForm(QWidget* parent = nullptr);
+    explicit WordsListDialog(QWidget* parent = nullptr);
 
     // Caption, YesButton's caption, the entries unchecked and the status line.
     void setup(const QString& caption, const QString& yesCaption, const QStringList& entries);
@@ -30,7 +30,7 @@ public:
     QCheckBox* ConfirmationCheckBox = nullptr;
     QPushButton* YesButton = nullptr;
     QPushButton* CloseButton = nullptr;
-    QLabel* StatusBar1 = nullptr;
+    QLabel* statusLabel = nullptr;
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -13,15 +13,15 @@ class QPushButton;
 
 namespace akc::gui {
 
-class TForm4 : public QDialog {
+class PatternDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm4(QWidget* parent = nullptr, SettingsFile* settings = nullptr);
-    ~TForm4() override;
+    explicit PatternDialog(QWidget* parent = nullptr, SettingsFile* settings = nullptr);
+    ~PatternDialog() override;
 
     QString patternTemplate() const;
     void setPatternTemplate(const QString& text);
-    // The template is kept by the options' owner from now on (see TForm2::stopPersisting).
+    // The template is kept by the options' owner from now on (see SettingsDialog::stopPersisting).
     void stopPersisting();
 
     // The menu command: shows the dialog modally; unless it was cancelled and when

@@ -1,4 +1,4 @@
-#include "dialogs/tform2.h"
+#include "dialogs/settings_dialog.h"
 
 #include "common/qt_text.h"
 #include "core/settings/settings_keys.h"
@@ -39,30 +39,30 @@ constexpr int Bitrate128Index = 11;
 
 } // namespace
 
-TForm2::TForm2(const AppearanceTargets& targets, QWidget* parent, SettingsFile* settings,
-               QString programFolder)
+SettingsDialog::SettingsDialog(const AppearanceTargets& targets, QWidget* parent, SettingsFile* settings,
+                               QString programFolder)
     : QDialog(parent), m_targets(targets), m_grid(targets.grid), m_textView(targets.textView),
       m_programFolder(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder),
       m_settings(QString::fromUtf8(keys::SettingsForm.data(), keys::SettingsForm.size()), settings) {
-    setObjectName(QStringLiteral("TForm2"));
+    setObjectName(QStringLiteral("SettingsDialog"));
     setWindowTitle(QStringLiteral("Настройки"));
     buildUi();
     FormCreate();
     registerSettings();
     m_settings.restore();
-    TkBarVBRQualityChange(TkBarVBRQuality->value());
+    vbrQualitySliderChange(vbrQualitySlider->value());
 }
 
-TForm2::~TForm2() = default;
+SettingsDialog::~SettingsDialog() = default;
 
-QFont TForm2::defaultTextFont() {
+QFont SettingsDialog::defaultTextFont() {
     QFont font = QApplication::font();
     if (QFontDatabase::families().contains(QStringLiteral("PT Sans")))
         font.setFamily(QStringLiteral("PT Sans"));
     return font;
 }
 
-QList<int> TForm2::fontSizesFor(const QFont& font) {
+QList<int> SettingsDialog::fontSizesFor(const QFont& font) {
     const QString family = font.family();
     if (!QFontDatabase::families().contains(family) || QFontDatabase::isSmoothlyScalable(family) ||
         QFontDatabase::isScalable(family))
@@ -71,7 +71,7 @@ QList<int> TForm2::fontSizesFor(const QFont& font) {
     return sizes.isEmpty() ? QFontDatabase::standardSizes() : sizes;
 }
 
-void TForm2::FormCreate() {
+void SettingsDialog::FormCreate() {
     if (m_targets.mainWindow) {
         QFont f = m_targets.mainWindow->font();
         f.setFamily(QApplication::font().family());
@@ -87,10 +87,10 @@ void TForm2::FormCreate() {
         FontSizeComboBox->addItem(QString::number(size));
     FontSizeComboBox->setCurrentIndex(-1);
     fillDictionaryFiles();
-    m_designColor = ColorButton1->buttonColor();
+    m_designColor = backgroundColorButton->buttonColor();
 }
 
-void TForm2::setAppearanceTargets(const AppearanceTargets& targets) {
+void SettingsDialog::setAppearanceTargets(const AppearanceTargets& targets) {
     m_targets = targets;
     m_grid = targets.grid;
     m_textView = targets.textView;
@@ -101,7 +101,7 @@ void TForm2::setAppearanceTargets(const AppearanceTargets& targets) {
     }
 }
 
-void TForm2::registerSettings() {
+void SettingsDialog::registerSettings() {
     m_settings.addValue([this](const akc::SettingsStore& store) { load(akc::readProgramOptions(store)); },
                         [this](akc::SettingsStore& store) {
                             // The pattern's entry is the search-pattern dialog's to write.
@@ -111,19 +111,19 @@ void TForm2::registerSettings() {
                         });
 }
 
-void TForm2::stopPersisting() {
+void SettingsDialog::stopPersisting() {
     m_settings.detach();
 }
 
-void TForm2::load(const akc::ProgramOptions& o) {
+void SettingsDialog::load(const akc::ProgramOptions& o) {
     m_loaded = o;
-    LabeledEdit1->setText(qs(o.dictionaryFile));
-    SpinEdit1->setValue(o.contextWords);
+    dictionaryFileEdit->setText(qs(o.dictionaryFile));
+    contextWordsSpinEdit->setValue(o.contextWords);
     PLSDirectoryEdit->setText(qs(o.plsFolder));
-    List2.clear();
+    activeDictionaryList.clear();
     for (const auto& path : o.activeDictionaryList)
-        List2 << qs(path);
-    ColorButton1->setButtonColor(QColor::fromRgb(QRgb(o.backgroundColor)));
+        activeDictionaryList << qs(path);
+    backgroundColorButton->setButtonColor(QColor::fromRgb(QRgb(o.backgroundColor)));
     FontSizeComboBox->setCurrentIndex(o.fontSizeIndex < FontSizeComboBox->count() ? o.fontSizeIndex : -1);
     m_fontSizeTag = o.fontSize;
     // The stored size is the one in force until the user picks another; OK must
@@ -134,34 +134,34 @@ void TForm2::load(const akc::ProgramOptions& o) {
     AutoSaveOmoCheckBox->setChecked(o.autoSaveOmo);
     const akc::RecordingSettings& r = o.recording;
     CBStreamFormattype->setCurrentIndex(r.streamFormat);
-    SpliteWaveCheckBox->setChecked(r.split != akc::AudioSplit::None);
+    splitWaveCheckBox->setChecked(r.split != akc::AudioSplit::None);
     ChaptersCheckBox->setChecked(r.split == akc::AudioSplit::ByChapters);
     WavDurationSpinEdit->setValue(r.minutes);
     AudioFormatComboBox->setCurrentIndex(int(r.format));
     M4bBitrateSpinEdit->setValue(r.m4bKbps);
     RecordingJobsSpinEdit->setValue(r.jobs);
-    CheckBoxMP3->setChecked(r.useMp3);
+    mp3CheckBox->setChecked(r.useMp3);
     CheckBoxSaveWAV->setChecked(r.keepWav);
     CBoxSampleRate->setCurrentIndex(r.mp3.sampleRateIndex);
     CBoxChannels->setCurrentIndex(r.mp3.channelsIndex);
     CBoxMode->setCurrentIndex(r.mp3.modeIndex);
     CBoxBitrate->setCurrentIndex(r.mp3.bitrateIndex);
     CBoxBitrateMax->setCurrentIndex(r.mp3.bitrateMaxIndex);
-    TkBarVBRQuality->setValue(r.mp3.vbrQuality);
+    vbrQualitySlider->setValue(r.mp3.vbrQuality);
     CBoxQuality->setCurrentIndex(r.mp3.qualityIndex);
     TTSReadBufferSpinEdit->setValue(o.readBufferKb);
     TTSPauseSpinEdit->setValue(o.paragraphPauseMs);
 }
 
-akc::ProgramOptions TForm2::values() const {
+akc::ProgramOptions SettingsDialog::values() const {
     akc::ProgramOptions o = m_loaded;
-    o.dictionaryFile = utf8(LabeledEdit1->text());
-    o.contextWords = SpinEdit1->value();
+    o.dictionaryFile = utf8(dictionaryFileEdit->text());
+    o.contextWords = contextWordsSpinEdit->value();
     o.plsFolder = utf8(PLSDirectoryEdit->text());
     o.activeDictionaryList.clear();
-    for (const QString& path : List2)
+    for (const QString& path : activeDictionaryList)
         o.activeDictionaryList.push_back(utf8(path));
-    o.backgroundColor = ColorButton1->buttonColor().rgb() & 0xFFFFFFu;
+    o.backgroundColor = backgroundColorButton->buttonColor().rgb() & 0xFFFFFFu;
     o.fontSizeIndex = FontSizeComboBox->currentIndex();
     o.fontSize = m_fontSizeTag;
     o.openFilesInProgramFolder = OpenFileCheckBox->isChecked();
@@ -169,14 +169,14 @@ akc::ProgramOptions TForm2::values() const {
     o.autoSaveOmo = AutoSaveOmoCheckBox->isChecked();
     akc::RecordingSettings& r = o.recording;
     r.streamFormat = CBStreamFormattype->currentIndex();
-    r.split = !SpliteWaveCheckBox->isChecked() ? akc::AudioSplit::None
-              : ChaptersCheckBox->isChecked()  ? akc::AudioSplit::ByChapters
-                                               : akc::AudioSplit::ByMinutes;
+    r.split = !splitWaveCheckBox->isChecked() ? akc::AudioSplit::None
+              : ChaptersCheckBox->isChecked() ? akc::AudioSplit::ByChapters
+                                              : akc::AudioSplit::ByMinutes;
     r.minutes = WavDurationSpinEdit->value();
     r.format = akc::AudioFileFormat(std::max(0, AudioFormatComboBox->currentIndex()));
     r.m4bKbps = M4bBitrateSpinEdit->value();
     r.jobs = RecordingJobsSpinEdit->value();
-    r.useMp3 = CheckBoxMP3->isChecked();
+    r.useMp3 = mp3CheckBox->isChecked();
     r.keepWav = CheckBoxSaveWAV->isChecked();
     r.mp3 = mp3Settings();
     o.readBufferKb = TTSReadBufferSpinEdit->value();
@@ -184,44 +184,45 @@ akc::ProgramOptions TForm2::values() const {
     return o;
 }
 
-void TForm2::fillDictionaryFiles() {
-    const QString current = FileListBox1->currentItem() ? FileListBox1->currentItem()->text() : QString();
-    QSignalBlocker block(FileListBox1);
-    FileListBox1->clear();
+void SettingsDialog::fillDictionaryFiles() {
+    const QString current =
+        dictionaryFileList->currentItem() ? dictionaryFileList->currentItem()->text() : QString();
+    QSignalBlocker block(dictionaryFileList);
+    dictionaryFileList->clear();
     QDir dir(m_programFolder);
     const auto names = dir.entryList({QStringLiteral("*.hmg")}, QDir::Files | QDir::Readable, QDir::Name);
-    FileListBox1->addItems(names);
-    const auto found = FileListBox1->findItems(current, Qt::MatchExactly);
+    dictionaryFileList->addItems(names);
+    const auto found = dictionaryFileList->findItems(current, Qt::MatchExactly);
     if (!found.isEmpty())
-        FileListBox1->setCurrentItem(found.first());
+        dictionaryFileList->setCurrentItem(found.first());
 }
 
-void TForm2::showEvent(QShowEvent* event) {
+void SettingsDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     FormShow();
 }
 
-void TForm2::FormShow() {
-    m_shownList2 = List2;
+void SettingsDialog::FormShow() {
+    m_shownActiveList = activeDictionaryList;
     m_shownFolder = PLSDirectoryEdit->text();
     // Without a folder yet the title asks for one.
     m_folderDialogTitle = m_shownFolder.isEmpty() ? QStringLiteral("Укажите папку со словарями")
                                                   : QStringLiteral("Словари PLS: ") + m_shownFolder;
     fillDictionaryFiles();
-    TkBarVBRQualityChange(TkBarVBRQuality->value());
+    vbrQualitySliderChange(vbrQualitySlider->value());
 }
 
-void TForm2::FontSizeComboBoxCloseUp(int index) {
+void SettingsDialog::FontSizeComboBoxCloseUp(int index) {
     bool ok = false;
     const int size = index >= 0 ? FontSizeComboBox->itemText(index).trimmed().toInt(&ok) : 0;
     m_pendingFontSize = ok && size > 0 ? size : 0;
 }
 
-void TForm2::OkBitBtnClick() {
+void SettingsDialog::okButtonClick() {
     m_fontSizeTag = m_pendingFontSize;
-    emit contextWordsAccepted(SpinEdit1->value());
+    emit contextWordsAccepted(contextWordsSpinEdit->value());
     if (m_grid) {
-        setBackgroundColor(m_grid, ColorButton1->buttonColor());
+        setBackgroundColor(m_grid, backgroundColorButton->buttonColor());
         if (m_pendingFontSize > 0) {
             QFont f = m_grid->font();
             f.setPointSize(m_pendingFontSize);
@@ -236,8 +237,8 @@ void TForm2::OkBitBtnClick() {
     }
     m_fontReset = false;
     if (m_chooser)
-        List2 = m_chooser->activeList();
-    if (CBStreamFormattype->currentIndex() >= 0 && CheckBoxMP3->isChecked()) {
+        activeDictionaryList = m_chooser->activeList();
+    if (CBStreamFormattype->currentIndex() >= 0 && mp3CheckBox->isChecked()) {
         EncoderConfig = speech::BuildEncoderConfig(mp3Settings());
         emit encoderConfigRequested();
     }
@@ -246,23 +247,23 @@ void TForm2::OkBitBtnClick() {
     QDialog::accept();
 }
 
-void TForm2::CancelBitBtnClick() {
-    List2 = m_shownList2;
+void SettingsDialog::cancelButtonClick() {
+    activeDictionaryList = m_shownActiveList;
     if (m_chooser)
-        m_chooser->setActiveList(m_shownList2);
+        m_chooser->setActiveList(m_shownActiveList);
     PLSDirectoryEdit->setText(m_shownFolder);
     if (m_grid)
         m_grid->update();
-    CheckBoxMP3->setChecked(false);
+    mp3CheckBox->setChecked(false);
     QDialog::reject();
 }
 
-void TForm2::reject() {
-    CancelBitBtnClick();
+void SettingsDialog::reject() {
+    cancelButtonClick();
 }
 
-void TForm2::DefaultBitBtnClick() {
-    SpinEdit1->setValue(3);
+void SettingsDialog::defaultButtonClick() {
+    contextWordsSpinEdit->setValue(3);
     OpenFileCheckBox->setChecked(true);
     FontSizeComboBox->setCurrentIndex(-1);
     m_pendingFontSize = 0;
@@ -274,30 +275,30 @@ void TForm2::DefaultBitBtnClick() {
         m_grid->setFont(f);
         m_fontReset = true;
     }
-    ColorButton1->setButtonColor(m_designColor);
-    CheckBoxMP3->setChecked(false);
+    backgroundColorButton->setButtonColor(m_designColor);
+    mp3CheckBox->setChecked(false);
     CBoxMode->setCurrentIndex(keys::DefaultMp3Mode);
     CBoxBitrate->setCurrentIndex(keys::DefaultMp3Bitrate);
     CBoxQuality->setCurrentIndex(keys::DefaultMp3Quality);
     CBoxChannels->setCurrentIndex(keys::DefaultMp3Channels);
     CBoxBitrateMax->setCurrentIndex(keys::DefaultMp3BitrateMax);
     CBoxSampleRate->setCurrentIndex(keys::DefaultMp3SampleRate);
-    TkBarVBRQuality->setValue(keys::DefaultMp3VbrQuality);
+    vbrQualitySlider->setValue(keys::DefaultMp3VbrQuality);
     TTSPauseSpinEdit->setValue(300);
     TTSReadBufferSpinEdit->setValue(TTSReadBufferSpinEdit->maximum());
 }
 
-void TForm2::FileListBox1Click() {
-    if (auto* item = FileListBox1->currentItem())
-        LabeledEdit1->setText(QFileInfo(item->text()).fileName());
+void SettingsDialog::dictionaryFileListClick() {
+    if (auto* item = dictionaryFileList->currentItem())
+        dictionaryFileEdit->setText(QFileInfo(item->text()).fileName());
 }
 
-void TForm2::PLSDirectoryEditButtonClick() {
+void SettingsDialog::PLSDirectoryEditButtonClick() {
     if (m_chooser)
-        m_chooser->setActiveList(List2);
+        m_chooser->setActiveList(activeDictionaryList);
 }
 
-void TForm2::PLSDirectoryEditAcceptDirectory(const QString& folder) {
+void SettingsDialog::PLSDirectoryEditAcceptDirectory(const QString& folder) {
     if (!m_chooser)
         return;
     const QStringList remembered = m_chooser->activeList();
@@ -309,15 +310,15 @@ void TForm2::PLSDirectoryEditAcceptDirectory(const QString& folder) {
         m_chooser->setActiveList(remembered);
 }
 
-QString TForm2::browseFolder() {
+QString SettingsDialog::browseFolder() {
     return QFileDialog::getExistingDirectory(this, m_folderDialogTitle, PLSDirectoryEdit->text());
 }
 
-void TForm2::TkBarVBRQualityChange(int position) {
+void SettingsDialog::vbrQualitySliderChange(int position) {
     LabelVrbQ->setText(QString::number(position));
 }
 
-void TForm2::validateBitrate(QComboBox* list) {
+void SettingsDialog::validateBitrate(QComboBox* list) {
     const int rateIndex = CBoxSampleRate->currentIndex();
     const int bitrateIndex = list->currentIndex();
     if (rateIndex < 0 || bitrateIndex < 0)
@@ -328,42 +329,42 @@ void TForm2::validateBitrate(QComboBox* list) {
         list->setCurrentIndex(Bitrate128Index);
 }
 
-speech::Mp3Settings TForm2::mp3Settings() const {
+speech::Mp3Settings SettingsDialog::mp3Settings() const {
     speech::Mp3Settings s;
     s.sampleRateIndex = CBoxSampleRate->currentIndex();
     s.channelsIndex = CBoxChannels->currentIndex();
     s.modeIndex = CBoxMode->currentIndex();
     s.bitrateIndex = CBoxBitrate->currentIndex();
     s.bitrateMaxIndex = CBoxBitrateMax->currentIndex();
-    s.vbrQuality = TkBarVBRQuality->value();
+    s.vbrQuality = vbrQualitySlider->value();
     s.qualityIndex = CBoxQuality->currentIndex();
     return s;
 }
 
-void TForm2::CBoxSampleRateClick() {
+void SettingsDialog::CBoxSampleRateClick() {
     // A new rate may change the MPEG version; keep both lists legal for it.
     validateBitrate(CBoxBitrate);
     validateBitrate(CBoxBitrateMax);
 }
 
-void TForm2::CBoxBitrateClick() {
+void SettingsDialog::CBoxBitrateClick() {
     validateBitrate(CBoxBitrate);
 }
 
-void TForm2::CBoxBitrateMaxClick() {
+void SettingsDialog::CBoxBitrateMaxClick() {
     validateBitrate(CBoxBitrateMax);
 }
 
-int TForm2::readBufferChars() const {
+int SettingsDialog::readBufferChars() const {
     return TTSReadBufferSpinEdit->value() * 1024;
 }
 
-int TForm2::paragraphPause() const {
+int SettingsDialog::paragraphPause() const {
     return TTSPauseSpinEdit->value();
 }
 
-QString TForm2::dictionaryFileName() const {
-    return LabeledEdit1->text();
+QString SettingsDialog::dictionaryFileName() const {
+    return dictionaryFileEdit->text();
 }
 
 } // namespace akc::gui

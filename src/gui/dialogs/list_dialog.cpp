@@ -1,4 +1,4 @@
-#include "dialogs/list_form.h"
+#include "dialogs/list_dialog.h"
 
 #include "common/qt_text.h"
 #include "core/text/error.h"
@@ -23,20 +23,20 @@ QStringList dialogFilters(const QString& pipeFilter) {
     return out;
 }
 
-TListForm::TListForm(const QString& folder, QWidget* parent) : QDialog(parent) {
+ListDialog::ListDialog(const QString& folder, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("ListForm"));
     setWindowTitle(qs(akc::kNameListCaption));
     resize(420, 520);
     auto* layout = new QVBoxLayout(this);
-    Memo1 = named(new QPlainTextEdit(this), "Memo1");
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    layout->addWidget(Memo1, 1);
+    textEdit = named(new QPlainTextEdit(this), "textEdit");
+    textEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    layout->addWidget(textEdit, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    BitBtn1 = named(new QPushButton(qs(akc::kNameListSaveCaption), this), "BitBtn1");
-    BitBtn2 = named(new QPushButton(qs(akc::kNameListExitCaption), this), "BitBtn2");
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    saveButton = named(new QPushButton(qs(akc::kNameListSaveCaption), this), "saveButton");
+    exitButton = named(new QPushButton(qs(akc::kNameListExitCaption), this), "exitButton");
+    buttons->addWidget(saveButton);
+    buttons->addWidget(exitButton);
     layout->addLayout(buttons);
 
     WordsSaveDialog = named(new QFileDialog(this), "WordsSaveDialog");
@@ -46,17 +46,17 @@ TListForm::TListForm(const QString& folder, QWidget* parent) : QDialog(parent) {
     WordsSaveDialog->setNameFilters(dialogFilters(qs(akc::kWordsSaveFilter)));
     WordsSaveDialog->setDirectory(folder);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TListForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(saveButton, &QPushButton::clicked, this, &ListDialog::saveButtonClick);
+    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 // Writes the memo's lines whole or not at all; a file that cannot be written is
 // named and the window stays open, so the list the user edited is not lost.
-void TListForm::BitBtn1Click() {
+void ListDialog::saveButtonClick() {
     if (WordsSaveDialog->exec() != QDialog::Accepted || WordsSaveDialog->selectedFiles().isEmpty())
         return;
     const QString name = WordsSaveDialog->selectedFiles().constFirst();
-    const akc::Lines lines = akc::splitLines(utf8(Memo1->toPlainText()));
+    const akc::Lines lines = akc::splitLines(utf8(textEdit->toPlainText()));
     const std::string bytes = akc::nameListFileText(std::vector<std::string>(lines.begin(), lines.end()));
     try {
         akc::writeFileAtomic(toPath(name), bytes);

@@ -1,6 +1,6 @@
-// TForm2: building the dialog, one function per band and per tab.
+// SettingsDialog: building the dialog, one function per band and per tab.
 #include "core/speech/encoder_config.h"
-#include "dialogs/tform2.h"
+#include "dialogs/settings_dialog.h"
 
 #include "core/settings/settings_keys.h"
 #include "core/speech/parallel_synthesis.h"
@@ -78,11 +78,11 @@ QCheckBox* makeCheck(QWidget* parent, const char* name, const QString& text, boo
 
 } // namespace
 
-void TForm2::buildUi() {
+void SettingsDialog::buildUi() {
     auto* top = new QVBoxLayout(this);
     buildDictionaryBand(top);
     PageControl = new QTabWidget(this);
-    PageControl->setObjectName(QStringLiteral("PageControl1"));
+    PageControl->setObjectName(QStringLiteral("pageControl"));
     top->addWidget(PageControl, 1);
     PageControl->addTab(buildHomographTab(), QStringLiteral("Homograph"));
     PageControl->addTab(buildAudioTab(), QStringLiteral("WAV MP3"));
@@ -91,37 +91,37 @@ void TForm2::buildUi() {
 }
 
 // The top band: the dictionary file name.
-void TForm2::buildDictionaryBand(QVBoxLayout* top) {
+void SettingsDialog::buildDictionaryBand(QVBoxLayout* top) {
     auto* dictRow = new QHBoxLayout;
     auto* dictLabel = new QLabel(QStringLiteral("Список омографов: "), this);
-    LabeledEdit1 = new QLineEdit(
+    dictionaryFileEdit = new QLineEdit(
         QString::fromUtf8(keys::DefaultDictionaryFile.data(), keys::DefaultDictionaryFile.size()), this);
-    LabeledEdit1->setObjectName(QStringLiteral("LabeledEdit1"));
-    LabeledEdit1->setReadOnly(true);
-    dictLabel->setBuddy(LabeledEdit1);
+    dictionaryFileEdit->setObjectName(QStringLiteral("dictionaryFileEdit"));
+    dictionaryFileEdit->setReadOnly(true);
+    dictLabel->setBuddy(dictionaryFileEdit);
     dictRow->addWidget(dictLabel);
-    dictRow->addWidget(LabeledEdit1, 1);
+    dictRow->addWidget(dictionaryFileEdit, 1);
     top->addLayout(dictRow);
 }
 
-QWidget* TForm2::buildHomographTab() {
+QWidget* SettingsDialog::buildHomographTab() {
     auto* homographPage = new QWidget;
     auto* hLayout = new QHBoxLayout(homographPage);
-    FileListBox1 = new QListWidget(homographPage);
-    FileListBox1->setObjectName(QStringLiteral("FileListBox1"));
-    FileListBox1->setMinimumWidth(180);
-    hLayout->addWidget(FileListBox1);
-    connect(FileListBox1, &QListWidget::itemClicked, this, [this] { FileListBox1Click(); });
-    connect(FileListBox1, &QListWidget::currentRowChanged, this, [this] { FileListBox1Click(); });
+    dictionaryFileList = new QListWidget(homographPage);
+    dictionaryFileList->setObjectName(QStringLiteral("dictionaryFileList"));
+    dictionaryFileList->setMinimumWidth(180);
+    hLayout->addWidget(dictionaryFileList);
+    connect(dictionaryFileList, &QListWidget::itemClicked, this, [this] { dictionaryFileListClick(); });
+    connect(dictionaryFileList, &QListWidget::currentRowChanged, this, [this] { dictionaryFileListClick(); });
 
     auto* right = new QGridLayout;
     int row = 0;
     auto* contextLabel =
         new QLabel(QStringLiteral("Число слов во\nфразе до и \nпосле омографа"), homographPage);
-    SpinEdit1 = makeSpin(homographPage, "SpinEdit1", 1, 4, 1, 3);
-    contextLabel->setBuddy(SpinEdit1);
+    contextWordsSpinEdit = makeSpin(homographPage, "contextWordsSpinEdit", 1, 4, 1, 3);
+    contextLabel->setBuddy(contextWordsSpinEdit);
     right->addWidget(contextLabel, row, 0);
-    right->addWidget(SpinEdit1, row++, 1, Qt::AlignLeft);
+    right->addWidget(contextWordsSpinEdit, row++, 1, Qt::AlignLeft);
 
     auto* plsLabel = new QLabel(QStringLiteral("Словари PLS:"), homographPage);
     QHBoxLayout* plsRow = buildPlsFolderRow(homographPage);
@@ -129,10 +129,10 @@ QWidget* TForm2::buildHomographTab() {
     right->addWidget(plsLabel, row, 0);
     right->addLayout(plsRow, row++, 1);
 
-    ColorButton1 = new ColorButton(QStringLiteral("Цвет фона "), homographPage);
-    ColorButton1->setObjectName(QStringLiteral("ColorButton1"));
-    ColorButton1->setButtonColor(Qt::white);
-    right->addWidget(ColorButton1, row++, 0, 1, 2, Qt::AlignLeft);
+    backgroundColorButton = new ColorButton(QStringLiteral("Цвет фона "), homographPage);
+    backgroundColorButton->setObjectName(QStringLiteral("backgroundColorButton"));
+    backgroundColorButton->setButtonColor(Qt::white);
+    right->addWidget(backgroundColorButton, row++, 0, 1, 2, Qt::AlignLeft);
 
     auto* sizeLabel = new QLabel(QStringLiteral("Размер шрифта"), homographPage);
     FontSizeComboBox = new QComboBox(homographPage);
@@ -140,7 +140,7 @@ QWidget* TForm2::buildHomographTab() {
     sizeLabel->setBuddy(FontSizeComboBox);
     right->addWidget(sizeLabel, row, 0);
     right->addWidget(FontSizeComboBox, row++, 1, Qt::AlignLeft);
-    connect(FontSizeComboBox, &QComboBox::activated, this, &TForm2::FontSizeComboBoxCloseUp);
+    connect(FontSizeComboBox, &QComboBox::activated, this, &SettingsDialog::FontSizeComboBoxCloseUp);
 
     OpenFileCheckBox = makeCheck(homographPage, "OpenFileCheckBox",
                                  QStringLiteral("Открывать\nфайлы в папке \nпрограммы"), true);
@@ -157,7 +157,7 @@ QWidget* TForm2::buildHomographTab() {
 }
 
 // The PLS dictionaries' folder: the field and its "..." button.
-QHBoxLayout* TForm2::buildPlsFolderRow(QWidget* page) {
+QHBoxLayout* SettingsDialog::buildPlsFolderRow(QWidget* page) {
     auto* plsRow = new QHBoxLayout;
     PLSDirectoryEdit = new QLineEdit(page);
     PLSDirectoryEdit->setObjectName(QStringLiteral("PLSDirectoryEdit"));
@@ -178,7 +178,7 @@ QHBoxLayout* TForm2::buildPlsFolderRow(QWidget* page) {
     return plsRow;
 }
 
-QWidget* TForm2::buildAudioTab() {
+QWidget* SettingsDialog::buildAudioTab() {
     auto* audioPage = new QWidget;
     auto* aLayout = new QVBoxLayout(audioPage);
     auto* formatRow = new QHBoxLayout;
@@ -192,16 +192,16 @@ QWidget* TForm2::buildAudioTab() {
     aLayout->addLayout(formatRow);
 
     aLayout->addLayout(buildFormatRow(audioPage));
-    SpliteWaveCheckBox =
-        makeCheck(audioPage, "SpliteWaveCheckBox", QStringLiteral("Разделить аудиофайл на части"), true);
+    splitWaveCheckBox =
+        makeCheck(audioPage, "splitWaveCheckBox", QStringLiteral("Разделить аудиофайл на части"), true);
     ChaptersCheckBox = makeCheck(audioPage, "ChaptersCheckBox", QStringLiteral("по главам"), false);
     ChaptersCheckBox->setToolTip(QStringLiteral("По файлу на главу книги вместо частей по времени"));
     auto* splitRow = new QHBoxLayout;
-    splitRow->addWidget(SpliteWaveCheckBox);
+    splitRow->addWidget(splitWaveCheckBox);
     splitRow->addWidget(ChaptersCheckBox);
     splitRow->addStretch(1);
     aLayout->addLayout(splitRow);
-    connect(SpliteWaveCheckBox, &QCheckBox::toggled, ChaptersCheckBox, &QWidget::setEnabled);
+    connect(splitWaveCheckBox, &QCheckBox::toggled, ChaptersCheckBox, &QWidget::setEnabled);
     auto* durationRow = new QHBoxLayout;
     auto* durationLabel = new QLabel(QStringLiteral("длительностью звучания около"), audioPage);
     WavDurationSpinEdit =
@@ -217,7 +217,7 @@ QWidget* TForm2::buildAudioTab() {
     aLayout->addWidget(mp3Group);
     aLayout->addStretch(1);
 
-    connect(TkBarVBRQuality, &QSlider::valueChanged, this, &TForm2::TkBarVBRQualityChange);
+    connect(vbrQualitySlider, &QSlider::valueChanged, this, &SettingsDialog::vbrQualitySliderChange);
     connect(CBoxSampleRate, &QComboBox::activated, this, [this] { CBoxSampleRateClick(); });
     connect(CBoxBitrate, &QComboBox::activated, this, [this] { CBoxBitrateClick(); });
     connect(CBoxBitrateMax, &QComboBox::activated, this, [this] { CBoxBitrateMaxClick(); });
@@ -225,7 +225,7 @@ QWidget* TForm2::buildAudioTab() {
 }
 
 // What a recording writes: WAV, MP3 or one M4B audiobook, and the M4B's bitrate.
-QHBoxLayout* TForm2::buildFormatRow(QWidget* audioPage) {
+QHBoxLayout* SettingsDialog::buildFormatRow(QWidget* audioPage) {
     auto* row = new QHBoxLayout;
     auto* label = new QLabel(QStringLiteral("Формат аудиофайла"), audioPage);
     AudioFormatComboBox = makeList(audioPage, "AudioFormatComboBox",
@@ -252,12 +252,12 @@ QHBoxLayout* TForm2::buildFormatRow(QWidget* audioPage) {
 }
 
 // The MP3 encoder's settings on the audio tab.
-QGroupBox* TForm2::buildMp3Group(QWidget* audioPage) {
+QGroupBox* SettingsDialog::buildMp3Group(QWidget* audioPage) {
     auto* mp3Group = new QGroupBox(audioPage);
     mp3Group->setObjectName(QStringLiteral("MP3GroupBox"));
     auto* mLayout = new QGridLayout(mp3Group);
-    CheckBoxMP3 = makeCheck(mp3Group, "CheckBoxMP3", QStringLiteral("Использовать настройки MP3:"), false);
-    mLayout->addWidget(CheckBoxMP3, 0, 0, 1, 4);
+    mp3CheckBox = makeCheck(mp3Group, "mp3CheckBox", QStringLiteral("Использовать настройки MP3:"), false);
+    mLayout->addWidget(mp3CheckBox, 0, 0, 1, 4);
     auto addLabelled = [&](int r, int c, const QString& text, QWidget* w) {
         auto* l = new QLabel(text, mp3Group);
         l->setBuddy(w);
@@ -277,12 +277,12 @@ QGroupBox* TForm2::buildMp3Group(QWidget* audioPage) {
     CBoxBitrate = makeList(mp3Group, "CBoxBitrate", bitrates, keys::DefaultMp3Bitrate);
     CBoxBitrateMax = makeList(mp3Group, "CBoxBitrateMax", bitrates, keys::DefaultMp3BitrateMax);
     CBoxQuality = makeList(mp3Group, "CBoxQuality", mp3Qualities(), keys::DefaultMp3Quality);
-    TkBarVBRQuality = new QSlider(Qt::Horizontal, mp3Group);
-    TkBarVBRQuality->setObjectName(QStringLiteral("TkBarVBRQuality"));
-    TkBarVBRQuality->setRange(0, 9);
-    TkBarVBRQuality->setPageStep(1);
-    TkBarVBRQuality->setTickPosition(QSlider::TicksBelow);
-    TkBarVBRQuality->setValue(keys::DefaultMp3VbrQuality);
+    vbrQualitySlider = new QSlider(Qt::Horizontal, mp3Group);
+    vbrQualitySlider->setObjectName(QStringLiteral("vbrQualitySlider"));
+    vbrQualitySlider->setRange(0, 9);
+    vbrQualitySlider->setPageStep(1);
+    vbrQualitySlider->setTickPosition(QSlider::TicksBelow);
+    vbrQualitySlider->setValue(keys::DefaultMp3VbrQuality);
     LabelVrbQ = new QLabel(mp3Group);
     LabelVrbQ->setObjectName(QStringLiteral("LabelVrbQ"));
     addLabelled(1, 0, QStringLiteral("Частота дискретизации"), CBoxSampleRate);
@@ -292,9 +292,9 @@ QGroupBox* TForm2::buildMp3Group(QWidget* audioPage) {
     addLabelled(3, 0, QStringLiteral("Битрейт CBR\n(постоянный)"), CBoxBitrate);
     addLabelled(3, 2, QStringLiteral("Битрейт VBR\n(максимальный)"), CBoxBitrateMax);
     auto* vbrLabel = new QLabel(QStringLiteral("Качество VBR (0-макс, 9-мин.)"), mp3Group);
-    vbrLabel->setBuddy(TkBarVBRQuality);
+    vbrLabel->setBuddy(vbrQualitySlider);
     mLayout->addWidget(vbrLabel, 4, 0);
-    mLayout->addWidget(TkBarVBRQuality, 4, 1, 1, 2);
+    mLayout->addWidget(vbrQualitySlider, 4, 1, 1, 2);
     mLayout->addWidget(LabelVrbQ, 4, 3);
     CheckBoxSaveWAV = makeCheck(mp3Group, "CheckBoxSaveWAV",
                                 QStringLiteral(" Сохранять исходный файл WAV при создании MP3"), false);
@@ -302,7 +302,7 @@ QGroupBox* TForm2::buildMp3Group(QWidget* audioPage) {
     return mp3Group;
 }
 
-QWidget* TForm2::buildTtsTab() {
+QWidget* SettingsDialog::buildTtsTab() {
     auto* ttsPage = new QWidget;
     auto* tLayout = new QGridLayout(ttsPage);
     TTSReadBufferSpinEdit =
@@ -322,23 +322,23 @@ QWidget* TForm2::buildTtsTab() {
 }
 
 // The bottom band: OK, Отмена, Сброс.
-void TForm2::buildButtons(QVBoxLayout* top) {
+void SettingsDialog::buildButtons(QVBoxLayout* top) {
     auto* buttons = new QHBoxLayout;
-    OkBitBtn = new QPushButton(QStringLiteral("OK"), this);
-    OkBitBtn->setObjectName(QStringLiteral("OkBitBtn"));
-    OkBitBtn->setDefault(true);
-    CancelBitBtn = new QPushButton(QStringLiteral("Отмена"), this);
-    CancelBitBtn->setObjectName(QStringLiteral("CancelBitBtn"));
-    DefaultBitBtn = new QPushButton(QStringLiteral("Сброс"), this);
-    DefaultBitBtn->setObjectName(QStringLiteral("DefaultBitBtn"));
+    okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setObjectName(QStringLiteral("okButton"));
+    okButton->setDefault(true);
+    cancelButton = new QPushButton(QStringLiteral("Отмена"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    defaultButton = new QPushButton(QStringLiteral("Сброс"), this);
+    defaultButton->setObjectName(QStringLiteral("defaultButton"));
     buttons->addStretch(1);
-    buttons->addWidget(OkBitBtn);
-    buttons->addWidget(CancelBitBtn);
-    buttons->addWidget(DefaultBitBtn);
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
+    buttons->addWidget(defaultButton);
     top->addLayout(buttons);
-    connect(OkBitBtn, &QPushButton::clicked, this, &TForm2::OkBitBtnClick);
-    connect(CancelBitBtn, &QPushButton::clicked, this, &TForm2::CancelBitBtnClick);
-    connect(DefaultBitBtn, &QPushButton::clicked, this, &TForm2::DefaultBitBtnClick);
+    connect(okButton, &QPushButton::clicked, this, &SettingsDialog::okButtonClick);
+    connect(cancelButton, &QPushButton::clicked, this, &SettingsDialog::cancelButtonClick);
+    connect(defaultButton, &QPushButton::clicked, this, &SettingsDialog::defaultButtonClick);
 }
 
 } // namespace akc::gui

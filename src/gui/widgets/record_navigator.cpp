@@ -1,4 +1,4 @@
-#include "db_navigator.h"
+#include "record_navigator.h"
 
 #include <QHBoxLayout>
 #include <QStyle>
@@ -6,7 +6,7 @@
 
 namespace akc::gui {
 
-TDBNavigator::TDBNavigator(QWidget* parent) : QWidget(parent) {
+RecordNavigator::RecordNavigator(QWidget* parent) : QWidget(parent) {
     struct Spec {
         const char* name;
         QStyle::StandardPixmap icon;

@@ -34,14 +34,14 @@ namespace akc::gui {
 
 class ColorButton;
 
-// The two-list chooser of PLS dictionaries (TDualListDialog1) as the settings dialog
+// The two-list chooser of PLS dictionaries (DictionaryListDialog) as the settings dialog
 // sees it: its copy of the active list and a modal run over the available files.
 class DictionaryChooser {
 public:
     virtual ~DictionaryChooser() = default;
-    virtual QStringList activeList() const = 0; // ListBox2
+    virtual QStringList activeList() const = 0; // activeListBox
     virtual void setActiveList(const QStringList& paths) = 0;
-    // Fills the available list (ListBox1) with these paths and shows the chooser
+    // Fills the available list (folderListBox) with these paths and shows the chooser
     // modally; true when it closed with OK.
     virtual bool chooseFrom(const QStringList& available) = 0;
 };
@@ -49,18 +49,18 @@ public:
 // Widgets of the main window the dialog styles.
 struct AppearanceTargets {
     QWidget* mainWindow = nullptr;
-    QWidget* grid = nullptr;     // DBGrid1
+    QWidget* grid = nullptr;     // recordGrid
     QWidget* textView = nullptr; // ViewText
 };
 
-class TForm2 : public QDialog {
+class SettingsDialog : public QDialog {
     Q_OBJECT
 public:
     // Builds the dialog, runs its creation handler and then restores its stored
     // values (settings: nullptr = SettingsFile::current()).
-    explicit TForm2(const AppearanceTargets& targets = {}, QWidget* parent = nullptr,
-                    SettingsFile* settings = nullptr, QString programFolder = {});
-    ~TForm2() override;
+    explicit SettingsDialog(const AppearanceTargets& targets = {}, QWidget* parent = nullptr,
+                            SettingsFile* settings = nullptr, QString programFolder = {});
+    ~SettingsDialog() override;
 
     // The face for the grid and the text view: PT Sans when installed (it draws the
     // stress mark on its vowel), else the platform default; default size.
@@ -98,56 +98,56 @@ public:
     // Handlers (public so the main window and tests can drive them).
     void FormShow();
     void FontSizeComboBoxCloseUp(int index);
-    void OkBitBtnClick();
-    void CancelBitBtnClick();
-    void DefaultBitBtnClick();
-    void FileListBox1Click();
+    void okButtonClick();
+    void cancelButtonClick();
+    void defaultButtonClick();
+    void dictionaryFileListClick();
     void PLSDirectoryEditButtonClick();
     void PLSDirectoryEditAcceptDirectory(const QString& folder);
-    void TkBarVBRQualityChange(int position);
+    void vbrQualitySliderChange(int position);
     void CBoxSampleRateClick();
     void CBoxBitrateClick();
     void CBoxBitrateMaxClick();
-    // Lists the "*.hmg" files of the data folder in FileListBox1.
+    // Lists the "*.hmg" files of the data folder in dictionaryFileList.
     void fillDictionaryFiles();
 
     // Controls, named as the rest of the program refers to them.
-    QLineEdit* LabeledEdit1 = nullptr;
+    QLineEdit* dictionaryFileEdit = nullptr;
     QTabWidget* PageControl = nullptr;
-    QListWidget* FileListBox1 = nullptr;
-    QSpinBox* SpinEdit1 = nullptr;
+    QListWidget* dictionaryFileList = nullptr;
+    QSpinBox* contextWordsSpinEdit = nullptr;
     QLineEdit* PLSDirectoryEdit = nullptr;
     QToolButton* PLSDirectoryButton = nullptr;
-    ColorButton* ColorButton1 = nullptr;
+    ColorButton* backgroundColorButton = nullptr;
     QComboBox* FontSizeComboBox = nullptr;
     QCheckBox* OpenFileCheckBox = nullptr;
     QCheckBox* AutoloadLastFileCheckBox = nullptr;
     QCheckBox* AutoSaveOmoCheckBox = nullptr;
     QComboBox* CBStreamFormattype = nullptr;
-    QCheckBox* SpliteWaveCheckBox = nullptr;
+    QCheckBox* splitWaveCheckBox = nullptr;
     QSpinBox* WavDurationSpinEdit = nullptr;
     QCheckBox* ChaptersCheckBox = nullptr;    // split at the book's chapters, not by minutes
     QComboBox* AudioFormatComboBox = nullptr; // WAV, MP3, M4B
     QSpinBox* M4bBitrateSpinEdit = nullptr;
     QSpinBox* RecordingJobsSpinEdit = nullptr;
-    QCheckBox* CheckBoxMP3 = nullptr;
+    QCheckBox* mp3CheckBox = nullptr;
     QCheckBox* CheckBoxSaveWAV = nullptr;
     QComboBox* CBoxSampleRate = nullptr;
     QComboBox* CBoxChannels = nullptr;
     QComboBox* CBoxMode = nullptr;
     QComboBox* CBoxBitrate = nullptr;
     QComboBox* CBoxBitrateMax = nullptr;
-    QSlider* TkBarVBRQuality = nullptr;
+    QSlider* vbrQualitySlider = nullptr;
     QLabel* LabelVrbQ = nullptr;
     QComboBox* CBoxQuality = nullptr;
     QSpinBox* TTSReadBufferSpinEdit = nullptr;
     QSpinBox* TTSPauseSpinEdit = nullptr;
-    QPushButton* OkBitBtn = nullptr;
-    QPushButton* CancelBitBtn = nullptr;
-    QPushButton* DefaultBitBtn = nullptr;
+    QPushButton* okButton = nullptr;
+    QPushButton* cancelButton = nullptr;
+    QPushButton* defaultButton = nullptr;
 
     // The active PLS dictionary list ("List2.Strings"), full paths, indexing order.
-    QStringList List2;
+    QStringList activeDictionaryList;
 
 signals:
     void contextWordsAccepted(int ContextWords);
@@ -188,7 +188,7 @@ private:
     int m_pendingFontSize = 0;
     int m_fontSizeTag = 0;
     bool m_fontReset = false;
-    QStringList m_shownList2;
+    QStringList m_shownActiveList;
     QString m_shownFolder;
     QString m_folderDialogTitle;
     akc::ProgramOptions m_loaded;

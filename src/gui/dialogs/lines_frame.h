@@ -1,13 +1,13 @@
 #pragma once
-// TFrame1: a memo with a "Сохранить" button that writes its lines to a text file.
+// LinesFrame: a memo with a "Сохранить" button that writes its lines to a text file.
 // Placed on a page of the main window by the text utilities.
 //
 // Public face:
-//   TFrame1* f = new TFrame1(parent);
+//   LinesFrame* f = new LinesFrame(parent);
 //   f->setLines(lines);              // what the memo shows (UTF-8 lines)
 //   f->setSaveFolder(folder);        // where the save dialog opens (the open
 //                                    //  document's folder; empty = the home folder)
-//   f->Memo1                         // the memo itself, editable by the user
+//   f->textEdit                         // the memo itself, editable by the user
 // The button writes the memo's lines, each ended by CR LF, replacing the chosen
 // file whole or not at all; a failure is shown in a message naming the file.
 #include "core/text/lines.h"
@@ -21,10 +21,10 @@ class QPushButton;
 
 namespace akc::gui {
 
-class TFrame1 : public QWidget {
+class LinesFrame : public QWidget {
     Q_OBJECT
 public:
-    explicit TFrame1(QWidget* parent = nullptr);
+    explicit LinesFrame(QWidget* parent = nullptr);
 
     void setLines(const akc::Lines& lines);
     akc::Lines lines() const;
@@ -32,11 +32,10 @@ public:
 
     // Writes the memo to fileName; false (after the message) when it can't be written.
     bool saveTo(const QString& fileName);
-    void BitBtn1Click();
+    void saveButtonClick();
 
-    QPlainTextEdit* Memo1 = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* BitBtn2 = nullptr; // hidden, disabled: the frame has one command
+    QPlainTextEdit* textEdit = nullptr;
+    QPushButton* saveButton = nullptr;
     QFileDialog* WordsSaveDialog = nullptr;
 
 private:

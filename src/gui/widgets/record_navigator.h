@@ -6,16 +6,16 @@
 class QToolButton;
 
 namespace akc::gui {
-class TDBNavigator : public QWidget {
+class RecordNavigator : public QWidget {
     Q_OBJECT
 public:
     enum Button { First, Prior, Next, Last };
-    explicit TDBNavigator(QWidget* parent = nullptr);
+    explicit RecordNavigator(QWidget* parent = nullptr);
     QToolButton* button(Button b) const { return m_buttons[b]; }
 
 signals:
-    void beforeAction(TDBNavigator::Button b);
-    void clicked(TDBNavigator::Button b);
+    void beforeAction(RecordNavigator::Button b);
+    void clicked(RecordNavigator::Button b);
 
 private:
     QToolButton* m_buttons[4] = {};

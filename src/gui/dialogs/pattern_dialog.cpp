@@ -1,4 +1,4 @@
-#include "dialogs/tform4.h"
+#include "dialogs/pattern_dialog.h"
 
 #include "common/qt_text.h"
 #include "core/homographs/pattern_template.h"
@@ -12,9 +12,9 @@
 
 namespace akc::gui {
 
-TForm4::TForm4(QWidget* parent, SettingsFile* settings)
+PatternDialog::PatternDialog(QWidget* parent, SettingsFile* settings)
     : QDialog(parent), m_settings(qs(akc::settings_keys::PatternForm), settings) {
-    setObjectName(QStringLiteral("TForm4"));
+    setObjectName(QStringLiteral("PatternDialog"));
     setWindowTitle(QStringLiteral("Шаблон регулярного выражения"));
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(QStringLiteral("Шаблон регулярного выражения"), this);
@@ -40,7 +40,7 @@ TForm4::TForm4(QWidget* parent, SettingsFile* settings)
     layout->addLayout(buttons);
 
     connect(SaveButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(DiscardButton, &QPushButton::clicked, this, &TForm4::reject);
+    connect(DiscardButton, &QPushButton::clicked, this, &PatternDialog::reject);
     connect(DefaultButton, &QPushButton::clicked, this,
             [this] { RegExpPatternEdit->setText(qs(akc::AlternativePatternTemplate)); });
 
@@ -48,31 +48,31 @@ TForm4::TForm4(QWidget* parent, SettingsFile* settings)
     m_settings.restore();
 }
 
-TForm4::~TForm4() = default;
+PatternDialog::~PatternDialog() = default;
 
-QString TForm4::patternTemplate() const {
+QString PatternDialog::patternTemplate() const {
     return RegExpPatternEdit->text();
 }
 
-void TForm4::setPatternTemplate(const QString& text) {
+void PatternDialog::setPatternTemplate(const QString& text) {
     RegExpPatternEdit->setText(text);
 }
 
-void TForm4::stopPersisting() {
+void PatternDialog::stopPersisting() {
     m_settings.detach();
 }
 
-void TForm4::showEvent(QShowEvent* event) {
+void PatternDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     m_textAtActivation = RegExpPatternEdit->text();
 }
 
-void TForm4::reject() {
+void PatternDialog::reject() {
     RegExpPatternEdit->setText(m_textAtActivation);
     QDialog::reject();
 }
 
-bool TForm4::PatternMenuItemClick(std::string& PatternPrefix, std::string& PatternSuffix) {
+bool PatternDialog::PatternMenuItemClick(std::string& PatternPrefix, std::string& PatternSuffix) {
     if (exec() == QDialog::Rejected)
         return false;
     const auto parts = akc::splitPatternTemplate(patternTemplate().toStdString());

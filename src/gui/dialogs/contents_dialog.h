@@ -1,5 +1,5 @@
 #pragma once
-// TContentsForm "Оглавление": the headings of the document, each with a check
+// ContentsDialog "Оглавление": the headings of the document, each with a check
 // mark, and the pause to put after each heading of the parts written.
 #include "core/textprep/contents.h"
 
@@ -15,10 +15,10 @@ class QSpinBox;
 
 namespace akc::gui {
 
-class TContentsForm : public QDialog {
+class ContentsDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TContentsForm(QWidget* parent = nullptr);
+    explicit ContentsDialog(QWidget* parent = nullptr);
 
     // Fills the check list, every entry checked, and checks "Отметить все".
     void setEntries(const std::vector<akc::ContentsEntry>& entries);
@@ -31,11 +31,11 @@ public:
     QCheckBox* SelectAllCheckBox = nullptr;
     QCheckBox* PauseCheckBox = nullptr;
     QSpinBox* PauseSpinEdit = nullptr;
-    QPushButton* SaveBitBtn = nullptr;
-    QPushButton* CloseBitBtn = nullptr;
+    QPushButton* saveButton = nullptr;
+    QPushButton* closeButton = nullptr;
 
 private:
-    std::vector<akc::ContentsEntry> m_entries; // StrHolder1: the lines of the entries
+    std::vector<akc::ContentsEntry> m_entries; // the lines of the entries
     void setAllChecked(bool checked);
 };
 

@@ -1,4 +1,4 @@
-#include "dialogs/words_list_form.h"
+#include "dialogs/words_list_dialog.h"
 
 #include "common/qt_text.h"
 #include "core/textprep/edits.h"
@@ -12,7 +12,7 @@
 
 namespace akc::gui {
 
-TWordsListForm::TWordsListForm(QWidget* parent) : QDialog(parent) {
+WordsListDialog::WordsListDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("WordsListForm"));
     resize(420, 500);
     auto* layout = new QVBoxLayout(this);
@@ -32,16 +32,16 @@ TWordsListForm::TWordsListForm(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(YesButton);
     buttons->addWidget(CloseButton);
     layout->addLayout(buttons);
-    StatusBar1 = named(new QLabel(this), "StatusBar1");
-    StatusBar1->setFrameShape(QFrame::StyledPanel);
-    layout->addWidget(StatusBar1);
+    statusLabel = named(new QLabel(this), "statusLabel");
+    statusLabel->setFrameShape(QFrame::StyledPanel);
+    layout->addWidget(statusLabel);
 
     connect(YesButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(SelectAllCheckBox, &QCheckBox::clicked, this, &TWordsListForm::setAllChecked);
+    connect(SelectAllCheckBox, &QCheckBox::clicked, this, &WordsListDialog::setAllChecked);
 }
 
-void TWordsListForm::setup(const QString& caption, const QString& yesCaption, const QStringList& entries) {
+void WordsListDialog::setup(const QString& caption, const QString& yesCaption, const QStringList& entries) {
     setWindowTitle(caption);
     YesButton->setText(yesCaption);
     WordsCheckListBox->clear();
@@ -50,26 +50,26 @@ void TWordsListForm::setup(const QString& caption, const QString& yesCaption, co
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
-    StatusBar1->setText(qs(akc::totalStatusText(std::size_t(entries.size()))));
+    statusLabel->setText(qs(akc::totalStatusText(std::size_t(entries.size()))));
 }
 
-std::vector<bool> TWordsListForm::ticked() const {
+std::vector<bool> WordsListDialog::ticked() const {
     std::vector<bool> out(std::size_t(WordsCheckListBox->count()));
     for (int i = 0; i < WordsCheckListBox->count(); ++i)
         out[std::size_t(i)] = WordsCheckListBox->item(i)->checkState() == Qt::Checked;
     return out;
 }
 
-bool TWordsListForm::confirmation() const {
+bool WordsListDialog::confirmation() const {
     return ConfirmationCheckBox->isChecked();
 }
 
-void TWordsListForm::showEvent(QShowEvent* e) {
+void WordsListDialog::showEvent(QShowEvent* e) {
     SelectAllCheckBox->setChecked(false);
     QDialog::showEvent(e);
 }
 
-void TWordsListForm::setAllChecked(bool checked) {
+void WordsListDialog::setAllChecked(bool checked) {
     for (int i = 0; i < WordsCheckListBox->count(); ++i)
         WordsCheckListBox->item(i)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
 }

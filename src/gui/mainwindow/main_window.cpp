@@ -1,16 +1,16 @@
-// TForm1: the frame of the main window, its controllers and their wiring.
-#include "mainwindow/tform1.h"
+// MainWindow: the frame of the main window, its controllers and their wiring.
+#include "mainwindow/main_window.h"
 
 #include "app/background_work.h"
 #include "app/window_services.h"
 #include "common/qt_text.h"
 #include "dialogs/about_box.h"
-#include "dialogs/tform2.h"
-#include "dialogs/tform4.h"
+#include "dialogs/pattern_dialog.h"
+#include "dialogs/settings_dialog.h"
 #include "document/edit_commands.h"
 #include "settings/form_settings.h"
 #include "speech/reading_strip.h"
-#include "widgets/db_navigator.h"
+#include "widgets/record_navigator.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,8 +26,8 @@
 
 namespace akc::gui {
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
-    setObjectName(QStringLiteral("Form1"));
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Акцентум"));
     resize(1004, 481);
     m_settings = std::make_unique<FormSettings>(QStringLiteral("TForm1"));
@@ -42,7 +42,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     restoreStoredSettings();
 }
 
-TForm1::~TForm1() {
+MainWindow::~MainWindow() {
     // No worker outlives the window whose data it reads.
     m_services->work().stopAndWait();
     // Focus moves while the widgets go away; this window no longer listens.
@@ -57,62 +57,62 @@ TForm1::~TForm1() {
     m_controllers.clear();
 }
 
-ProgramOptions& TForm1::options() {
+ProgramOptions& MainWindow::options() {
     return m_services->options();
 }
 
-QString TForm1::statusText() const {
+QString MainWindow::statusText() const {
     return m_services->statusText();
 }
 
 // ---- the frame ----
 
-void TForm1::createWidgets() {
+void MainWindow::createWidgets() {
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(2, 2, 2, 0);
     layout->setSpacing(2);
     setCentralWidget(central);
     createTopStrip();
-    layout->addWidget(Panel2);
-    PageControl1 = named(new QTabWidget(central), "PageControl1");
-    layout->addWidget(PageControl1, 1);
+    layout->addWidget(topStrip);
+    pageControl = named(new QTabWidget(central), "pageControl");
+    layout->addWidget(pageControl, 1);
     createStatusBar();
 
     // Stops a long command; Escape does the same.
-    auto* stop = named(new QToolButton(Panel2), "StopWorkButton");
+    auto* stop = named(new QToolButton(topStrip), "StopWorkButton");
     stop->setText(QStringLiteral("Остановить"));
     stop->setToolTip(QStringLiteral("Остановить (Esc)"));
     stop->setShortcut(QKeySequence(Qt::Key_Escape));
     stop->setVisible(false);
-    m_stripRow->insertWidget(m_stripRow->indexOf(ProgressBar1) + 1, stop);
+    m_stripRow->insertWidget(m_stripRow->indexOf(progressBar) + 1, stop);
 
     m_services = std::make_unique<WindowServices>(
-        WindowServices::Parts{this, StatusText, ProgressBar1, stop, PageControl1, m_settings.get()});
+        WindowServices::Parts{this, StatusText, progressBar, stop, pageControl, m_settings.get()});
     // Before the controllers, which read the options as they are made.
     m_services->options().attach(m_settings->file());
 }
 
 // Two rows: the homograph navigator and search box with the progress bar, then
 // the reading-aloud and recording controls.
-void TForm1::createTopStrip() {
-    Panel2 = named(new QWidget(centralWidget()), "Panel2");
-    Panel2->setFixedHeight(90);
-    auto* rows = new QVBoxLayout(Panel2);
+void MainWindow::createTopStrip() {
+    topStrip = named(new QWidget(centralWidget()), "topStrip");
+    topStrip->setFixedHeight(90);
+    auto* rows = new QVBoxLayout(topStrip);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(2);
 
     m_stripRow = new QHBoxLayout;
-    auto* linuxSearch = named(new QLineEdit(Panel2), "LinuxSearch");
+    auto* linuxSearch = named(new QLineEdit(topStrip), "LinuxSearch");
     linuxSearch->setEnabled(false);
     linuxSearch->setVisible(false);
     m_stripRow->addWidget(linuxSearch);
-    ProgressBar1 = named(new QProgressBar(Panel2), "ProgressBar1");
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
-    ProgressBar1->setTextVisible(false);
-    m_stripRow->addWidget(ProgressBar1, 1);
-    auto* meter = named(new QLabel(Panel2), "ProgressMeterStaticText");
+    progressBar = named(new QProgressBar(topStrip), "progressBar");
+    progressBar->setRange(0, 100);
+    progressBar->setValue(0);
+    progressBar->setTextVisible(false);
+    m_stripRow->addWidget(progressBar, 1);
+    auto* meter = named(new QLabel(topStrip), "ProgressMeterStaticText");
     meter->setVisible(false);
     m_stripRow->addWidget(meter);
     rows->addLayout(m_stripRow);
@@ -121,8 +121,8 @@ void TForm1::createTopStrip() {
     rows->addLayout(m_readingRow);
 }
 
-void TForm1::createStatusBar() {
-    auto* bar = named(new QStatusBar(this), "StatusBar1");
+void MainWindow::createStatusBar() {
+    auto* bar = named(new QStatusBar(this), "statusBar");
     StatusText = named(new QLabel(bar), "StatusText");
     StatusText->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // However long the line, the window keeps its width: the label takes the room there is.
@@ -134,7 +134,7 @@ void TForm1::createStatusBar() {
 
 // ---- the controllers ----
 
-void TForm1::createControllers() {
+void MainWindow::createControllers() {
     m_document = new DocumentController(*m_services, this);
     m_find = new FindController(*m_services, m_document->view(), this);
     // Before the homographs, which ask about its lower-case mark.
@@ -142,17 +142,17 @@ void TForm1::createControllers() {
     m_homographs = new HomographsController(*m_services, m_document->view(), *m_find, this);
     m_lexicons = new LexiconsController(*m_services, m_document->view(), this);
     m_speech =
-        new SpeechController(*m_services, Panel2, m_readingRow, m_document->view(), *m_homographs, this);
+        new SpeechController(*m_services, topStrip, m_readingRow, m_document->view(), *m_homographs, this);
     m_readingRow->addStretch(1);
     m_recording = new RecordingController(*m_services, *m_speech, *m_document, this);
     m_controllers = {m_document, m_find, m_textprep, m_homographs, m_lexicons, m_speech, m_recording};
 
     const HomographPage& page = m_homographs->page();
-    m_stripRow->insertWidget(0, page.DBNavigator1);
-    m_stripRow->insertWidget(1, page.ComboBox1);
+    m_stripRow->insertWidget(0, page.recordNavigator);
+    m_stripRow->insertWidget(1, page.variantComboBox);
 }
 
-void TForm1::connectControllers() {
+void MainWindow::connectControllers() {
     DocumentController* d = m_document;
     HomographsController* h = m_homographs;
     connect(d, &DocumentController::documentLoaded, h, &HomographsController::documentLoaded);
@@ -165,59 +165,59 @@ void TForm1::connectControllers() {
     connect(h, &HomographsController::textReplaced, d, &DocumentController::noteReplacements);
     connect(h, &HomographsController::lowerCaseSearchAnswered, m_textprep,
             &TextprepController::lowerCaseSearchAnswered);
-    connect(&m_services->work(), &BackgroundWork::busyChanged, this, &TForm1::setWindowBusy);
+    connect(&m_services->work(), &BackgroundWork::busyChanged, this, &MainWindow::setWindowBusy);
     connect(d, &DocumentController::documentLoaded, m_lexicons, &LexiconsController::documentNamed);
     connect(d, &DocumentController::documentSaved, m_lexicons, &LexiconsController::documentNamed);
     connect(d, &DocumentController::documentLoaded, m_textprep, &TextprepController::documentLoaded);
 
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+    connect(pageControl, &QTabWidget::currentChanged, this, [this](int index) {
         // The page being left decides whether the search box works.
         const int leaving = m_pageIndex;
         m_pageIndex = index;
         if (leaving != index)
-            PageControl1Changing(leaving);
+            pageControlChanging(leaving);
         if (index == 0)
-            FileTabSheetShow();
+            textPageShow();
         else if (index == 1)
-            OmografTabSheetShow();
+            homographsPageShow();
         else
-            OtherTabSheetShow();
+            otherPageShow();
     });
 }
 
 // Applies the stored properties of this window (right after FormCreate); the
 // controllers have added theirs.
-void TForm1::restoreStoredSettings() {
+void MainWindow::restoreStoredSettings() {
     m_settings->addChecked(m_services->actions().get("AutoloadIndexMenuItem"));
     m_settings->restore();
 }
 
 // ---- the dialogs ----
 
-void TForm1::setDialogs(TForm2* form2, TForm4* form4, TAboutBox* about) {
-    Form2 = form2;
-    Form4 = form4;
-    AboutBox = about;
-    m_services->options().setDialogs(form2, form4);
+void MainWindow::setDialogs(SettingsDialog* settings, PatternDialog* pattern, AboutBox* about) {
+    settingsDialog = settings;
+    patternDialog = pattern;
+    aboutBox = about;
+    m_services->options().setDialogs(settingsDialog, patternDialog);
     ActionRegistry& r = m_services->actions();
-    r.get("OptionsMenuItem")->setEnabled(Form2 != nullptr);
-    r.get("PatternMenuItem")->setEnabled(Form4 != nullptr);
-    r.get("AboutMenuItem")->setEnabled(AboutBox != nullptr);
+    r.get("OptionsMenuItem")->setEnabled(settingsDialog != nullptr);
+    r.get("PatternMenuItem")->setEnabled(patternDialog != nullptr);
+    r.get("AboutMenuItem")->setEnabled(aboutBox != nullptr);
 }
 
-void TForm1::OptionsMenuItemClick() {
-    if (Form2)
-        m_services->options().edit(*Form2);
+void MainWindow::OptionsMenuItemClick() {
+    if (settingsDialog)
+        m_services->options().edit(*settingsDialog);
 }
 
-void TForm1::PatternMenuItemClick() {
-    if (Form4)
-        m_services->options().editPattern(*Form4);
+void MainWindow::PatternMenuItemClick() {
+    if (patternDialog)
+        m_services->options().editPattern(*patternDialog);
 }
 
-void TForm1::AboutMenuItemClick() {
-    if (AboutBox)
-        AboutBox->exec();
+void MainWindow::AboutMenuItemClick() {
+    if (aboutBox)
+        aboutBox->exec();
 }
 
 } // namespace akc::gui

@@ -1,14 +1,14 @@
 #pragma once
-// TForm3 "Просмотр и сохранение": shows a prepared text and saves it as one file
+// ViewAndSaveDialog "Просмотр и сохранение": shows a prepared text and saves it as one file
 // ("_000.txt") or as numbered parts of about SizeSpinEdit kilobytes.
 //
 // Public face for the commands that show a result:
-//   form3->showPrepared(lines, documentFileName);   // modal; returns when closed
+//   viewAndSaveDialog->showPrepared(lines, documentFileName);   // modal; returns when closed
 //     lines: PreparedLines as the caller made them (run akc::CheckAbzac first when
 //     the view should show the sentence pauses); documentFileName: the open
 //     document, whose folder and name the save dialog offers (may be empty).
 // Commands that save without showing (the batches) use viewAndSave() directly:
-//   form3->viewAndSave().PreparedLines = ...; SetSpliteSize; SpliteCurrentWindow.
+//   viewAndSaveDialog->viewAndSave().PreparedLines = ...; setSplitSize; splitCurrentText.
 #include "core/textprep/view_and_save.h"
 
 #include <QDialog>
@@ -23,10 +23,10 @@ class QSpinBox;
 
 namespace akc::gui {
 
-class TForm3 : public QDialog {
+class ViewAndSaveDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm3(QWidget* parent = nullptr);
+    explicit ViewAndSaveDialog(QWidget* parent = nullptr);
 
     akc::ViewAndSave& viewAndSave() { return m_form; }
     akc::Lines& PreparedLines() { return m_form.PreparedLines; }
@@ -36,15 +36,15 @@ public:
     // Saves PreparedLines under fileName as the window's controls say; a message
     // box tells the result. False when a file could not be written.
     bool saveAs(const QString& fileName);
-    void SaveBitBtnClick();
+    void saveButtonClick();
 
-    QPlainTextEdit* Memo1 = nullptr;
+    QPlainTextEdit* textEdit = nullptr;
     QCheckBox* SplitCheckBox = nullptr;
     QSpinBox* SizeSpinEdit = nullptr;
-    QLabel* Label1 = nullptr;
-    QPushButton* SaveBitBtn = nullptr;
-    QPushButton* CancelBitBtn = nullptr;
-    QFileDialog* SaveDialog1 = nullptr;
+    QLabel* sizeLabel = nullptr;
+    QPushButton* saveButton = nullptr;
+    QPushButton* cancelButton = nullptr;
+    QFileDialog* saveDialog = nullptr;
 
 private:
     akc::ViewAndSave m_form;

@@ -1,13 +1,13 @@
-// TForm1: start-up, the page switch and shut-down. The window runs the order; each
+// MainWindow: start-up, the page switch and shut-down. The window runs the order; each
 // controller does its part through its hooks.
 #include "app/background_work.h"
 #include "app/file_name_completion.h"
 #include "app/qt_translation.h"
 #include "app/window_services.h"
 #include "common/qt_text.h"
-#include "mainwindow/tform1.h"
+#include "mainwindow/main_window.h"
 #include "speech/reading_strip.h"
-#include "widgets/db_navigator.h"
+#include "widgets/record_navigator.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -24,7 +24,7 @@
 
 namespace akc::gui {
 
-void TForm1::FormCreate() {
+void MainWindow::FormCreate() {
     FirstActivation = true;
     loadQtRussianStrings();
     completeFileNamesInPlace();
@@ -32,7 +32,7 @@ void TForm1::FormCreate() {
     // and the lower-case text start here once their subsystems exist.
 }
 
-void TForm1::showEvent(QShowEvent* e) {
+void MainWindow::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
     if (m_shownOnce)
         return;
@@ -45,24 +45,24 @@ void TForm1::showEvent(QShowEvent* e) {
     FormShow();
 }
 
-void TForm1::FormShow() {
+void MainWindow::FormShow() {
     for (Controller* c : m_controllers)
         c->windowShown();
 }
 
-void TForm1::changeEvent(QEvent* e) {
+void MainWindow::changeEvent(QEvent* e) {
     QMainWindow::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow())
         FormActivate();
 }
 
-void TForm1::FormActivate() {
+void MainWindow::FormActivate() {
     m_speech->windowActivated();
     if (!FirstActivation)
         return;
     // The text view takes the grid's face and background.
     QPlainTextEdit* view = m_document->view().view();
-    const QTableView* grid = m_homographs->page().DBGrid1;
+    const QTableView* grid = m_homographs->page().recordGrid;
     view->setFont(grid->font());
     QPalette p = view->palette();
     p.setColor(QPalette::Base, grid->palette().color(QPalette::Base));
@@ -80,11 +80,11 @@ void TForm1::FormActivate() {
     }
 }
 
-void TForm1::CloseMenuItemClick() {
+void MainWindow::CloseMenuItemClick() {
     close();
 }
 
-void TForm1::closeEvent(QCloseEvent* e) {
+void MainWindow::closeEvent(QCloseEvent* e) {
     if (m_closeAccepted) {
         e->accept();
         return;
@@ -112,7 +112,7 @@ void TForm1::closeEvent(QCloseEvent* e) {
     }
 }
 
-bool TForm1::FormCloseQuery(bool askFirst) {
+bool MainWindow::FormCloseQuery(bool askFirst) {
     if (askFirst &&
         QMessageBox::warning(this, QStringLiteral("Акцентум"), QStringLiteral("Завершить работу?"),
                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
@@ -131,7 +131,7 @@ bool TForm1::FormCloseQuery(bool askFirst) {
 
 // A stopped command hands back nothing, or all of its work where its own rules
 // keep what it did before the Stop: never half of it.
-bool TForm1::stopRunningCommand() {
+bool MainWindow::stopRunningCommand() {
     BackgroundWork& work = m_services->work();
     if (!work.busy())
         return true;
@@ -144,7 +144,7 @@ bool TForm1::stopRunningCommand() {
 }
 
 // The commands that neither change the document nor start long work stay.
-void TForm1::setWindowBusy(bool busy) {
+void MainWindow::setWindowBusy(bool busy) {
     // A recording stopped by "Выход" has ended once its result is shown.
     if (!busy && m_closeAfterRecording)
         QTimer::singleShot(0, this, [this] {
@@ -152,7 +152,7 @@ void TForm1::setWindowBusy(bool busy) {
                 close();
         });
     static const QStringList kStayEnabled = {QStringLiteral("CloseMenuItem"),
-                                             QStringLiteral("EditCopy1"),
+                                             QStringLiteral("EditCopyAction"),
                                              QStringLiteral("CopyToClipboardSelectedText"),
                                              QStringLiteral("SelectTextMenuItem"),
                                              QStringLiteral("SelectAllTextMenuItem"),
@@ -165,8 +165,9 @@ void TForm1::setWindowBusy(bool busy) {
                 action->setEnabled(false);
             }
         const HomographPage& page = m_homographs->page();
-        for (QWidget* w : {static_cast<QWidget*>(PageControl1->tabBar()), page.OmografTabSheet,
-                           static_cast<QWidget*>(page.DBNavigator1), static_cast<QWidget*>(page.ComboBox1)}) {
+        for (QWidget* w :
+             {static_cast<QWidget*>(pageControl->tabBar()), page.homographsPage,
+              static_cast<QWidget*>(page.recordNavigator), static_cast<QWidget*>(page.variantComboBox)}) {
             m_widgetsBeforeBusy.emplace_back(w, !w->testAttribute(Qt::WA_ForceDisabled));
             w->setEnabled(false);
         }
@@ -182,26 +183,26 @@ void TForm1::setWindowBusy(bool busy) {
     m_widgetsBeforeBusy.clear();
 }
 
-void TForm1::FormDestroy() {
+void MainWindow::FormDestroy() {
     m_destroyed = true;
     m_speech->TTSDone();
 }
 
 // Both pages show the one document model: only the search box follows the page.
-void TForm1::PageControl1Changing(int leavingIndex) {
+void MainWindow::pageControlChanging(int leavingIndex) {
     m_homographs->setSearchBoxEnabled(leavingIndex == 0);
 }
 
-void TForm1::FileTabSheetShow() {
+void MainWindow::textPageShow() {
     m_speech->strip().setDocumentPageShown(true);
 }
 
-void TForm1::OtherTabSheetShow() {
+void MainWindow::otherPageShow() {
     m_speech->strip().setDocumentPageShown(false);
     m_speech->stopReading();
 }
 
-void TForm1::OmografTabSheetShow() {
+void MainWindow::homographsPageShow() {
     m_speech->strip().setDocumentPageShown(false);
     m_speech->stopReading();
     m_homographs->pageShown();

@@ -1,10 +1,10 @@
 #pragma once
-// TDualListDialog1 "Словари IVONA TTS": the two-list chooser of PLS dictionaries.
-// ListBox1 holds the dictionaries of the chosen folder, ListBox2 the chooser's copy
+// DictionaryListDialog "Словари IVONA TTS": the two-list chooser of PLS dictionaries.
+// folderListBox holds the dictionaries of the chosen folder, activeListBox the chooser's copy
 // of the active list (stored as "ListBox2.Items"). Entries move by the arrow
-// buttons or by dragging between the lists; dragging within ListBox2 reorders it.
+// buttons or by dragging between the lists; dragging within activeListBox reorders it.
 // The settings dialog drives it through DictionaryChooser.
-#include "dialogs/tform2.h"
+#include "dialogs/settings_dialog.h"
 #include "settings/form_settings.h"
 
 #include <QDialog>
@@ -41,21 +41,21 @@ private:
     bool accepts(const QMimeData* data) const;
 };
 
-class TDualListDialog1 : public QDialog, public DictionaryChooser {
+class DictionaryListDialog : public QDialog, public DictionaryChooser {
     Q_OBJECT
 public:
     // settings: nullptr = SettingsFile::current(); listFolder: where the list
     // files' dialogs start.
-    explicit TDualListDialog1(QWidget* parent = nullptr, SettingsFile* settings = nullptr,
-                              QString listFolder = {});
+    explicit DictionaryListDialog(QWidget* parent = nullptr, SettingsFile* settings = nullptr,
+                                  QString listFolder = {});
 
     // DictionaryChooser
     QStringList activeList() const override;
     void setActiveList(const QStringList& paths) override;
     bool chooseFrom(const QStringList& available) override;
 
-    void ToRightBitBtnClick();
-    void ToLeftBitBtnClick();
+    void toRightButtonClick();
+    void toLeftButtonClick();
     // The drops, as the lists report them.
     void dropOnActive(const QString& source, int row);
     void dropOnAvailable(const QString& source);
@@ -64,17 +64,17 @@ public:
     bool loadList(const QString& fileName);
     bool saveList(const QString& fileName);
 
-    DictionaryListBox* ListBox1 = nullptr;
-    DictionaryListBox* ListBox2 = nullptr;
-    QPushButton* ToRightBitBtn = nullptr;
-    QPushButton* ToLeftBitBtn = nullptr;
+    DictionaryListBox* folderListBox = nullptr;
+    DictionaryListBox* activeListBox = nullptr;
+    QPushButton* toRightButton = nullptr;
+    QPushButton* toLeftButton = nullptr;
     QPushButton* LoadButton = nullptr;
     QPushButton* SaveButton = nullptr;
     QPushButton* OKButton = nullptr;
     QPushButton* CancelButton = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QFileDialog* OpenDialog1 = nullptr;
-    QFileDialog* SaveDialog1 = nullptr;
+    QMenu* listMenu = nullptr;
+    QFileDialog* openDialog = nullptr;
+    QFileDialog* saveDialog = nullptr;
 
 private:
     QString m_listFolder;

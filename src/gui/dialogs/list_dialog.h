@@ -1,5 +1,5 @@
 #pragma once
-// TListForm "Список названий, имен и аббревиатур": the list in an editable memo,
+// ListDialog "Список названий, имен и аббревиатур": the list in an editable memo,
 // saved as UTF-8 lines; either button closes the window.
 #include <QDialog>
 #include <QStringList>
@@ -10,19 +10,19 @@ class QPushButton;
 
 namespace akc::gui {
 
-class TListForm : public QDialog {
+class ListDialog : public QDialog {
     Q_OBJECT
 public:
     // folder: where the save dialog starts.
-    explicit TListForm(const QString& folder, QWidget* parent = nullptr);
+    explicit ListDialog(const QString& folder, QWidget* parent = nullptr);
 
-    QPlainTextEdit* Memo1 = nullptr;
-    QPushButton* BitBtn1 = nullptr; // "Сохранить"
-    QPushButton* BitBtn2 = nullptr; // "&Выход"
+    QPlainTextEdit* textEdit = nullptr;
+    QPushButton* saveButton = nullptr; // "Сохранить"
+    QPushButton* exitButton = nullptr; // "&Выход"
     QFileDialog* WordsSaveDialog = nullptr;
 
 private:
-    void BitBtn1Click();
+    void saveButtonClick();
 };
 
 // "A|*.x|B|*.*" as the file dialog's filters "A (*.x)", "B (*.*)".
