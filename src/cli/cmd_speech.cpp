@@ -404,13 +404,19 @@ int runRecord(const Args& args) {
         std::cout << listed(e.result.files) << std::flush;
         throw;
     }
-    printNotice(recorder.notice());
+    // Under the progress line, not glued to it.
+    if (!recorder.notice().empty())
+        progress.note(recorder.notice());
     std::cout << listed(r.files) << std::flush;
     for (const auto& m : r.messages)
-        std::cerr << m << "\n";
+        progress.note(m);
     if (g_stopSignal != 0) {
-        std::cerr << "Запись прервана."
-                  << (r.notWritten.empty() ? "" : " Не записаны: " + listed(r.notWritten));
+        std::string stopped = "Запись прервана.";
+        if (!r.notWritten.empty()) {
+            stopped += " Не записаны: " + listed(r.notWritten);
+            stopped.pop_back();
+        }
+        progress.note(stopped);
         return 128 + g_stopSignal;
     }
     if (!conversionErrors.empty() || (options.mp3 && r.LastEncodeResult != 0))
