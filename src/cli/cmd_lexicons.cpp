@@ -104,6 +104,7 @@ int runPhonemes(const Args& args) {
     // Each pass counts its lines by share: the line tells characters of the text.
     TerminalProgress progress(quiet, "зн.", static_cast<std::int64_t>(codePointCount(text)));
     PLSSearchResult r = SearchPLSWords(text, 5, true, index, progress);
+    progress.end();
     writeBytes(joinLines(r.TextLines));
     return ok ? kOk : kUserError;
 }

@@ -105,6 +105,7 @@ int runReplace(const Args& args) {
             progress.note(homograph + ": " + replaceStatus(r));
     }
 
+    progress.end();
     // The text of a book (.fb2, .epub) goes to a text file, never over the book.
     if (doc.isBook())
         refuseOutputOverInput(out, {file});

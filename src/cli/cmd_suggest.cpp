@@ -45,6 +45,7 @@ int runSuggest(const Args& args) {
                tsvField(r.omograph) + "\t" + tsvField(r.phrase) + "\t" + variant + "\t" +
                std::string(levelName(s.level)) + "\n";
     }
+    progress.end();
     std::cout << out;
     return kOk;
 }

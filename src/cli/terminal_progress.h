@@ -47,9 +47,15 @@ public:
     TerminalProgress() = default;
     explicit TerminalProgress(bool quiet, std::string unit = {}, std::int64_t perRange = 0)
         : m_tty(!quiet && isatty(2) != 0), m_unit(std::move(unit)), m_perRange(perRange) {}
-    ~TerminalProgress() override {
+    ~TerminalProgress() override { end(); }
+
+    // Leaves the line as it stands and draws no more: what the command prints next (its
+    // result on stdout, often the same terminal) starts on a line of its own.
+    void end() {
         if (m_tty && m_drawn)
-            std::cerr << "\n";
+            std::cerr << "\n" << std::flush;
+        m_tty = false;
+        m_drawn = false;
     }
 
     void status(const std::string& text) override {

@@ -22,8 +22,8 @@ struct TerminalRun {
     std::string terminal; // what stderr, a pseudo-terminal, received
 };
 
-// akcentum-cli with stderr on a pseudo-terminal, stdout and stdin on /dev/null.
-TerminalRun runOnTerminal(const std::vector<std::string>& args) {
+// akcentum-cli with stderr on a pseudo-terminal (and stdout too when asked), stdin on /dev/null.
+TerminalRun runOnTerminal(const std::vector<std::string>& args, bool stdoutToo = false) {
     int master = -1, slave = -1;
     if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
         throw std::runtime_error("openpty failed");
@@ -36,7 +36,7 @@ TerminalRun runOnTerminal(const std::vector<std::string>& args) {
     if (pid == 0) {
         const int null = open("/dev/null", O_RDWR);
         dup2(null, 0);
-        dup2(null, 1);
+        dup2(stdoutToo ? slave : null, 1);
         dup2(slave, 2);
         close(master);
         execv(argv[0], argv.data());
@@ -78,9 +78,9 @@ TEST(TerminalProgressLine, Figures) {
         std::string line;
     };
     const Case cases[] = {
-        {5, 0, 9, "зап.", 0, ""},                                      // no range yet
-        {50, 200, 0.5, "зап.", 0, "25%"},                              // speed not measured yet
-        {0, 200, 30, "зап.", 0, "0%"},                                 // nothing done: no speed
+        {5, 0, 9, "зап.", 0, ""},                                       // no range yet
+        {50, 200, 0.5, "зап.", 0, "25%"},                               // speed not measured yet
+        {0, 200, 30, "зап.", 0, "0%"},                                  // nothing done: no speed
         {50, 200, 2, "зап.", 0, "25%, 25 зап./с, осталось ~ 00:00:06"}, // 150 left at 25/s
         {3, 10, 2, "словарей", 0, "30%, 1.5 словарей/с, осталось ~ 00:00:05"},
         {12, 10, 4, "зап.", 0, "100%, 2.5 зап./с, осталось ~ 00:00:00"}, // a step past the range
@@ -97,13 +97,14 @@ TEST(CliProgress, LineOnATerminalOnlyAndNotWithQuiet) {
     CliTempDir dir;
     writeFileBytes(dir.path("a.pls"),
                    lexicon("<lexeme><grapheme>замок</grapheme><phoneme>z a m o k</phoneme></lexeme>"));
-    writeFileBytes(dir.path("b.pls"), lexicon("<lexeme><grapheme>кто</grapheme><phoneme>k t o</phoneme></lexeme>"));
+    writeFileBytes(dir.path("b.pls"),
+                   lexicon("<lexeme><grapheme>кто</grapheme><phoneme>k t o</phoneme></lexeme>"));
     writeFileBytes(dir.path("doc.txt"), "Старый замок.\nкто-то пришёл.");
     const std::vector<std::vector<std::string>> calls = {
         {"pls", "index", dir.path("a.pls"), dir.path("b.pls")},
         {"phonemes", dir.path("doc.txt"), "--list", dir.path("a.lst")},
-        {"replace", kHomographs + "book.txt", "--dict", kHomographs + "small.hmg", "--choose", "замок=2", "-o",
-         dir.path("out.txt")},
+        {"replace", kHomographs + "book.txt", "--dict", kHomographs + "small.hmg", "--choose", "замок=2",
+         "-o", dir.path("out.txt")},
     };
     writeFileBytes(dir.path("a.lst"), dir.path("a.pls") + "\r\n" + dir.path("b.pls") + "\r\n");
     for (const auto& call : calls) {
@@ -143,4 +144,19 @@ TEST(CliProgress, MessagesGoUnderTheLineNotIntoIt) {
     const auto end = shown.terminal.find('\n', at);
     ASSERT_NE(end, std::string::npos);
     EXPECT_NE(shown.terminal.find("100%", end), std::string::npos) << shown.terminal;
+}
+
+TEST(CliProgress, TheResultOnTheSameTerminalStartsALineOfItsOwn) {
+    CliTempDir dir;
+    writeFileBytes(dir.path("a.pls"),
+                   lexicon("<lexeme><grapheme>замок</grapheme><phoneme>z a m o k</phoneme></lexeme>"));
+    writeFileBytes(dir.path("a.lst"), dir.path("a.pls") + "\r\n");
+    writeFileBytes(dir.path("doc.txt"), "Старый замок.");
+    const TerminalRun shown =
+        runOnTerminal({"phonemes", dir.path("doc.txt"), "--list", dir.path("a.lst")}, true);
+    ASSERT_EQ(shown.exitCode, 0) << shown.terminal;
+    const auto at = shown.terminal.find("Старый <phoneme");
+    ASSERT_NE(at, std::string::npos) << shown.terminal;
+    ASSERT_GT(at, 0U);
+    EXPECT_EQ(shown.terminal[at - 1], '\n') << shown.terminal;
 }
