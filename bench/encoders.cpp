@@ -10,6 +10,7 @@
 #include "core/speech/encoder_config.h"
 #include "core/speech/espeak_engine.h"
 #include "core/speech/lame_layer.h"
+#include "support/cpu_time.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,7 +22,6 @@
 #include <fstream>
 #include <spawn.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -75,13 +75,6 @@ const Wav& speechWav() {
         return w;
     }();
     return wav;
-}
-
-double cpuSeconds(int who) {
-    rusage u{};
-    getrusage(who, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 // The WAV's samples into the encoder as the recording hands them over, read from the file
@@ -147,15 +140,15 @@ void against(benchmark::State& state, Ours ours, const std::vector<std::string>&
     const Wav& wav = speechWav();
     double oursCpu = 0, programCpu = 0;
     for (auto _ : state) {
-        const double self = cpuSeconds(RUSAGE_SELF);
+        const double self = bench::cpuSeconds(RUSAGE_SELF);
         ours();
-        oursCpu += cpuSeconds(RUSAGE_SELF) - self;
-        const double children = cpuSeconds(RUSAGE_CHILDREN);
+        oursCpu += bench::cpuSeconds(RUSAGE_SELF) - self;
+        const double children = bench::cpuSeconds(RUSAGE_CHILDREN);
         if (!runProgram(program)) {
             state.SkipWithError(("failed: " + program[0]).c_str());
             return;
         }
-        programCpu += cpuSeconds(RUSAGE_CHILDREN) - children;
+        programCpu += bench::cpuSeconds(RUSAGE_CHILDREN) - children;
     }
     const double n = double(state.iterations());
     const double hours = wav.seconds / 3600;
