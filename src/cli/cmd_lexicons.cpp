@@ -32,6 +32,7 @@ BuildResult buildIndex(const Lines& lexicons, PLSIndex& index, bool quiet) {
     BuildResult r;
     bool ready = false;
     TerminalProgress progress(quiet, "словарей");
+    progress.status("Индексация словарей PLS:");
     r.read = IndexingPLS(lexicons, index, ready, progress, [&](const std::string& m) {
                  progress.note(m);
                  r.whole = false;
