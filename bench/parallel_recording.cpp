@@ -11,12 +11,12 @@
 #include "core/speech/recording_parts.h"
 #include "core/text/encoding.h"
 #include "core/textprep/book_info.h"
+#include "support/cpu_time.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <filesystem>
-#include <sys/resource.h>
 
 namespace {
 
@@ -43,14 +43,7 @@ Lines text(std::size_t chars) {
 }
 
 double cpuSeconds() {
-    double total = 0;
-    for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
-        rusage u{};
-        getrusage(who, &u);
-        total += double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-                 double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-    }
-    return total;
+    return bench::cpuSeconds(RUSAGE_SELF) + bench::cpuSeconds(RUSAGE_CHILDREN);
 }
 
 LameLibrary& lame() {

@@ -26,14 +26,15 @@ struct BuildResult {
 };
 
 // Indexes the lexicons in order; their messages go to stderr.
-BuildResult buildIndex(const Lines& lexicons, PLSIndex& index) {
+BuildResult buildIndex(const Lines& lexicons, PLSIndex& index, bool quiet) {
     if (lexicons.empty())
         throw UserError(std::string(kEmptyListMessage));
     BuildResult r;
     bool ready = false;
-    TerminalProgress progress;
+    TerminalProgress progress(quiet, "словарей");
+    progress.status("Индексация словарей PLS:");
     r.read = IndexingPLS(lexicons, index, ready, progress, [&](const std::string& m) {
-                 std::cerr << m << "\n";
+                 progress.note(m);
                  r.whole = false;
              }).lexiconsRead;
     return r;
@@ -41,7 +42,8 @@ BuildResult buildIndex(const Lines& lexicons, PLSIndex& index) {
 
 int runPlsIndex(const Args& args) {
     const std::string cmd = "pls index";
-    auto parsed = parseArgs(cmd, args, {{"--list", "имя списка"}, {"-o", "имя файла"}}, 0, SIZE_MAX);
+    auto parsed =
+        parseArgs(cmd, args, {{"--list", "имя списка"}, {"-o", "имя файла"}, {"--quiet", ""}}, 0, SIZE_MAX);
     if (!parsed)
         return kUsage;
     const bool list = parsed->has("--list");
@@ -49,7 +51,7 @@ int runPlsIndex(const Args& args) {
         return usageError(cmd, "укажите либо --list СПИСОК, либо файлы словарей");
     const Lines lexicons = list ? readDictionaryList(parsed->value("--list")) : Lines(parsed->positionals);
     PLSIndex index;
-    const BuildResult built = buildIndex(lexicons, index);
+    const BuildResult built = buildIndex(lexicons, index, parsed->has("--quiet"));
     if (parsed->has("-o")) {
         // An index of nothing would replace a good one.
         if (built.read == 0)
@@ -86,20 +88,24 @@ void writeBytes(std::string_view bytes) {
 
 int runPhonemes(const Args& args) {
     const std::string cmd = "phonemes";
-    auto parsed = parseArgs(cmd, args, {{"--index", "имя файла индекса"}, {"--list", "имя списка"}});
+    auto parsed =
+        parseArgs(cmd, args, {{"--index", "имя файла индекса"}, {"--list", "имя списка"}, {"--quiet", ""}});
     if (!parsed)
         return kUsage;
     if (parsed->has("--index") == parsed->has("--list"))
         return usageError(cmd, "укажите либо --index ИНДЕКС, либо --list СПИСОК");
+    const bool quiet = parsed->has("--quiet");
     PLSIndex index;
     bool ok = true;
     if (parsed->has("--index"))
         LoadPLSIndexFile(parsed->value("--index"), index);
     else
-        ok = buildIndex(readDictionaryList(parsed->value("--list")), index).whole;
+        ok = buildIndex(readDictionaryList(parsed->value("--list")), index, quiet).whole;
     const std::string text = joinLines(openDocumentAndWarn(parsed->positionals[0]).viewLines);
-    TerminalProgress progress;
+    // Each pass counts its lines by share: the line tells characters of the text.
+    TerminalProgress progress(quiet, "зн.", static_cast<std::int64_t>(codePointCount(text)));
     PLSSearchResult r = SearchPLSWords(text, 5, true, index, progress);
+    progress.end();
     writeBytes(joinLines(r.TextLines));
     return ok ? kOk : kUserError;
 }
@@ -124,18 +130,20 @@ int runSplit(const Args& args) {
     return kOk;
 }
 
-Register plsIndex{
-    Command{"pls index", "построить индекс PLS-словарей",
-            "Использование: akcentum-cli pls index (--list СПИСОК.lst | СЛОВАРЬ.pls...) [-o ИНДЕКС]\n\n"
-            "Читает словари PLS по порядку (из файла списка или перечисленные), как команда\n"
-            "\"Индексация PLS-словарей\": при повторе слова действует словарь, прочитанный последним.\n"
-            "Выводит \"entries: N\" - число записей индекса. Сообщения об ошибках словарей идут в stderr;\n"
-            "словарь с ошибкой XML индексируется до места ошибки, а прочитанная часть записывается\n"
-            "рядом в файл СЛОВАРЬ.pls.dmp. Если хотя бы один словарь не прочитан целиком, код выхода 1;\n"
-            "если не прочитан ни один, файл ИНДЕКС не записывается (прежний индекс остаётся).\n\n"
-            "  --list СПИСОК  файл списка словарей (.lst или .cfg): по полному пути в строке\n"
-            "  -o ИНДЕКС      записать сжатый индекс (формат IndexPLS.index)\n",
-            runPlsIndex}};
+Register plsIndex{Command{
+    "pls index", "построить индекс PLS-словарей",
+    "Использование: akcentum-cli pls index (--list СПИСОК.lst | СЛОВАРЬ.pls...) [-o ИНДЕКС] [--quiet]\n\n"
+    "Читает словари PLS по порядку (из файла списка или перечисленные), как команда\n"
+    "\"Индексация PLS-словарей\": при повторе слова действует словарь, прочитанный последним.\n"
+    "Выводит \"entries: N\" - число записей индекса. Сообщения об ошибках словарей идут в stderr;\n"
+    "словарь с ошибкой XML индексируется до места ошибки, а прочитанная часть записывается\n"
+    "рядом в файл СЛОВАРЬ.pls.dmp. Если хотя бы один словарь не прочитан целиком, код выхода 1;\n"
+    "если не прочитан ни один, файл ИНДЕКС не записывается (прежний индекс остаётся).\n\n"
+    "  --list СПИСОК  файл списка словарей (.lst или .cfg): по полному пути в строке\n"
+    "  -o ИНДЕКС      записать сжатый индекс (формат IndexPLS.index)\n"
+    "  --quiet        не показывать строку хода работы (она пишется в stderr, только\n"
+    "                 если это терминал: доля сделанного, скорость, оставшееся время)\n",
+    runPlsIndex}};
 
 Register plsLookup{
     Command{"pls lookup", "найти слова в индексе PLS-словарей",
@@ -146,13 +154,15 @@ Register plsLookup{
 
 Register phonemes{
     Command{"phonemes", "заменить слова документа на фонемы",
-            "Использование: akcentum-cli phonemes ФАЙЛ (--index ИНДЕКС | --list СПИСОК.lst)\n\n"
+            "Использование: akcentum-cli phonemes ФАЙЛ (--index ИНДЕКС | --list СПИСОК.lst) [--quiet]\n\n"
             "Открывает документ, как команда open, и заменяет его слова разметкой фонем из индекса,\n"
             "как команда \"Замена слов на фонемы (открытый файл)\". Выводит получившийся текст\n"
             "(строки через CR LF, без перевода строки в конце) - то, что программа покажет перед\n"
             "сохранением, пробелы внутри тегов ещё записаны как \"_\".\n\n"
             "  --index ИНДЕКС  сохранённый индекс (pls index -o)\n"
-            "  --list СПИСОК   построить индекс из словарей списка\n",
+            "  --list СПИСОК   построить индекс из словарей списка\n"
+            "  --quiet         не показывать строку хода работы (она пишется в stderr, только\n"
+            "                  если это терминал: доля сделанного, скорость, оставшееся время)\n",
             runPhonemes}};
 
 Register split{

@@ -27,7 +27,8 @@ int runReplace(const Args& args) {
                              {"--context", "число"},
                              {"--choose", "ОМОГРАФ=N"},
                              {"--suggested", ""},
-                             {"--level", "уровень"}});
+                             {"--level", "уровень"},
+                             {"--quiet", ""}});
     if (!parsed)
         return kUsage;
     const std::string file = parsed->positionals[0];
@@ -59,24 +60,24 @@ int runReplace(const Args& args) {
     OpenedDocument doc = openDocumentAndWarn(file);
     std::string text = joinLines(doc.viewLines);
     FoundTable table;
-    runHomographSearch(d, text, SearchMode::All, *context, table, nullProgress());
+    TerminalProgress progress(parsed->has("--quiet"), "зап.");
+    runHomographSearch(d, text, SearchMode::All, *context, table, progress);
     const PatternParts pattern = splitPatternTemplate(DefaultPatternTemplate);
 
     if (suggested) {
         // As the window: the suggestions of the search's records, then the records at
         // the level or above confirmed in one replacement.
-        TerminalProgress progress;
         const StressedForms forms = loadStressedForms(dataFolder(programFolder()));
         const SuggestionRun run = suggestVariants(d, forms, text, table.allRecords(), true, *context,
                                                   ApertiumAnalyser(defaultApertiumSetup()), progress);
         if (!run.unavailable.empty()) {
-            std::cerr << "akcentum-cli replace: " << run.unavailable << ". Документ не записан.\n";
+            progress.note("akcentum-cli replace: " + run.unavailable + ". Документ не записан.");
             return kUserError;
         }
         table.setSuggestions({run.suggestions.begin(), run.suggestions.end()});
         const auto r = ReplaceSuggested(text, table, d, {std::string(), *level}, progress);
         text = applyTextChanges(text, r.edits);
-        std::cerr << replaceStatus(r) << "\n";
+        progress.note(replaceStatus(r));
     }
 
     for (const auto& [homograph, n] : choices) {
@@ -86,7 +87,7 @@ int runReplace(const Args& args) {
         table.setFilter(f);
         table.setFiltered(false);
         if (!table.locateOmograph(homograph)) {
-            std::cerr << "Омограф " << homograph << " не найден в тексте.\n";
+            progress.note("Омограф " + homograph + " не найден в тексте.");
             continue;
         }
         f.oneHomograph = true;
@@ -95,16 +96,16 @@ int runReplace(const Args& args) {
         table.setFiltered(true);
         auto variants = d.variants(homograph);
         if (static_cast<std::size_t>(n) >= variants.size()) {
-            std::cerr << "У омографа " << homograph << " нет варианта " << n << ".\n";
+            progress.note("У омографа " + homograph + " нет варианта " + std::to_string(n) + ".");
             continue;
         }
-        const auto r =
-            ReplaceCommand(text, table, pattern, variants, ReplaceMode::All, n, false, nullProgress());
+        const auto r = ReplaceCommand(text, table, pattern, variants, ReplaceMode::All, n, false, progress);
         text = applyTextChanges(text, r.edits);
         if (!r.phrasesNotFound.empty() || r.alreadyStressed)
-            std::cerr << homograph << ": " << replaceStatus(r) << "\n";
+            progress.note(homograph + ": " + replaceStatus(r));
     }
 
+    progress.end();
     // The text of a book (.fb2, .epub) goes to a text file, never over the book.
     if (doc.isBook())
         refuseOutputOverInput(out, {file});
@@ -115,9 +116,9 @@ int runReplace(const Args& args) {
 Register replace{
     Command{"replace", "поставить выбранные варианты омографов в документ",
             "Использование: akcentum-cli replace ФАЙЛ --choose ОМОГРАФ=N [--choose ОМОГРАФ=N ...]\n"
-            "                               [--dict СЛОВАРЬ] [--context N] [-o ВЫХОД]\n"
+            "                               [--dict СЛОВАРЬ] [--context N] [-o ВЫХОД] [--quiet]\n"
             "               akcentum-cli replace ФАЙЛ --suggested [--level УРОВЕНЬ]\n"
-            "                               [--dict СЛОВАРЬ] [--context N] [-o ВЫХОД]\n\n"
+            "                               [--dict СЛОВАРЬ] [--context N] [-o ВЫХОД] [--quiet]\n\n"
             "Ищет все омографы (как homographs --mode all), затем для каждой пары по порядку\n"
             "показывает записи омографа и заменяет их все вариантом N (режим замены \"все\"):\n"
             "N - номер строки в списке вариантов, 0 - сам омограф, 1 - первый вариант.\n"

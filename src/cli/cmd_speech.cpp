@@ -401,16 +401,22 @@ int runRecord(const Args& args) {
     try {
         r = recordAs(recorder, format, lines, out, minutes, options, conversionErrors);
     } catch (const RecordingError& e) {
+        progress.end();
         std::cout << listed(e.result.files) << std::flush;
         throw;
     }
+    progress.end();
     printNotice(recorder.notice());
     std::cout << listed(r.files) << std::flush;
     for (const auto& m : r.messages)
         std::cerr << m << "\n";
     if (g_stopSignal != 0) {
-        std::cerr << "Запись прервана."
-                  << (r.notWritten.empty() ? "" : " Не записаны: " + listed(r.notWritten));
+        std::string stopped = "Запись прервана.";
+        if (!r.notWritten.empty()) {
+            stopped += " Не записаны: " + listed(r.notWritten);
+            stopped.pop_back();
+        }
+        std::cerr << stopped << "\n";
         return 128 + g_stopSignal;
     }
     if (!conversionErrors.empty() || (options.mp3 && r.LastEncodeResult != 0))

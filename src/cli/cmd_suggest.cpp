@@ -13,7 +13,7 @@ namespace {
 
 int runSuggest(const Args& args) {
     const std::string cmd = "suggest";
-    auto parsed = parseArgs(cmd, args, {{"--dict", "имя словаря"}});
+    auto parsed = parseArgs(cmd, args, {{"--dict", "имя словаря"}, {"--quiet", ""}});
     if (!parsed)
         return kUsage;
     const std::string file = parsed->positionals[0];
@@ -21,7 +21,7 @@ int runSuggest(const Args& args) {
     const std::string text = documentTextOf(file);
     constexpr int kContext = 3;
     FoundTable table;
-    TerminalProgress progress;
+    TerminalProgress progress(parsed->has("--quiet"), "зап.");
     runHomographSearch(dict, text, SearchMode::All, kContext, table, progress);
 
     const StressedForms forms = loadStressedForms(dataFolder(programFolder()));
@@ -29,7 +29,7 @@ int runSuggest(const Args& args) {
     const auto& records = table.allRecords();
     SuggestionRun run = suggestVariants(dict, forms, text, records, true, kContext, analyser, progress);
     if (!run.unavailable.empty())
-        std::cerr << "akcentum-cli suggest: " << run.unavailable << "\n";
+        progress.note("akcentum-cli suggest: " + run.unavailable);
 
     std::string out;
     for (std::size_t i = 0; i < records.size(); ++i) {
@@ -45,13 +45,14 @@ int runSuggest(const Args& args) {
                tsvField(r.omograph) + "\t" + tsvField(r.phrase) + "\t" + variant + "\t" +
                std::string(levelName(s.level)) + "\n";
     }
+    progress.end();
     std::cout << out;
     return kOk;
 }
 
 Register suggest{
     Command{"suggest", "подсказка варианта ударения для каждого найденного омографа",
-            "Использование: akcentum-cli suggest ФАЙЛ [--dict СЛОВАРЬ]\n\n"
+            "Использование: akcentum-cli suggest ФАЙЛ [--dict СЛОВАРЬ] [--quiet]\n\n"
             "Открывает документ, как команда open, ищет все омографы словаря, как \"Поиск всех\n"
             "омографов\", и для каждой записи подсказывает вариант по морфологическому разбору\n"
             "предложения (морфологический анализатор Apertium для русского языка: пакеты\n"
@@ -60,7 +61,9 @@ Register suggest{
             "подсказанный вариант (\\N - нет подсказки), уровень: \"уверенно\", \"вероятно\" или\n"
             "\"нет подсказки\". Без анализатора подсказок нет, о чём сообщается в stderr.\n\n"
             "  --dict СЛОВАРЬ  словарь омографов (по умолчанию тот, что выбран в настройках программы,\n"
-            "                  иначе all_omographs.hmg в папке программы)\n",
+            "                  иначе all_omographs.hmg в папке программы)\n"
+            "  --quiet         не показывать строку хода работы (она пишется в stderr, только\n"
+            "                  если это терминал: доля сделанного, записей в секунду, оставшееся время)\n",
             runSuggest}};
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "core/text/encoding.h"
 #include "core/text/error.h"
 #include "core/text/fileio.h"
+#include "core/text/times.h"
 
 #include <algorithm>
 #include <chrono>
@@ -21,12 +22,6 @@ constexpr const char* kPartsStopped = "Преобразование в файл 
 
 // The time left is told once the voice's speed has been measured this long.
 constexpr auto kMeasuringTime = std::chrono::seconds(3);
-
-std::string clockTime(long long seconds) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60, seconds % 60);
-    return buf;
-}
 
 std::string withoutExtension(const std::string& name) {
     const std::filesystem::path p(name);

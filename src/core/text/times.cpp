@@ -17,6 +17,14 @@ std::string formatElapsedMs(long long ms) {
     return buf;
 }
 
+std::string clockTime(long long seconds) {
+    if (seconds < 0)
+        seconds = 0;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    return buf;
+}
+
 std::string Times(TimePoint start, TimePoint finish) {
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(finish - start).count();
     return formatElapsedMs(ms);
