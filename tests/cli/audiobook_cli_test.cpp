@@ -51,7 +51,27 @@ int recordAndSignal(const std::vector<std::string>& args, const std::string& par
 
 // Whether a speech helper of this build still runs (orphaned helpers get a new parent,
 // so they are found by their program); waits a little for helpers finishing a line.
+// The programs this test process starts inherit a mark of it, so helpers of other tests
+// running at the same time are not counted.
+const std::string kRunMark = "AKC_TEST_RUN=" + std::to_string(getpid());
+const bool kMarked = setenv("AKC_TEST_RUN", std::to_string(getpid()).c_str(), 1) == 0;
+
+bool startedByThisTest(const fs::path& proc) {
+    const std::string env = readFileBytes((proc / "environ").string());
+    std::size_t start = 0;
+    while (start < env.size()) {
+        std::size_t end = env.find('\0', start);
+        if (end == std::string::npos)
+            end = env.size();
+        if (std::string_view(env).substr(start, end - start) == kRunMark)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 bool speechHelpersLeft() {
+    EXPECT_TRUE(kMarked);
     const fs::path helper = fs::path(cliPath()).parent_path() / "akcentum-speech-worker";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     for (;;) {
@@ -59,7 +79,7 @@ bool speechHelpersLeft() {
         for (const auto& e : fs::directory_iterator("/proc")) {
             std::error_code ec;
             const fs::path exe = fs::read_symlink(e.path() / "exe", ec);
-            found = found || (!ec && exe == helper);
+            found = found || (!ec && exe == helper && startedByThisTest(e.path()));
         }
         if (!found || std::chrono::steady_clock::now() >= deadline)
             return found;
