@@ -321,7 +321,7 @@ void TestRecording::batchRecordsThreeFiles() {
     answerMessageBox(QMessageBox::Ok, nullptr, &done);
     QTimer meterWatch;
     connect(&meterWatch, &QTimer::timeout, w, [&] {
-        const QString t = ui<QLabel>(w, "ProgressMeterStaticText")->text();
+        const QString t = ui<QLabel>(w, "fileCounter")->text();
         if (!t.isEmpty())
             meterSeen = t;
     });
@@ -339,7 +339,7 @@ void TestRecording::batchRecordsThreeFiles() {
              qPrintable(w->statusText()));
     QVERIFY(done.startsWith(QStringLiteral("Пакетная обработка завершена.\r\nВремя обработки: ")));
     QCOMPARE(meterSeen, QStringLiteral("3/3"));
-    QVERIFY(ui<QLabel>(w, "ProgressMeterStaticText")->text().isEmpty());
+    QVERIFY(ui<QLabel>(w, "fileCounter")->text().isEmpty());
     QVERIFY(ui<QPushButton>(w, "SaveAudioButton")->isEnabled());
     fx.finish();
 }
@@ -364,7 +364,7 @@ void TestRecording::stopEndsTheBatch() {
     // Stop (confirmed) once the second file is being recorded.
     QTimer watch;
     connect(&watch, &QTimer::timeout, w, [&] {
-        if (ui<QLabel>(w, "ProgressMeterStaticText")->text() != QStringLiteral("2/3"))
+        if (ui<QLabel>(w, "fileCounter")->text() != QStringLiteral("2/3"))
             return;
         watch.stop();
         answerMessageBox(QMessageBox::Yes);

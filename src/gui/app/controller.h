@@ -20,6 +20,9 @@ public:
     virtual void runEnding() {}
     // Releases what the run held, after every controller's runEnding.
     virtual void releaseRun() {}
+    // A long command starts (true) or has ended (false): the commands are disabled by
+    // the window; a controller fixes its own widgets that a command must not see change.
+    virtual void setBusy(bool) {}
 
 protected:
     WindowServices& m_services;

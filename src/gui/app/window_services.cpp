@@ -17,6 +17,13 @@ void WindowServices::setStatusText(const QString& text, const QString& details) 
     m_parts.statusText->setToolTip(details.isEmpty() ? text : details);
 }
 
+void WindowServices::setFileCounter(const QString& text) {
+    if (!m_parts.fileCounter)
+        return;
+    m_parts.fileCounter->setText(text);
+    m_parts.fileCounter->setVisible(!text.isEmpty());
+}
+
 void WindowServices::showStatusNow(const QString& text) {
     m_parts.statusText->setText(text);
     m_parts.statusText->repaint();

@@ -28,6 +28,7 @@ public:
         QToolButton* stopButton = nullptr;
         QTabWidget* pages = nullptr;
         FormSettings* settings = nullptr;
+        QLabel* fileCounter = nullptr;
     };
     explicit WindowServices(const Parts& parts);
     WindowServices(const WindowServices&) = delete;
@@ -49,6 +50,8 @@ public:
     BackgroundWork& work() { return *m_work; }
 
     QProgressBar* progressBar() const { return m_parts.progressBar; }
+    // "3/12" beside the progress bar while a batch of files runs; an empty text hides it.
+    void setFileCounter(const QString& text);
     // Shown while a command runs on the worker (background_work.h).
     QToolButton* stopButton() const { return m_parts.stopButton; }
 

@@ -49,7 +49,7 @@ public:
 // Widgets of the main window the dialog styles.
 struct AppearanceTargets {
     QWidget* mainWindow = nullptr;
-    QWidget* grid = nullptr;     // recordGrid
+    QWidget* grid = nullptr;     // the homograph grid
     QWidget* textView = nullptr; // ViewText
 };
 

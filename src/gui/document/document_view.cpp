@@ -52,21 +52,9 @@ DocumentView::DocumentView(WindowServices& services, QObject* parent)
     connect(m_model, &DocumentModel::modificationChanged, this, &DocumentView::modificationChanged);
 }
 
-// The "Заменить?" bar: hidden and disabled until the commands that ask it are built.
 void DocumentView::buildControlPanel() {
     ControlPanel = named(new QWidget(textPage), "ControlPanel");
-    auto* bar = new QHBoxLayout(ControlPanel);
-    bar->setContentsMargins(4, 2, 4, 2);
-    promptLabel = named(new QLabel(QStringLiteral("Заменить?"), ControlPanel), "promptLabel");
-    bar->addWidget(promptLabel);
-    bar->addStretch(1);
-    yesButton = named(new QPushButton(QStringLiteral(" &Да"), ControlPanel), "yesButton");
-    noButton = named(new QPushButton(QStringLiteral(" &Нет"), ControlPanel), "noButton");
-    cancelButton = named(new QPushButton(QStringLiteral(" Отмена"), ControlPanel), "cancelButton");
-    for (QPushButton* b : {yesButton, noButton, cancelButton}) {
-        bar->addWidget(b);
-        b->setEnabled(false);
-    }
+    new QHBoxLayout(ControlPanel);
     ControlPanel->setVisible(false);
 }
 
@@ -88,8 +76,6 @@ int DocumentView::caretCharPos() {
 }
 
 void DocumentView::clear() {
-    if (ControlPanel->isVisible())
-        ControlPanelAnswer = 2;
     m_model->setViewText(QString());
 }
 

@@ -32,8 +32,9 @@ public:
 
     // The open book's text: the view shows it, every command edits it.
     DocumentModel& model() { return *m_model; }
-    // The answer of the "Заменить?" bar: 0 yes, 1 no, 2 cancel.
-    int ControlPanelAnswer = 0;
+    // The hidden place under the text view where a command shows its question bar; the
+    // command fills it and owns what it puts there.
+    QWidget* barArea() const { return ControlPanel; }
 
     // Character position of the caret / selection in the view.
     int caretCharPos();
@@ -56,10 +57,6 @@ private:
     QWidget* textPage = nullptr;
     QPlainTextEdit* ViewText = nullptr;
     QWidget* ControlPanel = nullptr;
-    QLabel* promptLabel = nullptr;
-    QPushButton* yesButton = nullptr;
-    QPushButton* noButton = nullptr;
-    QPushButton* cancelButton = nullptr;
     DocumentModel* m_model = nullptr;
     void buildControlPanel();
 };

@@ -24,6 +24,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
@@ -267,6 +268,33 @@ std::optional<std::string> HomographsController::takePhraseToRead() {
         phrase = m_table.current().phrase;
     m_table.next();
     return phrase;
+}
+
+void HomographsController::placeStripWidgets(QHBoxLayout* row) {
+    row->insertWidget(0, m_page.recordNavigator);
+    row->insertWidget(1, m_page.variantComboBox);
+}
+
+QWidget* HomographsController::recordGrid() const {
+    return m_page.recordGrid;
+}
+
+// The page, the navigator and the variant list keep still while a command runs; each
+// gets back the state it had.
+void HomographsController::setBusy(bool busy) {
+    if (busy) {
+        m_widgetsBeforeBusy.clear();
+        for (QWidget* w : {m_page.homographsPage, static_cast<QWidget*>(m_page.recordNavigator),
+                           static_cast<QWidget*>(m_page.variantComboBox)}) {
+            m_widgetsBeforeBusy.emplace_back(w, !w->testAttribute(Qt::WA_ForceDisabled));
+            w->setEnabled(false);
+        }
+        return;
+    }
+    for (const auto& [widget, enabled] : m_widgetsBeforeBusy)
+        if (widget)
+            widget->setEnabled(enabled);
+    m_widgetsBeforeBusy.clear();
 }
 
 void HomographsController::setSearchBoxEnabled(bool on) {

@@ -12,6 +12,7 @@
 #include "core/text/text_change.h"
 #include "homographs/homograph_page.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -21,6 +22,7 @@
 
 class QAction;
 class QFileDialog;
+class QHBoxLayout;
 class QMenu;
 
 namespace akc::gui {
@@ -35,7 +37,12 @@ public:
     HomographsController(WindowServices& services, DocumentView& view, FindController& find, QObject* parent);
     ~HomographsController() override;
 
-    const HomographPage& page() const { return m_page; }
+    // The record navigator and the variant list, placed by the window at the start of
+    // its top strip.
+    void placeStripWidgets(QHBoxLayout* row);
+    // The grid whose font and background the text view and the settings share.
+    QWidget* recordGrid() const;
+    void setBusy(bool busy) override;
     void setContextMenu(QMenu* menu);
     // The search box works only while the homograph page shows.
     void setSearchBoxEnabled(bool on);
@@ -132,6 +139,7 @@ private:
     DocumentView& m_view;
     FindController& m_find;
     HomographPage m_page;
+    std::vector<std::pair<QPointer<QWidget>, bool>> m_widgetsBeforeBusy;
     akc::HomographDictionary Homographs;
     akc::FoundTable m_table;
     std::string SearchStatusText;

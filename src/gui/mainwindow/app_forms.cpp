@@ -32,10 +32,9 @@ void ApplicationForms::create() {
     dictionaryListDialog =
         new DictionaryListDialog(mainWindow, m_settings.get(), QFileInfo(m_settings->path()).absolutePath());
     // The settings dialog lists the dictionaries of the data folder.
-    settingsDialog =
-        new SettingsDialog(AppearanceTargets{mainWindow, mainWindow->homographs()->page().recordGrid,
-                                             mainWindow->document()->view().view()},
-                           mainWindow, m_settings.get(), dataFolder());
+    settingsDialog = new SettingsDialog(AppearanceTargets{mainWindow, mainWindow->homographs()->recordGrid(),
+                                                          mainWindow->document()->view().view()},
+                                        mainWindow, m_settings.get(), dataFolder());
     settingsDialog->setDictionaryChooser(dictionaryListDialog);
     viewAndSaveDialog = new ViewAndSaveDialog(mainWindow);
     patternDialog = new PatternDialog(mainWindow, m_settings.get());

@@ -87,8 +87,8 @@ void MainWindow::createWidgets() {
     stop->setVisible(false);
     m_stripRow->insertWidget(m_stripRow->indexOf(progressBar) + 1, stop);
 
-    m_services = std::make_unique<WindowServices>(
-        WindowServices::Parts{this, StatusText, progressBar, stop, pageControl, m_settings.get()});
+    m_services = std::make_unique<WindowServices>(WindowServices::Parts{
+        this, StatusText, progressBar, stop, pageControl, m_settings.get(), m_fileCounter});
     // Before the controllers, which read the options as they are made.
     m_services->options().attach(m_settings->file());
 }
@@ -112,9 +112,9 @@ void MainWindow::createTopStrip() {
     progressBar->setValue(0);
     progressBar->setTextVisible(false);
     m_stripRow->addWidget(progressBar, 1);
-    auto* meter = named(new QLabel(topStrip), "ProgressMeterStaticText");
-    meter->setVisible(false);
-    m_stripRow->addWidget(meter);
+    m_fileCounter = named(new QLabel(topStrip), "fileCounter");
+    m_fileCounter->setVisible(false);
+    m_stripRow->addWidget(m_fileCounter);
     rows->addLayout(m_stripRow);
 
     m_readingRow = new QHBoxLayout;
@@ -147,9 +147,7 @@ void MainWindow::createControllers() {
     m_recording = new RecordingController(*m_services, *m_speech, *m_document, this);
     m_controllers = {m_document, m_find, m_textprep, m_homographs, m_lexicons, m_speech, m_recording};
 
-    const HomographPage& page = m_homographs->page();
-    m_stripRow->insertWidget(0, page.recordNavigator);
-    m_stripRow->insertWidget(1, page.variantComboBox);
+    m_homographs->placeStripWidgets(m_stripRow);
 }
 
 void MainWindow::connectControllers() {

@@ -143,6 +143,7 @@ private:
     QProgressBar* progressBar = nullptr;
     QTabWidget* pageControl = nullptr;
     QLabel* StatusText = nullptr;
+    QLabel* m_fileCounter = nullptr;     // the batch's file counter beside the progress bar
     QHBoxLayout* m_readingRow = nullptr; // the second row: reading aloud and recording
     int m_pageIndex = 0;
     bool m_closeAccepted = false;

@@ -62,7 +62,7 @@ void MainWindow::FormActivate() {
         return;
     // The text view takes the grid's face and background.
     QPlainTextEdit* view = m_document->view().view();
-    const QTableView* grid = m_homographs->page().recordGrid;
+    const QWidget* grid = m_homographs->recordGrid();
     view->setFont(grid->font());
     QPalette p = view->palette();
     p.setColor(QPalette::Base, grid->palette().color(QPalette::Base));
@@ -164,13 +164,11 @@ void MainWindow::setWindowBusy(bool busy) {
                 m_actionsBeforeBusy.emplace_back(action, action->isEnabled());
                 action->setEnabled(false);
             }
-        const HomographPage& page = m_homographs->page();
-        for (QWidget* w :
-             {static_cast<QWidget*>(pageControl->tabBar()), page.homographsPage,
-              static_cast<QWidget*>(page.recordNavigator), static_cast<QWidget*>(page.variantComboBox)}) {
-            m_widgetsBeforeBusy.emplace_back(w, !w->testAttribute(Qt::WA_ForceDisabled));
-            w->setEnabled(false);
-        }
+        QWidget* tabs = pageControl->tabBar();
+        m_widgetsBeforeBusy.emplace_back(tabs, !tabs->testAttribute(Qt::WA_ForceDisabled));
+        tabs->setEnabled(false);
+        for (Controller* c : m_controllers)
+            c->setBusy(true);
         return;
     }
     for (const auto& [action, enabled] : m_actionsBeforeBusy)
@@ -181,6 +179,8 @@ void MainWindow::setWindowBusy(bool busy) {
             widget->setEnabled(enabled);
     m_actionsBeforeBusy.clear();
     m_widgetsBeforeBusy.clear();
+    for (Controller* c : m_controllers)
+        c->setBusy(false);
 }
 
 void MainWindow::FormDestroy() {

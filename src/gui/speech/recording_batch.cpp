@@ -40,10 +40,6 @@ struct RecordingController::BatchRun {
 
 namespace {
 
-QLabel* fileCounter(QWidget* window) {
-    return window->findChild<QLabel*>(QStringLiteral("ProgressMeterStaticText"));
-}
-
 // A book's options in the batch: by chapters, each book's "001 Глава…" files go into a
 // folder of its own named after the book, so one book's chapters never replace another's.
 speech::RecordingOptions bookOptions(const std::string& file, akc::AudioSplit split,
@@ -103,7 +99,6 @@ void RecordingController::AudioMenuItemClick() {
     run->split = settings.split;
     run->options = options;
     run->start = std::chrono::system_clock::now();
-    fileCounter(m_services.window())->setVisible(true);
     setRecordingControls(true);
     if (run->files.isEmpty())
         finishBatch(*run);
@@ -132,8 +127,7 @@ bool RecordingController::clearEarlierBatchParts(const QStringList& files,
 // Each file is a command of its own on the worker; the next starts from the window's
 // thread when one ends, so the counter and the messages stay on the window.
 void RecordingController::recordBatchFile(const std::shared_ptr<BatchRun>& run) {
-    fileCounter(m_services.window())
-        ->setText(QStringLiteral("%1/%2").arg(run->next + 1).arg(run->files.size()));
+    m_services.setFileCounter(QStringLiteral("%1/%2").arg(run->next + 1).arg(run->files.size()));
     const bool started = runRecording(
         [file = toPath(run->files[run->next]), format = run->format, split = run->split,
          options = run->options](speech::Recorder& recorder, RecordingOutcome& out) {
@@ -174,9 +168,7 @@ void RecordingController::finishBatch(const BatchRun& run) {
                                  QStringLiteral("Пакетная обработка завершена.\r\nВремя обработки: ") + took);
     m_services.progressBar()->setValue(0);
     m_services.progressBar()->setMaximum(100);
-    QLabel* meter = fileCounter(m_services.window());
-    meter->clear();
-    meter->setVisible(false);
+    m_services.setFileCounter(QString());
     if (!run.error.isEmpty())
         m_services.showUserError(run.error);
 }

@@ -1,7 +1,11 @@
 #include "textprep/prompt_bar.h"
 
+#include "common/qt_text.h"
+
 #include <QEvent>
 #include <QEventLoop>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QWidget>
@@ -10,11 +14,20 @@ namespace akc::gui {
 
 PromptBar::PromptBar(QWidget* panel, QWidget* window, QObject* parent)
     : QObject(parent), m_panel(panel), m_window(window) {
+    auto* bar = qobject_cast<QHBoxLayout*>(panel->layout());
+    if (!bar)
+        bar = new QHBoxLayout(panel);
+    bar->setContentsMargins(4, 2, 4, 2);
+    bar->addWidget(named(new QLabel(QStringLiteral("Заменить?"), panel), "promptLabel"));
+    bar->addStretch(1);
     const char* names[] = {"yesButton", "noButton", "cancelButton"};
+    const QString captions[] = {QStringLiteral(" &Да"), QStringLiteral(" &Нет"), QStringLiteral(" Отмена")};
     const akc::PromptAnswer answers[] = {akc::PromptAnswer::Yes, akc::PromptAnswer::No,
                                          akc::PromptAnswer::Cancel};
     for (int i = 0; i < 3; ++i) {
-        m_buttons[i] = panel->findChild<QPushButton*>(QString::fromLatin1(names[i]));
+        m_buttons[i] = named(new QPushButton(captions[i], panel), names[i]);
+        m_buttons[i]->setEnabled(false);
+        bar->addWidget(m_buttons[i]);
         const akc::PromptAnswer a = answers[i];
         connect(m_buttons[i], &QPushButton::clicked, this, [this, a] { store(a); });
     }

@@ -15,7 +15,8 @@ namespace akc::gui {
 class PromptBar : public QObject {
     Q_OBJECT
 public:
-    // panel: the view's ControlPanel with its Да / Нет / Отмена buttons; window: the main window.
+    // panel: the empty bar area under the text view, which the bar fills with its
+    // question and its Да / Нет / Отмена buttons; window: the main window.
     PromptBar(QWidget* panel, QWidget* window, QObject* parent = nullptr);
 
     // Shows the bar (once), clears the answer and waits for one.

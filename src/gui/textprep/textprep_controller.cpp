@@ -37,7 +37,7 @@ TextprepController::TextprepController(WindowServices& services, DocumentControl
                                        QObject* parent)
     : Controller(services, parent), m_document(document), m_view(document.view()) {
     QWidget* w = m_services.window();
-    m_prompt = new PromptBar(m_view.page()->findChild<QWidget*>(QStringLiteral("ControlPanel")), w, this);
+    m_prompt = new PromptBar(m_view.barArea(), w, this);
     ContentsForm = new ContentsDialog(w);
     WordsListForm = new WordsListDialog(w);
     m_notesDialog = new NotesTaskDialog(w);
