@@ -52,7 +52,6 @@ bool HomographsController::askLowerCaseSearch(int modeValue) {
                   "Акцентум. Включен режим прописных букв. Искать омографы в режиме прописных букв?");
     const auto answer = QMessageBox::warning(m_services.window(), QStringLiteral("Акцентум"), question,
                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    LowerCaseMenuItem->setChecked(false);
     emit lowerCaseSearchAnswered(answer == QMessageBox::Yes);
     return answer == QMessageBox::Yes;
 }
@@ -76,7 +75,7 @@ struct ReplaceOutcome {
 void HomographsController::runSearchCommand(int modeValue) {
     if (m_services.work().busy())
         return;
-    if (LowerCaseMenuItem && LowerCaseMenuItem->isChecked() && !askLowerCaseSearch(modeValue))
+    if (m_lowerCaseViewOn && m_lowerCaseViewOn() && !askLowerCaseSearch(modeValue))
         return;
     // BeforeSearch: the view shows the document, the one-homograph box is cleared.
     m_view.showPage();

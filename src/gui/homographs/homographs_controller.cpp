@@ -171,8 +171,6 @@ void HomographsController::createSettingsActions() {
         a->setCheckable(true);
         m_services.settings().addChecked(a);
     }
-    // The lower-case mode belongs to the text utilities (the window lists it until they exist).
-    LowerCaseMenuItem = r.find(QStringLiteral("LowerCaseMenuItem"));
 }
 
 void HomographsController::createDialogs() {
@@ -355,8 +353,6 @@ void HomographsController::releaseRun() {
 void HomographsController::documentLoaded(const QString& fileName, bool plainText) {
     OmoFileName = fromPath(akc::changeFileExt(toPath(fileName), ".omo"));
     MaxFrequency = 0;
-    if (LowerCaseMenuItem)
-        LowerCaseMenuItem->setChecked(false);
     if (!plainText)
         return;
     // Every newly opened text is searched with the dictionary of the settings;

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +44,9 @@ public:
     // The grid whose font and background the text view and the settings share.
     QWidget* recordGrid() const;
     void setBusy(bool busy) override;
+    // Tells whether the text shows in lower case (the text utilities know): the search
+    // asks about it first.
+    void setLowerCaseViewQuery(std::function<bool()> on) { m_lowerCaseViewOn = std::move(on); }
     void setContextMenu(QMenu* menu);
     // The search box works only while the homograph page shows.
     void setSearchBoxEnabled(bool on);
@@ -154,7 +158,7 @@ private:
     QAction* FilterMenuItem = nullptr;
     QAction* AutoNextMenuItem = nullptr;
     QAction* HomographSaveReplaceTypeMenuItem = nullptr;
-    QAction* LowerCaseMenuItem = nullptr;
+    std::function<bool()> m_lowerCaseViewOn;
     bool m_syncingGrid = false;
     long m_pagingMarker = 0;
     QString m_searchBoxDone; // the search box text the table was last moved to

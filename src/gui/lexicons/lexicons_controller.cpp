@@ -342,9 +342,7 @@ void LexiconsController::BatchSplitTextMenuItemClick() {
         return;
     }
     // The lower-case view is switched off (its check mark only).
-    if (QAction* lower = m_services.actions().find(QStringLiteral("LowerCaseMenuItem"));
-        lower && lower->isCheckable())
-        lower->setChecked(false);
+    emit lowerCaseMarkDropped();
     if (!m_view.pageActive())
         m_view.showPage();
     // The batch writes through its own copy of the view-and-save form, handed back after.

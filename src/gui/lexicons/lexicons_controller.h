@@ -56,6 +56,10 @@ public:
     void runEnding() override;
     void releaseRun() override;
 
+signals:
+    // The batch leaves the lower-case view's mark off.
+    void lowerCaseMarkDropped();
+
 public slots:
     // The open document's file name (its folder is offered for saving results).
     void documentNamed(const QString& fileName) { m_documentName = fileName; }

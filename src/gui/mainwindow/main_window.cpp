@@ -163,6 +163,9 @@ void MainWindow::connectControllers() {
     connect(h, &HomographsController::textReplaced, d, &DocumentController::noteReplacements);
     connect(h, &HomographsController::lowerCaseSearchAnswered, m_textprep,
             &TextprepController::lowerCaseSearchAnswered);
+    h->setLowerCaseViewQuery([t = m_textprep] { return t->lowerCaseViewOn(); });
+    connect(m_lexicons, &LexiconsController::lowerCaseMarkDropped, m_textprep,
+            &TextprepController::dropLowerCaseMark);
     connect(&m_services->work(), &BackgroundWork::busyChanged, this, &MainWindow::setWindowBusy);
     connect(d, &DocumentController::documentLoaded, m_lexicons, &LexiconsController::documentNamed);
     connect(d, &DocumentController::documentSaved, m_lexicons, &LexiconsController::documentNamed);

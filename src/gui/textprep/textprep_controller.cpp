@@ -108,7 +108,16 @@ void TextprepController::documentLoaded(const QString& fileName, bool) {
     LowerCaseMenuItem->setChecked(false);
 }
 
+bool TextprepController::lowerCaseViewOn() const {
+    return LowerCaseMenuItem->isChecked();
+}
+
+void TextprepController::dropLowerCaseMark() {
+    LowerCaseMenuItem->setChecked(false);
+}
+
 void TextprepController::lowerCaseSearchAnswered(bool searchLowerCase) {
+    LowerCaseMenuItem->setChecked(false);
     if (!m_lowerCase.checked())
         return;
     m_lowerCase.clear();

@@ -59,7 +59,12 @@ public:
     LinesFrame* foreignWordsFrame() const { return m_foreignWordsFrame; }
     PromptBar& promptBar() { return *m_prompt; }
 
+    // The text shows in lower case (the mark of "LowerCaseMenuItem").
+    bool lowerCaseViewOn() const;
+
 public slots:
+    // The mark of the lower-case view goes; the text stays as it is.
+    void dropLowerCaseMark();
     // The document that was read: the contents split proposes its name; the
     // lower-case mark is cleared.
     void documentLoaded(const QString& fileName, bool plainText);
