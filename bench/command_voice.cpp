@@ -1,14 +1,14 @@
 // Recording a chapter of the corpus book to WAV through espeak-ng three ways: our engine
 // over libespeak-ng, espeak-ng's own program as a long-running command voice, and the
 // same program started once per piece. The shipped templates are used as they are.
-#include "core/speech/command_voice.h"
+#include "core/voices/command_voice.h"
+#include "core/audio/wav_writer.h"
 #include "core/document/document.h"
-#include "core/speech/command_engine.h"
+#include "core/recording/recording.h"
+#include "core/recording/recording_parts.h"
 #include "core/speech/espeak_engine.h"
-#include "core/speech/recording.h"
-#include "core/speech/recording_parts.h"
-#include "core/speech/wav_writer.h"
 #include "core/text/progress.h"
+#include "core/voices/command_engine.h"
 #include "support/warm_heap_main.h"
 
 #include <benchmark/benchmark.h>

@@ -4,11 +4,11 @@
 // line drive it. One iteration each: wall time, CPU time of this process and its helpers
 // (getrusage), and the audio written as times real time. Peak memory: run one case alone
 // under /usr/bin/time -v (see README).
+#include "core/audio/lame_layer.h"
 #include "core/document/document.h"
+#include "core/recording/recording.h"
+#include "core/recording/recording_parts.h"
 #include "core/speech/espeak_engine.h"
-#include "core/speech/lame_layer.h"
-#include "core/speech/recording.h"
-#include "core/speech/recording_parts.h"
 #include "core/text/encoding.h"
 #include "core/textprep/book_info.h"
 

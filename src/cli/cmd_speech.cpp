@@ -4,19 +4,19 @@
 
 #include "cli/homographs_cli.h"
 #include "cli/terminal_progress.h"
+#include "core/audio/wav_writer.h"
 #include "core/document/document.h"
 #include "core/process/child_process.h"
+#include "core/recording/recording.h"
+#include "core/recording/recording_parts.h"
 #include "core/settings/command_voices.h"
 #include "core/settings/program_files.h"
 #include "core/settings/program_options.h"
 #include "core/settings/settings_store.h"
-#include "core/speech/engine_factory.h"
-#include "core/speech/recording.h"
-#include "core/speech/recording_parts.h"
-#include "core/speech/wav_writer.h"
 #include "core/text/error.h"
 #include "core/text/fileio.h"
 #include "core/textprep/book_info.h"
+#include "core/voices/engine_factory.h"
 
 #include <csignal>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "core/settings/program_options.h"
 
+#include "core/recording/parallel_synthesis.h"
 #include "core/settings/settings_keys.h"
-#include "core/speech/parallel_synthesis.h"
 
 #include <algorithm>
 

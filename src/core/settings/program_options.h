@@ -4,8 +4,8 @@
 // dialogs' entries ("Control.Property" in the sections "TForm2" and "TForm4"), so a
 // file written by an older version loads the same. A copy can go to a worker or to
 // the command line; nothing here reads a widget.
+#include "core/audio/encoder_config.h"
 #include "core/settings/settings_store.h"
-#include "core/speech/encoder_config.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
 #include "dialogs/tform2.h"
 
 #include "common/qt_text.h"
+#include "core/audio/encoder_config.h"
 #include "core/settings/settings_keys.h"
-#include "core/speech/encoder_config.h"
 #include "widgets/color_button.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 // TForm2: building the dialog, one function per band and per tab.
-#include "core/speech/encoder_config.h"
+#include "core/audio/encoder_config.h"
 #include "dialogs/tform2.h"
 
+#include "core/recording/parallel_synthesis.h"
 #include "core/settings/settings_keys.h"
-#include "core/speech/parallel_synthesis.h"
 #include "widgets/color_button.h"
 
 #include <QCheckBox>

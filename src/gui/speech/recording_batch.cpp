@@ -5,7 +5,7 @@
 #include "app/window_services.h"
 #include "common/qt_text.h"
 #include "core/document/document.h"
-#include "core/speech/recording_parts.h"
+#include "core/recording/recording_parts.h"
 #include "core/text/times.h"
 #include "core/textprep/book_info.h"
 #include "dialogs/taudio_form.h"

@@ -4,7 +4,7 @@
 #include "app/window_services.h"
 #include "common/qt_text.h"
 #include "core/document/document.h"
-#include "core/speech/recording_parts.h"
+#include "core/recording/recording_parts.h"
 #include "core/text/encoding.h"
 #include "core/text/fileio.h"
 #include "core/text/times.h"
