@@ -10,7 +10,7 @@
 #include "core/recording/recording_parts.h"
 #include "core/speech/espeak_engine.h"
 #include "core/text/encoding.h"
-#include "core/textprep/book_info.h"
+#include "core/textprep/book_chapters.h"
 
 #include <benchmark/benchmark.h>
 

@@ -15,7 +15,7 @@
 #include "core/settings/settings_store.h"
 #include "core/text/error.h"
 #include "core/text/fileio.h"
-#include "core/textprep/book_info.h"
+#include "core/textprep/book_chapters.h"
 #include "core/voices/engine_factory.h"
 
 #include <csignal>

@@ -7,7 +7,7 @@
 #include "core/document/document.h"
 #include "core/recording/recording_parts.h"
 #include "core/text/times.h"
-#include "core/textprep/book_info.h"
+#include "core/textprep/book_chapters.h"
 #include "dialogs/taudio_form.h"
 #include "speech/reading_strip.h"
 #include "speech/recording_controller.h"

@@ -8,7 +8,7 @@
 #include "core/text/encoding.h"
 #include "core/text/fileio.h"
 #include "core/text/times.h"
-#include "core/textprep/book_info.h"
+#include "core/textprep/book_chapters.h"
 #include "dialogs/book_tags_dialog.h"
 #include "dialogs/taudio_form.h"
 #include "document/document_controller.h"

@@ -1,4 +1,4 @@
-#include "core/textprep/book_info.h"
+#include "core/textprep/book_chapters.h"
 
 #include "core/text/encoding.h"
 #include "core/text/fileio.h"

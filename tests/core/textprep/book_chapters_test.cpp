@@ -1,7 +1,7 @@
 // The chapters and metadata of the open document: a text's from the contents headings,
 // an FB2's from what its conversion recorded.
 #include "core/document/document.h"
-#include "core/textprep/book_info.h"
+#include "core/textprep/book_chapters.h"
 #include "core/textprep/contents.h"
 
 #include <gtest/gtest.h>
