@@ -26,11 +26,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// A long-running program's output: how long it is gathered after something came, and
-// how long it may pause before we look whether the program waits for its next line.
-constexpr std::chrono::microseconds kGather = 1ms;
-constexpr std::chrono::microseconds kFirstWait = 250us;
-
 std::uint32_t le32(const std::string& b, std::size_t at) {
     return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) |
            static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
@@ -236,6 +231,18 @@ void CommandEngine::fail(const std::string& what, const std::string& errorLine) 
     throw UserError(text + ".");
 }
 
+std::unique_ptr<ChildProcess> CommandEngine::startProgram(const std::vector<std::string>& args,
+                                                          const ChildProcess::Streams& streams) const {
+    try {
+        return std::make_unique<ChildProcess>(args, streams);
+    } catch (const std::system_error& e) {
+        if (e.code().value() == ENOENT)
+            fail("программа «" + m_template[0] + "» не найдена", {});
+        fail("программа «" + m_template[0] + "» не запускается (" + std::strerror(e.code().value()) + ")",
+             {});
+    }
+}
+
 bool CommandEngine::runOnce(const std::string& text, int rate, const std::function<bool()>& stopped,
                             std::vector<std::int16_t>& samples, AudioFormat* format,
                             const std::string& stem) const {
@@ -255,16 +262,8 @@ bool CommandEngine::runOnce(const std::string& text, int rate, const std::functi
         if (!f.flush())
             fail("не удалось записать текст в " + textPath, {});
     }
-    std::unique_ptr<ChildProcess> p;
-    try {
-        p = std::make_unique<ChildProcess>(arguments(rate, textPath, wavPath),
-                                           ChildProcess::Streams{!textFile, !wavFile});
-    } catch (const std::system_error& e) {
-        if (e.code().value() == ENOENT)
-            fail("программа «" + m_template[0] + "» не найдена", {});
-        fail("программа «" + m_template[0] + "» не запускается (" + std::strerror(e.code().value()) + ")",
-             {});
-    }
+    const std::unique_ptr<ChildProcess> p =
+        startProgram(arguments(rate, textPath, wavPath), ChildProcess::Streams{!textFile, !wavFile});
     const int limit = commandTimeoutSeconds(m_voice, text.size() / 2);
     const auto deadline = Clock::now() + std::chrono::seconds(limit);
     auto timeout = [&] {
@@ -329,14 +328,6 @@ bool CommandEngine::speakPieceOnce(const CommandPiece& piece, int rate, Synthesi
     return out.samples(samples.data(), samples.size());
 }
 
-void CommandEngine::endProcess() {
-    if (m_process)
-        m_process->kill();
-    m_process.reset();
-    m_pending.clear();
-    m_streamStart = true;
-}
-
 void CommandEngine::synthesisThreadEnding() {
     endProcess();
 }
@@ -374,108 +365,6 @@ bool CommandEngine::takeStreamBytes(std::string& bytes, SynthesisOutput& out) {
     std::memcpy(samples.data(), m_pending.data(), n * 2);
     m_pending.erase(0, n * 2);
     return out.samples(samples.data(), samples.size());
-}
-
-bool CommandEngine::speakPieceStream(const CommandPiece& piece, int rate, SynthesisOutput& out) {
-    if (!out.waitForRoom())
-        return false;
-    const std::vector<std::string> args = arguments(rate, {}, {});
-    if (m_process && args != m_processArgs)
-        endProcess(); // the rate is in its command
-    if (!m_process) {
-        try {
-            m_process = std::make_unique<ChildProcess>(args, ChildProcess::Streams{true, true});
-        } catch (const std::system_error& e) {
-            if (e.code().value() == ENOENT)
-                fail("программа «" + m_template[0] + "» не найдена", {});
-            fail("программа «" + m_template[0] + "» не запускается (" + std::strerror(e.code().value()) + ")",
-                 {});
-        }
-        m_processArgs = args;
-        m_streamStart = true;
-        m_pending.clear();
-    }
-    auto died = [&](const std::string& when) {
-        m_process->closeInput();
-        std::optional<int> status;
-        for (int i = 0; i < 50 && !(status = m_process->poll()); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        const std::string line = m_process->lastErrorLine();
-        const std::string how = status ? ChildProcess::describeStatus(*status) : "закрыла свой вывод";
-        endProcess();
-        fail("программа " + how + " " + when, line);
-    };
-    if (m_process->poll())
-        died("до чтения строки");
-    std::string line = piece.text;
-    std::replace(line.begin(), line.end(), '\n', ' ');
-    std::replace(line.begin(), line.end(), '\r', ' ');
-    const int limit = commandTimeoutSeconds(m_voice, piece.text.size() / 2);
-    const auto deadline = Clock::now() + std::chrono::seconds(limit);
-    out.word(out.position(), piece.userCharPos, piece.userWordLen);
-    if (!m_process->writeInput(line + "\n", deadline, [&] { return !out.stopped(); })) {
-        if (out.stopped()) {
-            endProcess();
-            return false;
-        }
-        died("посреди чтения");
-    }
-    // The piece has ended when the program is seen waiting for its next line with its
-    // output read; a program whose waiting /proc cannot tell is given the quiet window.
-    bool got = false;
-    auto last = Clock::now();
-    auto wait = kFirstWait;
-    for (;;) {
-        std::string bytes;
-        const ChildProcess::Read r = m_process->readOutput(bytes, wait);
-        if (out.stopped()) {
-            endProcess();
-            return false;
-        }
-        if (!bytes.empty()) {
-            got = true;
-            last = Clock::now();
-            if (!takeStreamBytes(bytes, out)) {
-                endProcess();
-                return false;
-            }
-        }
-        if (r == ChildProcess::Read::Eof)
-            died("посреди чтения");
-        const auto now = Clock::now();
-        if (now >= deadline) {
-            const std::string errLine = m_process->lastErrorLine();
-            endProcess();
-            fail("программа не ответила за " + std::to_string(limit) + " с", errLine);
-        }
-        if (got) {
-            const ChildProcess::Activity a = m_process->activity();
-            if (a == ChildProcess::Activity::Waiting) {
-                // What it wrote before it began to wait is in the pipe.
-                bytes.clear();
-                while (m_process->readOutput(bytes, 0us) == ChildProcess::Read::Data) {
-                }
-                if (!takeStreamBytes(bytes, out)) {
-                    endProcess();
-                    return false;
-                }
-                return true;
-            }
-            if (r == ChildProcess::Read::Quiet && a == ChildProcess::Activity::Unknown &&
-                now - last >= std::chrono::milliseconds(m_voice.quietMs))
-                return true;
-        }
-        if (r == ChildProcess::Read::Data) {
-            // It is still writing: its output is gathered a while, since a read per block
-            // it writes would cost more than its synthesis.
-            std::this_thread::sleep_for(kGather);
-            wait = 0us;
-            continue;
-        }
-        if (m_process->poll())
-            died("посреди чтения");
-        wait = std::clamp(wait * 2, kFirstWait, std::chrono::microseconds(20ms));
-    }
 }
 
 bool CommandEngine::synthesise(const SynthesisJob& job, SynthesisOutput& out) {

@@ -6,19 +6,17 @@
 // A fault of the program (missing, an error exit, no or a broken WAV, no answer within
 // the limit, an end in the middle of a stream) stops speech with a message that names
 // the voice and quotes the last line of the program's error output.
+#include "core/process/child_process.h"
 #include "core/speech/queued_engine.h"
 #include "core/voices/command_voice.h"
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
-
-namespace akc::process {
-class ChildProcess;
-}
 
 namespace akc::speech {
 
@@ -55,9 +53,20 @@ private:
                  std::vector<std::int16_t>& samples, AudioFormat* format, const std::string& stem) const;
     void learnRate(const std::function<bool()>& stopped) const; // unless known
     bool speakPieceOnce(const CommandPiece& piece, int rate, SynthesisOutput& out);
+    // The long-running process (command_engine_stream.cpp): started, or started again
+    // with another rate; one piece fed and its output read; false when stopped.
+    void ensureProcess(int rate);
     bool speakPieceStream(const CommandPiece& piece, int rate, SynthesisOutput& out);
+    bool readPieceOutput(int limitSeconds, std::chrono::steady_clock::time_point deadline,
+                         SynthesisOutput& out);
+    bool takeOutputBeforeWaiting(SynthesisOutput& out);
     bool takeStreamBytes(std::string& bytes, SynthesisOutput& out);
+    // Ends the process with the message of how it ended.
+    [[noreturn]] void processDied(const std::string& when);
     void endProcess();
+    // Throws UserError when the program is missing or cannot start.
+    std::unique_ptr<ChildProcess> startProgram(const std::vector<std::string>& args,
+                                               const ChildProcess::Streams& streams) const;
     [[noreturn]] void fail(const std::string& what, const std::string& errorLine) const;
 
     CommandVoice m_voice;
