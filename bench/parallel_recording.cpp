@@ -73,7 +73,7 @@ void BM_Record(benchmark::State& state) {
     RecordingOptions o;
     o.jobs = static_cast<int>(state.range(1));
     o.book = bookInfoFor(kBook, lines);
-    o.mp3 = format == Mp3 || format == Mp3Chapters;
+    o.format = format == Mp3 || format == Mp3Chapters ? AudioFileFormat::Mp3 : AudioFileFormat::Wav;
     o.byChapters = format == Mp3Chapters;
     o.partLimit = recordingPartLimit(false, 0);
     o.encoderConfig = BuildEncoderConfig({});

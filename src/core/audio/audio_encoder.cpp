@@ -45,13 +45,6 @@ private:
     std::uint64_t m_position = 0;
 };
 
-std::string lowerAscii(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 } // namespace
 
 std::unique_ptr<ByteOutput> openFileOutput(const std::string& path) {
@@ -107,26 +100,6 @@ std::string usableCover(CoverImage& cover) {
     if (!why.empty())
         cover = {};
     return why;
-}
-
-OutputFormat outputFormatOf(const std::string& path) {
-    const std::string ext = lowerAscii(std::filesystem::path(path).extension().string());
-    if (ext == ".mp3")
-        return OutputFormat::Mp3;
-    if (ext == ".m4b")
-        return OutputFormat::M4b;
-    return OutputFormat::Wav;
-}
-
-const char* extensionOf(OutputFormat format) {
-    switch (format) {
-    case OutputFormat::Mp3:
-        return ".mp3";
-    case OutputFormat::M4b:
-        return ".m4b";
-    default:
-        return ".wav";
-    }
 }
 
 AudioEncoder::~AudioEncoder() {

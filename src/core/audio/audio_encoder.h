@@ -71,11 +71,6 @@ public:
 std::unique_ptr<ByteOutput> openFileOutput(const std::string& path);
 using OutputOpener = std::function<std::unique_ptr<ByteOutput>(const std::string& path)>;
 
-enum class OutputFormat { Wav, Mp3, M4b };
-// By the file's extension (case-insensitive); anything but .mp3 and .m4b is WAV.
-OutputFormat outputFormatOf(const std::string& path);
-const char* extensionOf(OutputFormat format); // ".wav", ".mp3", ".m4b"
-
 class AudioEncoder {
 public:
     virtual ~AudioEncoder(); // an encoder still open is aborted

@@ -50,58 +50,13 @@ std::string errorText(const std::string& what, const RecordingResult& r) {
     return text;
 }
 
-std::unique_ptr<AudioEncoder> opened(std::unique_ptr<AudioEncoder> encoder, const std::string& path,
-                                     const AudioFormat& format, const AudioMetadata& metadata,
-                                     const RecordingOptions& options) {
-    encoder->setOutputOpener(options.openOutput);
-    encoder->open(path, format, metadata);
-    return encoder;
+void opened(AudioEncoder& encoder, const std::string& path, const AudioFormat& format,
+            const AudioMetadata& metadata, const RecordingOptions& options) {
+    encoder.setOutputOpener(options.openOutput);
+    encoder.open(path, format, metadata);
 }
 
 } // namespace
-
-std::vector<std::string> earlierRecordingFiles(const std::string& fileName, const RecordingOptions& options) {
-    namespace fs = std::filesystem;
-    const fs::path base(recordingBaseName(fileName, options.outputFolder));
-    const fs::path folder = base.parent_path().empty() ? fs::path(".") : base.parent_path();
-    const std::string stem = base.filename().string();
-    auto digits = [](std::string_view s) {
-        return s.size() >= 3 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
-    std::vector<std::string> found;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code typeError;
-        if (!it->is_regular_file(typeError))
-            continue;
-        const std::string ext = lowerFileExt(it->path().string());
-        if (ext != ".wav" && ext != ".mp3")
-            continue;
-        const std::string name = it->path().stem().string();
-        bool earlier = false;
-        if (options.byChapters) {
-            // "NNN" or "NNN Заголовок", as chapterPartName names them.
-            const std::size_t blank = name.find(' ');
-            earlier = digits(std::string_view(name).substr(0, blank));
-        } else {
-            earlier = name.size() > stem.size() + 1 && name.compare(0, stem.size(), stem) == 0 &&
-                      name[stem.size()] == '_' && digits(std::string_view(name).substr(stem.size() + 1));
-        }
-        if (earlier)
-            found.push_back((base.parent_path() / it->path().filename()).string());
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-}
-
-void removeRecordingFiles(const std::vector<std::string>& files) {
-    for (const std::string& f : files) {
-        std::error_code ec;
-        std::filesystem::remove(f, ec);
-        if (ec)
-            throw UserError("Не удалось удалить файл " + f + ".");
-    }
-}
 
 Recorder::Recorder(Engine& engine, LameLibrary* lame, Progress& progress)
     : m_engine(engine), m_lame(lame), m_progress(progress) {}
@@ -309,31 +264,41 @@ AudioMetadata Recorder::bookMetadata(const RecordingOptions& options, RecordingR
     return m;
 }
 
+EncoderChoice Recorder::encoderChoice(const RecordingOptions& options) const {
+    return EncoderChoice{m_lame, options.encoderConfig, options.m4bKbps};
+}
+
 bool Recorder::recordPart(const Part& part, const RecordingOptions& options, RecordingResult& result,
                           std::string* conversionError) {
     if (!formatLearned())
         return false; // stopped before anything was written
     const AudioFormat format = m_engine.audioFormat();
     m_sampleRate = format.sampleRate * std::max(format.channels, 1);
-    const std::string wavName = part.base + ".wav";
-    std::unique_ptr<AudioEncoder> mp3, wav;
-    if (options.mp3 && (!m_lame || !m_lame->loaded())) {
-        *conversionError = "Невозможно загрузить " + std::string(LameLibraryName);
-    } else if (options.mp3) {
+    const std::string wavName = part.base + formatInfo(AudioFileFormat::Wav).extension;
+    std::unique_ptr<AudioEncoder> encoded, wav;
+    if (options.format != AudioFileFormat::Wav) {
         try {
-            mp3 = opened(makeMp3Encoder(*m_lame, options.encoderConfig), part.base + ".mp3", format,
-                         part.metadata, options);
+            encoded = makeEncoder(options.format, encoderChoice(options));
+            if (encoded)
+                opened(*encoded, part.base + formatInfo(options.format).extension, format, part.metadata,
+                       options);
+            else
+                *conversionError = "Невозможно загрузить " + std::string(LameLibraryName);
         } catch (const EncoderError& e) {
-            // No MP3 comes of it: the WAV is written instead, the only copy of the recording.
+            // Nothing encoded comes of it: the WAV is written instead, the only copy of the
+            // recording.
+            encoded.reset();
             result.LastEncodeResult = e.code();
             *conversionError = std::string(e.what()) + ": " + wavName;
         }
     }
-    if (!mp3 || options.saveWav)
-        wav = opened(makeWavEncoder(), wavName, format, part.metadata, options);
+    if (!encoded || options.saveWav) {
+        wav = makeEncoder(AudioFileFormat::Wav, {});
+        opened(*wav, wavName, format, part.metadata, options);
+    }
 
     std::vector<AudioEncoder*> encoders;
-    for (AudioEncoder* e : {mp3.get(), wav.get()})
+    for (AudioEncoder* e : {encoded.get(), wav.get()})
         if (e)
             encoders.push_back(e);
     EncoderSink sink(encoders);
@@ -372,7 +337,7 @@ RecordingResult Recorder::recordParts(const std::vector<Part>& parts, const Reco
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const bool last = i + 1 == parts.size();
         m_file = static_cast<int>(i + 1);
-        m_progress.status("Запись файла " + parts[i].base + (options.mp3 ? ".mp3" : ".wav") + "...");
+        m_progress.status("Запись файла " + parts[i].base + formatInfo(options.format).extension + "...");
         std::string conversionError;
         bool complete = false;
         try {
@@ -440,7 +405,7 @@ RecordingResult Recorder::recordWhole(const std::string& text, const std::string
     Part part{withoutExtension(wav), splitLines(text), bookMetadata(options, result)};
     part.metadata.title =
         part.metadata.album.empty() ? std::filesystem::path(wav).stem().string() : part.metadata.album;
-    m_progress.status("Запись в файл " + part.base + (options.mp3 ? ".mp3" : ".wav") + "...");
+    m_progress.status("Запись в файл " + part.base + formatInfo(options.format).extension + "...");
     std::string conversionError;
     bool complete = false;
     try {
@@ -452,6 +417,16 @@ RecordingResult Recorder::recordWhole(const std::string& text, const std::string
     if (!conversionError.empty())
         throw RecordingError(errorText(conversionError, result), result);
     return result;
+}
+
+RecordingResult Recorder::record(const Lines& lines, const std::string& fileName,
+                                 const RecordingOptions& options,
+                                 const std::function<void(const std::string&)>& onConversionError) {
+    if (formatInfo(options.format).wholeBook)
+        return recordAudiobook(lines, fileName, options);
+    if (options.split || options.byChapters)
+        return SpliteFileWithBookList(lines, fileName, options, onConversionError);
+    return recordWhole(joinLines(lines), fileName, options);
 }
 
 RecordingResult Recorder::recordAudiobook(const Lines& lines, const std::string& m4b,
@@ -476,7 +451,7 @@ RecordingResult Recorder::recordAudiobook(const Lines& lines, const std::string&
     }
     const AudioFormat format = m_engine.audioFormat();
     m_sampleRate = format.sampleRate * std::max(format.channels, 1);
-    auto encoder = makeM4bEncoder(options.m4bKbps);
+    auto encoder = makeEncoder(AudioFileFormat::M4b, encoderChoice(options));
     try {
         encoder->setOutputOpener(options.openOutput);
         encoder->open(m4b, format, metadata);

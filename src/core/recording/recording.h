@@ -5,6 +5,7 @@
 // stands for the window: cancelled() is the user's Stop. A file appears under its
 // name only when it is complete.
 #include "core/audio/audio_encoder.h"
+#include "core/audio/audio_file_format.h"
 #include "core/audio/encoder_config.h"
 #include "core/audio/lame_layer.h"
 #include "core/document/book_info.h"
@@ -23,8 +24,9 @@ namespace akc::speech {
 struct RecordingOptions {
     int pauseMs = 500;         // before paragraph lines
     std::size_t partLimit = 0; // characters a part may hold (recordingPartLimit)
-    bool mp3 = false;
-    bool saveWav = false; // keep the WAV beside its MP3
+    AudioFileFormat format = AudioFileFormat::Wav;
+    bool split = false;   // in parts (by partLimit, or with byChapters by chapter); else whole
+    bool saveWav = false; // keep the WAV beside its encoded file
     EncoderConfig encoderConfig{};
     std::string outputFolder; // where parts go; empty: beside the named file
     bool byChapters = false;  // SpliteFileWithBookList: one part per chapter
@@ -83,7 +85,13 @@ public:
                                            const RecordingOptions& options,
                                            const std::function<void(const std::string&)>& onConversionError);
 
-    // The whole text into one file (no split), WAV or with options.mp3 MP3; a stopped
+    // The lines in options.format: one whole book (M4B) under fileName, parts named after
+    // it (SpliteFileWithBookList) when options split, else the whole text into fileName
+    // (recordWhole). Throws RecordingError.
+    RecordingResult record(const Lines& lines, const std::string& fileName, const RecordingOptions& options,
+                           const std::function<void(const std::string&)>& onConversionError);
+
+    // The whole text into one file (no split), WAV or in options.format; a stopped
     // recording leaves nothing. Throws RecordingError.
     RecordingResult recordWhole(const std::string& text, const std::string& wav,
                                 const RecordingOptions& options);
@@ -131,6 +139,7 @@ private:
     // A line was spoken into the sink: the bar, the figures.
     void lineDone(const std::string& line, const EncoderSink& sink);
     AudioMetadata bookMetadata(const RecordingOptions& options, RecordingResult& result);
+    EncoderChoice encoderChoice(const RecordingOptions& options) const;
     // The caller's progress, remembering the status line the recording showed last.
     class TrackedProgress : public Progress {
     public:

@@ -14,8 +14,8 @@ std::size_t recordingPartLimit(bool split, int minutes) {
     return split ? static_cast<std::size_t>(std::max(0, minutes)) * 1048 : 1024000;
 }
 
-std::string recordingTimeEstimate(std::size_t chars, bool mp3) {
-    std::size_t seconds = (chars / 800) * 2 * (mp3 ? 2 : 1);
+std::string recordingTimeEstimate(std::size_t chars, AudioFileFormat format) {
+    std::size_t seconds = (chars / 800) * 2 * (format != AudioFileFormat::Wav ? 2 : 1);
     char buf[32];
     std::snprintf(buf, sizeof buf, "%02zu:%02zu:%02zu", (seconds / 3600) % 24, (seconds / 60) % 60,
                   seconds % 60);

@@ -1,6 +1,7 @@
 #pragma once
 // The pure rules of recording a text into audio files: how long a part may be, how the
 // parts are named, which lines go into which part and what is spoken for each line.
+#include "core/audio/audio_file_format.h"
 #include "core/text/lines.h"
 
 #include <cstddef>
@@ -14,8 +15,8 @@ namespace akc::speech {
 std::size_t recordingPartLimit(bool split, int minutes);
 
 // The expected recording time of a text of chars characters, "hh:nn:ss":
-// (chars div 800) × 2 seconds, doubled again when MP3 is made too.
-std::string recordingTimeEstimate(std::size_t chars, bool mp3);
+// (chars div 800) × 2 seconds, doubled again when an encoder makes more than a WAV.
+std::string recordingTimeEstimate(std::size_t chars, AudioFileFormat format);
 // The time a recording of chars characters takes at charsPerSecond, "hh:nn:ss".
 std::string recordingTimeAt(std::size_t chars, double charsPerSecond);
 

@@ -173,7 +173,7 @@ akc::ProgramOptions TForm2::values() const {
               : ChaptersCheckBox->isChecked()  ? akc::AudioSplit::ByChapters
                                                : akc::AudioSplit::ByMinutes;
     r.minutes = WavDurationSpinEdit->value();
-    r.format = akc::AudioFileFormat(std::max(0, AudioFormatComboBox->currentIndex()));
+    r.format = speech::audioFileFormatAt(AudioFormatComboBox->currentIndex());
     r.m4bKbps = M4bBitrateSpinEdit->value();
     r.jobs = RecordingJobsSpinEdit->value();
     r.useMp3 = CheckBoxMP3->isChecked();

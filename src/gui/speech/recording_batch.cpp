@@ -70,14 +70,11 @@ speech::RecordingResult recordTextFile(speech::Recorder& recorder, const std::st
         if (ec)
             throw UserError("Не удалось создать папку " + options.outputFolder + ": " + ec.message());
     }
-    const std::string base = speech::recordingBaseName(file, options.outputFolder);
-    if (format == akc::AudioFileFormat::M4b)
-        return recorder.recordAudiobook(lines, base + ".m4b", options);
-    // Whole: one file named as the book, as "Аудиофайл" names it.
-    if (split == akc::AudioSplit::None)
-        return recorder.recordWhole(joinLines(lines), base + ".wav", options);
-    return recorder.SpliteFileWithBookList(lines, file, options,
-                                           [&](const std::string& e) { conversionErrors.push_back(e); });
+    // Named as the book, as "Аудиофайл" names it; parts are named after that name.
+    const std::string name =
+        speech::recordingBaseName(file, options.outputFolder) + speech::formatInfo(format).extension;
+    return recorder.record(lines, name, options,
+                           [&](const std::string& e) { conversionErrors.push_back(e); });
 }
 
 } // namespace
@@ -116,7 +113,7 @@ void RecordingController::AudioMenuItemClick() {
 bool RecordingController::clearEarlierBatchParts(const QStringList& files,
                                                  const akc::RecordingSettings& settings,
                                                  const speech::RecordingOptions& options) {
-    if (settings.format == akc::AudioFileFormat::M4b || settings.split == akc::AudioSplit::None)
+    if (speech::formatInfo(settings.format).wholeBook || settings.split == akc::AudioSplit::None)
         return true;
     std::vector<std::string> earlier;
     for (const QString& f : files)

@@ -3,6 +3,7 @@
 #include "audio_fixtures.h"
 #include "audio_readback.h"
 #include "core/audio/audio_encoder.h"
+#include "core/audio/audio_file_format.h"
 #include "core/audio/encoder_config.h"
 #include "core/audio/lame_layer.h"
 #include "core/audio/wav_writer.h"
@@ -32,15 +33,8 @@ std::vector<std::int16_t> tone(std::size_t frames, int channels) {
     return s;
 }
 
-std::unique_ptr<AudioEncoder> encoderFor(OutputFormat f) {
-    switch (f) {
-    case OutputFormat::Mp3:
-        return makeMp3Encoder(lame(), BuildEncoderConfig({}));
-    case OutputFormat::M4b:
-        return makeM4bEncoder();
-    default:
-        return makeWavEncoder();
-    }
+std::unique_ptr<AudioEncoder> encoderFor(AudioFileFormat f) {
+    return makeEncoder(f, EncoderChoice{&lame(), BuildEncoderConfig({})});
 }
 
 // Writes the samples in engine-sized pieces.
@@ -65,8 +59,8 @@ CoverImage jpegCover(std::size_t bytes) {
 }
 
 // Records two chapters of the samples; a disk of limit bytes. Returns the bytes written.
-std::uint64_t encodeTwoChapters(OutputFormat f, const std::string& path, const std::vector<std::int16_t>& s,
-                                std::uint64_t limit) {
+std::uint64_t encodeTwoChapters(AudioFileFormat f, const std::string& path,
+                                const std::vector<std::int16_t>& s, std::uint64_t limit) {
     std::uint64_t used = 0;
     auto e = encoderFor(f);
     e->setOutputOpener([&](const std::string& p) {
@@ -270,11 +264,12 @@ TEST(M4bEncoder, ChapterMarksTagsCoverAndLengthReadBack) {
 TEST(AudioEncoder, AFullDiskAnErrorOrAStopLeaveTheEarlierFileAsItWas) {
     akc::test::TempDir dir;
     const auto s = tone(3 * 22050, 1);
-    for (OutputFormat f : {OutputFormat::Wav, OutputFormat::Mp3, OutputFormat::M4b}) {
-        const std::string target = dir.path(std::string("book") + extensionOf(f));
+    for (const AudioFileFormatInfo& info : audioFileFormats()) {
+        const AudioFileFormat f = info.format;
+        const std::string target = dir.path(std::string("book") + info.extension);
         const std::uint64_t total = encodeTwoChapters(f, target, s, UINT64_MAX);
         for (const std::uint64_t limit : {std::uint64_t{0}, std::uint64_t{40}, total / 3, total - 1}) {
-            SCOPED_TRACE(std::string(extensionOf(f)) + " disk full after " + std::to_string(limit));
+            SCOPED_TRACE(std::string(info.extension) + " disk full after " + std::to_string(limit));
             dir.write(fs::path(target).filename().string(), "the earlier book");
             EXPECT_THROW(encodeTwoChapters(f, target, s, limit), UserError);
             EXPECT_EQ(akc::test::TempDir::read(target), "the earlier book");

@@ -52,7 +52,7 @@ std::int64_t wavFrames(const std::string& wav) {
 TEST(AudiobookRecording, OneTaggedMp3PerChapterOfExactLength) {
     akc::test::TempDir dir;
     RecordingOptions o = bookOptions();
-    o.mp3 = true;
+    o.format = AudioFileFormat::Mp3;
     o.saveWav = true;
     o.byChapters = true;
     o.book.metadata.cover = {"image/jpeg", "<html>not an image</html>"};
@@ -122,7 +122,7 @@ TEST(AudiobookRecording, M4bWithAMarkAtEachChaptersFirstSample) {
 TEST(AudiobookRecording, StopOrAFullDiskLeavesOnlyCompleteFiles) {
     akc::test::TempDir dir;
     RecordingOptions o = bookOptions();
-    o.mp3 = true;
+    o.format = AudioFileFormat::Mp3;
     o.byChapters = true;
     // Stop after the first line of the second part: the first part stays, the second goes.
     fs::create_directory(dir.dir() / "a");

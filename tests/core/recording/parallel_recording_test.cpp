@@ -185,7 +185,7 @@ TEST(ParallelRecording, StopLeavesNoWorkerAndNoHalfFile) {
         // At the last line the recording is complete: the file is there.
         const bool complete = stopAfter >= textLines;
         RecordingOptions o = withJobs(2);
-        o.mp3 = true;
+        o.format = AudioFileFormat::Mp3;
         o.encoderConfig = BuildEncoderConfig({});
         StatusLog stopWhole;
         stopWhole.stopAfterSteps = stopAfter;

@@ -9,10 +9,10 @@ using namespace akc::speech;
 TEST(RecordingParts, LimitEstimateAndNames) {
     EXPECT_EQ(recordingPartLimit(true, 10), 10480u);
     EXPECT_EQ(recordingPartLimit(false, 10), 1024000u);
-    EXPECT_EQ(recordingTimeEstimate(8000, false), "00:00:20");
-    EXPECT_EQ(recordingTimeEstimate(8000, true), "00:00:40");
-    EXPECT_EQ(recordingTimeEstimate(799, false), "00:00:00");
-    EXPECT_EQ(recordingTimeEstimate(800 * 1800 + 799, false), "01:00:00");
+    EXPECT_EQ(recordingTimeEstimate(8000, AudioFileFormat::Wav), "00:00:20");
+    EXPECT_EQ(recordingTimeEstimate(8000, AudioFileFormat::Mp3), "00:00:40");
+    EXPECT_EQ(recordingTimeEstimate(799, AudioFileFormat::Wav), "00:00:00");
+    EXPECT_EQ(recordingTimeEstimate(800 * 1800 + 799, AudioFileFormat::Wav), "01:00:00");
     EXPECT_EQ(recordingBaseName("/books/kniga.wav", ""), "/books/kniga");
     EXPECT_EQ(recordingBaseName("/books/kniga.wav", "/out"), "/out/kniga");
     EXPECT_EQ(recordingBaseName("/books/kniga.part.wav", "/out/"), "/out/kniga.part");

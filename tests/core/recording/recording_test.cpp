@@ -93,7 +93,7 @@ TEST(Recording, Mp3PartsReplaceTheWavUnlessItIsKept) {
     akc::test::TempDir dir;
     RecordingOptions o;
     o.partLimit = recordingPartLimit(true, 5);
-    o.mp3 = true;
+    o.format = AudioFileFormat::Mp3;
     o.encoderConfig = BuildEncoderConfig({});
     Recorder rec(engine(), &lame(), nullProgress());
     const Lines lines = {"Замо́к на двери.", "За́мок на горе."};
@@ -109,7 +109,7 @@ TEST(Recording, Mp3PartsReplaceTheWavUnlessItIsKept) {
 TEST(Recording, WholeTextAndStop) {
     akc::test::TempDir dir;
     RecordingOptions o;
-    o.mp3 = true;
+    o.format = AudioFileFormat::Mp3;
     o.encoderConfig = BuildEncoderConfig({});
     Recorder whole(engine(), &lame(), nullProgress());
     const auto wav = (dir.dir() / "w.wav").string();
@@ -146,7 +146,7 @@ TEST(Recording, AFailedConversionKeepsTheWavAndIsReported) {
     akc::test::TempDir dir;
     RecordingOptions o;
     o.partLimit = 5;
-    o.mp3 = true;
+    o.format = AudioFileFormat::Mp3;
     o.encoderConfig = BuildEncoderConfig({});
     auto fields = readEncoderConfig(o.encoderConfig);
     fields.kind = 7; // a record the encoder refuses
