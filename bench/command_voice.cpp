@@ -7,6 +7,7 @@
 #include "core/recording/recording.h"
 #include "core/recording/recording_parts.h"
 #include "core/speech/espeak_engine.h"
+#include "core/speech/reading.h"
 #include "core/text/progress.h"
 #include "core/voices/command_engine.h"
 #include "support/warm_heap_main.h"
@@ -44,10 +45,10 @@ Lines chapter() {
 
 // The pieces a command voice gets for the chapter, as the recording hands it over.
 std::size_t pieceCount(const Lines& lines) {
+    ParagraphPauses pauses(kPauseMs);
     std::size_t n = 0;
     for (const auto& l : lines)
-        n += prepareCommandText(recordingLineText(l, kPauseMs), true, StressStyle::None, nullptr)
-                 .pieces.size();
+        n += prepareCommandText(pauses.spoken(l), true, StressStyle::None, nullptr).pieces.size();
     return n;
 }
 

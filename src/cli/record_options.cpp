@@ -75,7 +75,8 @@ ProgramOptions recordingSettings(const ParsedArgs& parsed) {
     return readProgramOptions(store);
 }
 
-speech::EncoderConfig mp3Config(const ParsedArgs& parsed, const RecordingSettings& stored, speech::LameLibrary& lame) {
+speech::EncoderConfig mp3Config(const ParsedArgs& parsed, const RecordingSettings& stored,
+                                speech::LameLibrary& lame) {
     if (parsed.has("--mp3-settings") && !stored.useMp3)
         throw UserError("Включите в настройках \"Использовать настройки MP3.\"");
     if (lame.load() != LameLibrary::LoadResult::Loaded)
