@@ -1,12 +1,12 @@
 // The audiobook outputs on a recorded chapter of the corpus book: M4B (AAC) against our MP3
 // path on the same samples, what the ID3 tags and the LAME info frame add to the MP3 path,
 // and the peak memory of recording 1× and 4× a text to M4B (run each alone, see README).
+#include "core/audio/audio_encoder.h"
+#include "core/audio/encoder_config.h"
+#include "core/audio/lame_layer.h"
 #include "core/document/document.h"
-#include "core/speech/audio_encoder.h"
-#include "core/speech/encoder_config.h"
+#include "core/recording/recording.h"
 #include "core/speech/espeak_engine.h"
-#include "core/speech/lame_layer.h"
-#include "core/speech/recording.h"
 #include "core/text/progress.h"
 
 #include <benchmark/benchmark.h>

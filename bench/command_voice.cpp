@@ -1,14 +1,15 @@
 // Recording a chapter of the corpus book to WAV through espeak-ng three ways: our engine
 // over libespeak-ng, espeak-ng's own program as a long-running command voice, and the
 // same program started once per piece. The shipped templates are used as they are.
-#include "core/speech/command_voice.h"
+#include "core/voices/command_voice.h"
+#include "core/audio/wav_writer.h"
 #include "core/document/document.h"
-#include "core/speech/command_engine.h"
+#include "core/recording/recording.h"
+#include "core/recording/recording_parts.h"
 #include "core/speech/espeak_engine.h"
-#include "core/speech/recording.h"
-#include "core/speech/recording_parts.h"
-#include "core/speech/wav_writer.h"
+#include "core/speech/reading.h"
 #include "core/text/progress.h"
+#include "core/voices/command_engine.h"
 #include "support/warm_heap_main.h"
 
 #include <benchmark/benchmark.h>
@@ -44,10 +45,10 @@ Lines chapter() {
 
 // The pieces a command voice gets for the chapter, as the recording hands it over.
 std::size_t pieceCount(const Lines& lines) {
+    ParagraphPauses pauses(kPauseMs);
     std::size_t n = 0;
     for (const auto& l : lines)
-        n += prepareCommandText(recordingLineText(l, kPauseMs), true, StressStyle::None, nullptr)
-                 .pieces.size();
+        n += prepareCommandText(pauses.spoken(l), true, StressStyle::None, nullptr).pieces.size();
     return n;
 }
 

@@ -4,12 +4,12 @@
 // runs ours and then the program, so a change of the machine's load falls on both; the
 // CPU time of ours is the process's own, the program's is its children's. The same runs
 // give what an hour of audio costs: CPU seconds and megabytes.
+#include "core/audio/audio_encoder.h"
+#include "core/audio/audio_sink.h"
+#include "core/audio/encoder_config.h"
+#include "core/audio/lame_layer.h"
 #include "core/document/document.h"
-#include "core/speech/audio_encoder.h"
-#include "core/speech/audio_sink.h"
-#include "core/speech/encoder_config.h"
 #include "core/speech/espeak_engine.h"
-#include "core/speech/lame_layer.h"
 #include "support/cpu_time.h"
 
 #include <benchmark/benchmark.h>

@@ -4,13 +4,13 @@
 // line drive it. One iteration each: wall time, CPU time of this process and its helpers
 // (getrusage), and the audio written as times real time. Peak memory: run one case alone
 // under /usr/bin/time -v (see README).
+#include "core/audio/lame_layer.h"
 #include "core/document/document.h"
+#include "core/recording/recording.h"
+#include "core/recording/recording_parts.h"
 #include "core/speech/espeak_engine.h"
-#include "core/speech/lame_layer.h"
-#include "core/speech/recording.h"
-#include "core/speech/recording_parts.h"
 #include "core/text/encoding.h"
-#include "core/textprep/book_info.h"
+#include "core/textprep/book_chapters.h"
 #include "support/cpu_time.h"
 
 #include <benchmark/benchmark.h>
@@ -66,7 +66,7 @@ void BM_Record(benchmark::State& state) {
     RecordingOptions o;
     o.jobs = static_cast<int>(state.range(1));
     o.book = bookInfoFor(kBook, lines);
-    o.mp3 = format == Mp3 || format == Mp3Chapters;
+    o.format = format == Mp3 || format == Mp3Chapters ? AudioFileFormat::Mp3 : AudioFileFormat::Wav;
     o.byChapters = format == Mp3Chapters;
     o.partLimit = recordingPartLimit(false, 0);
     o.encoderConfig = BuildEncoderConfig({});

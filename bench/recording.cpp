@@ -1,13 +1,13 @@
 // Recording a chapter of the corpus book: seconds of audio made per second of wall time
 // into WAV, and the MP3 conversion through our encoder layer against libmp3lame called
 // directly on the same WAV (64 kbit/s mono).
-#include "core/speech/recording.h"
+#include "core/recording/recording.h"
+#include "core/audio/encoder_config.h"
+#include "core/audio/lame_layer.h"
+#include "core/audio/mp3_encode.h"
+#include "core/audio/wav_writer.h"
 #include "core/document/document.h"
-#include "core/speech/encoder_config.h"
 #include "core/speech/espeak_engine.h"
-#include "core/speech/lame_layer.h"
-#include "core/speech/mp3_encode.h"
-#include "core/speech/wav_writer.h"
 #include "core/text/progress.h"
 
 #include <benchmark/benchmark.h>

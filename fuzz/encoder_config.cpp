@@ -2,8 +2,8 @@
 // from the input's bytes, and the record built from page choices the settings file
 // holds (any integers there). Fields write and read back unchanged; a stream that opens
 // encodes a chunk within the buffer size it announced, and is flushed and closed.
-#include "core/speech/encoder_config.h"
-#include "core/speech/lame_layer.h"
+#include "core/audio/encoder_config.h"
+#include "core/audio/lame_layer.h"
 #include "fuzz_support.h"
 #include "lame_support.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The encoder library for the targets that reach it: loaded once, for the whole run;
 // null when the machine has none (the target then fuzzes what comes before it).
-#include "core/speech/lame_layer.h"
+#include "core/audio/lame_layer.h"
 
 #include <cstdio>
 

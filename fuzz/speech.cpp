@@ -3,7 +3,7 @@
 // memory by the engine the program uses. Only what the synthesiser can take may reach it:
 // valid UTF-8 without a NUL, every word of phoneme input within the limit (a longer one
 // crashes libespeak-ng); positions map back inside the caller's text; the synthesis ends.
-#include "core/speech/audio_sink.h"
+#include "core/audio/audio_sink.h"
 #include "core/speech/espeak_engine.h"
 #include "core/speech/espeak_library.h"
 #include "core/speech/markup.h"

@@ -2,10 +2,10 @@
 // parse EncodeWavToMP3 does), then, when libmp3lame is on the machine, the conversion
 // itself with the page's default settings. Only UserError leaves; a header that parses
 // describes 16-bit PCM; a conversion ends with a result, never "running".
-#include "core/speech/encoder_config.h"
-#include "core/speech/lame_layer.h"
-#include "core/speech/mp3_encode.h"
-#include "core/speech/wav_writer.h"
+#include "core/audio/encoder_config.h"
+#include "core/audio/lame_layer.h"
+#include "core/audio/mp3_encode.h"
+#include "core/audio/wav_writer.h"
 #include "core/text/error.h"
 #include "core/text/progress.h"
 #include "fuzz_support.h"

@@ -3,20 +3,21 @@
 #include "cli/command.h"
 
 #include "cli/homographs_cli.h"
+#include "cli/record_options.h"
 #include "cli/terminal_progress.h"
+#include "core/audio/wav_writer.h"
 #include "core/document/document.h"
 #include "core/process/child_process.h"
+#include "core/recording/recording.h"
+#include "core/recording/recording_parts.h"
 #include "core/settings/command_voices.h"
 #include "core/settings/program_files.h"
 #include "core/settings/program_options.h"
 #include "core/settings/settings_store.h"
-#include "core/speech/engine_factory.h"
-#include "core/speech/recording.h"
-#include "core/speech/recording_parts.h"
-#include "core/speech/wav_writer.h"
 #include "core/text/error.h"
 #include "core/text/fileio.h"
-#include "core/textprep/book_info.h"
+#include "core/textprep/book_chapters.h"
+#include "core/voices/engine_factory.h"
 
 #include <csignal>
 #include <filesystem>
@@ -249,40 +250,6 @@ void catchStopSignals() {
 }
 
 // --split: 5..60 minutes; 0 when not given; -1 (after the usage message) when bad.
-int splitMinutes(const std::string& cmd, const ParsedArgs& parsed) {
-    if (!parsed.has("--split"))
-        return 0;
-    const auto minutes = parseCount(parsed.value("--split"));
-    if (!minutes || *minutes < 5 || *minutes > 60) {
-        usageError(cmd, "--split: целое число минут от 5 до 60");
-        return -1;
-    }
-    return *minutes;
-}
-
-// The options of the call that the settings do not decide; false after a usage message.
-bool audiobookOptions(const std::string& cmd, const ParsedArgs& parsed, OutputFormat format,
-                      RecordingOptions& options) {
-    if (format == OutputFormat::M4b && parsed.has("--split")) {
-        usageError(cmd, "--split: файл M4B записывается целиком, с метками глав");
-        return false;
-    }
-    if (format == OutputFormat::M4b && parsed.has("--mp3")) {
-        usageError(cmd, "--mp3: файл M4B записывается в AAC");
-        return false;
-    }
-    if (parsed.has("--kbps")) {
-        const auto kbps = parseCount(parsed.value("--kbps"));
-        if (format != OutputFormat::M4b || !kbps || *kbps < 32 || *kbps > 128) {
-            usageError(cmd, "--kbps: от 32 до 128, только для ВЫХОД.m4b");
-            return false;
-        }
-        options.m4bKbps = *kbps;
-    }
-    options.byChapters = parsed.has("--chapters");
-    return true;
-}
-
 std::string listed(const std::vector<std::string>& files) {
     std::string list;
     for (const auto& f : files)
@@ -290,34 +257,23 @@ std::string listed(const std::vector<std::string>& files) {
     return list;
 }
 
-// Parts of an earlier recording where these go would mix with them: refused, or with
-// --force removed first.
-void replaceEarlierParts(const std::string& out, const RecordingOptions& options, bool force) {
-    const std::vector<std::string> earlier = earlierRecordingFiles(out, options);
-    if (earlier.empty())
-        return;
-    if (force) {
-        removeRecordingFiles(earlier);
-        return;
+// The files written, what the user should know, and the exit code.
+int recordingEnd(const RecordingResult& r, const std::string& conversionErrors, bool mp3) {
+    std::cout << listed(r.files) << std::flush;
+    for (const auto& m : r.messages)
+        std::cerr << m << "\n";
+    if (g_stopSignal != 0) {
+        std::string stopped = "Запись прервана.";
+        if (!r.notWritten.empty()) {
+            stopped += " Не записаны: " + listed(r.notWritten);
+            stopped.pop_back();
+        }
+        std::cerr << stopped << "\n";
+        return 128 + g_stopSignal;
     }
-    std::string names;
-    for (std::size_t i = 0; i < earlier.size() && i < 5; ++i)
-        names += (i ? ", " : "") + earlier[i];
-    if (earlier.size() > 5)
-        names += ", ...";
-    throw UserError("Уже есть файлы прежней записи (" + std::to_string(earlier.size()) + "): " + names +
-                    ". Новая запись смешалась бы с ними: выберите другое имя или укажите --force, "
-                    "чтобы заменить их все.");
-}
-
-RecordingResult recordAs(Recorder& recorder, OutputFormat format, const Lines& lines, const std::string& out,
-                         int minutes, const RecordingOptions& options, std::string& conversionErrors) {
-    if (format == OutputFormat::M4b)
-        return recorder.recordAudiobook(lines, out, options);
-    if (minutes > 0 || options.byChapters)
-        return recorder.splitByContents(lines, out, options,
-                                        [&](const std::string& e) { conversionErrors += e + "\n"; });
-    return recorder.recordWhole(joinLines(lines), out, options);
+    if (!conversionErrors.empty() || (mp3 && r.LastEncodeResult != 0))
+        throw UserError("Ошибка кодирования MP3: файлы WAV сохранены. " + conversionErrors);
+    return kOk;
 }
 
 int runRecord(const Args& args) {
@@ -345,36 +301,25 @@ int runRecord(const Args& args) {
     const int jobs = synthesisJobs(cmd, *parsed);
     if (jobs == 0)
         return kUsage;
-    const OutputFormat format = outputFormatOf(out);
-    const bool mp3 = parsed->has("--mp3") || format == OutputFormat::Mp3;
+    const AudioFileFormat format = audioFileFormatOf(out);
+    const bool mp3 = parsed->has("--mp3") || format == AudioFileFormat::Mp3;
     if (parsed->has("--mp3-settings") && !mp3)
         return usageError(cmd, "--mp3-settings имеет смысл только с --mp3 или ВЫХОД.mp3");
 
-    // The settings: the named file, else the program's own.
-    SettingsStore store;
-    const std::string settingsFile = parsed->has("--mp3-settings")
-                                         ? parsed->value("--mp3-settings")
-                                         : settingsFilePath(programFolder(), "akcentum");
-    if (!store.loadFromFile(settingsFile) && parsed->has("--mp3-settings"))
-        throw UserError("Не удалось прочитать файл настроек " + settingsFile);
-    const ProgramOptions settings = readProgramOptions(store);
-    const RecordingSettings& stored = settings.recording;
+    const ProgramOptions settings = recordingSettings(*parsed);
 
     RecordingOptions options;
     if (!audiobookOptions(cmd, *parsed, format, options))
         return kUsage;
     options.pauseMs = settings.paragraphPauseMs;
     options.partLimit = recordingPartLimit(minutes > 0, minutes);
-    options.mp3 = mp3;
+    options.split = minutes > 0;
+    // With --mp3 a .wav name gives the MP3 beside where the WAV would be.
+    options.format = mp3 ? AudioFileFormat::Mp3 : format;
     options.jobs = jobs;
     LameLibrary lame;
-    if (options.mp3) {
-        if (parsed->has("--mp3-settings") && !stored.useMp3)
-            throw UserError("Включите в настройках \"Использовать настройки MP3.\"");
-        if (lame.load() != LameLibrary::LoadResult::Loaded)
-            throw UserError("Невозможно загрузить " + std::string(LameLibraryName));
-        options.encoderConfig = BuildEncoderConfig(stored.mp3);
-    }
+    if (mp3)
+        options.encoderConfig = mp3Config(*parsed, settings.recording, lame);
 
     const std::string input = parsed->positionals[0];
     refuseOutputOverInput(out, {input});
@@ -390,7 +335,7 @@ int runRecord(const Args& args) {
     const auto made = engineFor(cmd, *parsed, *rate);
     if (!made)
         return kUsage;
-    if (format != OutputFormat::M4b && (minutes > 0 || options.byChapters))
+    if (!formatInfo(format).wholeBook && (options.split || options.byChapters))
         replaceEarlierParts(out, options, parsed->has("--force"));
     Engine& engine = *made;
     StoppableProgress progress(parsed->has("--quiet"));
@@ -399,7 +344,7 @@ int runRecord(const Args& args) {
     std::string conversionErrors;
     RecordingResult r;
     try {
-        r = recordAs(recorder, format, lines, out, minutes, options, conversionErrors);
+        r = recorder.record(lines, out, options, [&](const std::string& e) { conversionErrors += e + "\n"; });
     } catch (const RecordingError& e) {
         progress.end();
         std::cout << listed(e.result.files) << std::flush;
@@ -407,21 +352,7 @@ int runRecord(const Args& args) {
     }
     progress.end();
     printNotice(recorder.notice());
-    std::cout << listed(r.files) << std::flush;
-    for (const auto& m : r.messages)
-        std::cerr << m << "\n";
-    if (g_stopSignal != 0) {
-        std::string stopped = "Запись прервана.";
-        if (!r.notWritten.empty()) {
-            stopped += " Не записаны: " + listed(r.notWritten);
-            stopped.pop_back();
-        }
-        std::cerr << stopped << "\n";
-        return 128 + g_stopSignal;
-    }
-    if (!conversionErrors.empty() || (options.mp3 && r.LastEncodeResult != 0))
-        throw UserError("Ошибка кодирования MP3: файлы WAV сохранены. " + conversionErrors);
-    return kOk;
+    return recordingEnd(r, conversionErrors, mp3);
 }
 
 // The options of a command voice, in the help of say and record (initialised before them).

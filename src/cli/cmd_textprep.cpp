@@ -6,7 +6,7 @@
 #include "cli/homographs_cli.h"
 #include "cli/terminal_progress.h"
 
-#include "core/textprep/book_info.h"
+#include "core/textprep/book_chapters.h"
 #include "core/textprep/contents.h"
 #include "core/textprep/foreign_words.h"
 #include "core/textprep/names.h"

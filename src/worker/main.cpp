@@ -2,7 +2,7 @@
 // keeps global state, so several engines need several processes) answering the
 // recording's pieces over its standard input and output. It ends when its input does,
 // so a recording that dies leaves no helper behind once the piece in hand is done.
-#include "core/speech/parallel_synthesis.h"
+#include "core/recording/parallel_synthesis.h"
 
 #include <cstdio>
 #include <cstdlib>

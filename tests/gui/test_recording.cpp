@@ -6,10 +6,10 @@
 #include "gui_test_support.h"
 
 #include "app/program_folder.h"
+#include "core/audio/encoder_config.h"
 #include "core/settings/command_voices.h"
 #include "core/settings/settings_store.h"
-#include "core/speech/command_voice.h"
-#include "core/speech/encoder_config.h"
+#include "core/voices/command_voice.h"
 #include "dialogs/audio_batch_dialog.h"
 #include "dialogs/book_tags_dialog.h"
 #include "dialogs/settings_dialog.h"

@@ -10,7 +10,7 @@
 #include "app/window_services.h"
 #include "core/settings/command_voices.h"
 #include "core/settings/settings_store.h"
-#include "core/speech/command_voice.h"
+#include "core/voices/command_voice.h"
 #include "dialogs/audio_batch_dialog.h"
 #include "dialogs/book_tags_dialog.h"
 #include "speech/speech_controller.h"

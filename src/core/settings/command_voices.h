@@ -3,7 +3,7 @@
 // for voice N (from 1) the entries "VoiceN.Name", ".Command", ".PcmRate", ".SampleRate",
 // ".Stress", ".Timeout", ".QuietMs", and "Count".
 #include "core/settings/settings_store.h"
-#include "core/speech/command_voice.h"
+#include "core/voices/command_voice.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "core/settings/program_options.h"
 
+#include "core/recording/parallel_synthesis.h"
 #include "core/settings/settings_keys.h"
-#include "core/speech/parallel_synthesis.h"
 
 #include <algorithm>
 
@@ -45,8 +45,8 @@ void readRecording(const Reader& r, RecordingSettings& s) {
     r.flag(k::SplitByChapters, byChapters);
     s.split = !split ? AudioSplit::None : byChapters ? AudioSplit::ByChapters : AudioSplit::ByMinutes;
     int format = static_cast<int>(s.format);
-    r.position(k::AudioFormat, format, 3);
-    s.format = format < 0 ? AudioFileFormat::Wav : static_cast<AudioFileFormat>(format);
+    r.position(k::AudioFormat, format, static_cast<int>(speech::audioFileFormats().size()));
+    s.format = speech::audioFileFormatAt(format);
     r.clamped(k::WavDuration, s.minutes, 5, 60);
     r.flag(k::UseMp3, s.useMp3);
     r.flag(k::KeepWav, s.keepWav);

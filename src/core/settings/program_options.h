@@ -4,8 +4,9 @@
 // dialogs' entries ("Control.Property" in the sections "TForm2" and "TForm4"), so a
 // file written by an older version loads the same. A copy can go to a worker or to
 // the command line; nothing here reads a widget.
+#include "core/audio/audio_file_format.h"
+#include "core/audio/encoder_config.h"
 #include "core/settings/settings_store.h"
-#include "core/speech/encoder_config.h"
 
 #include <cstdint>
 #include <string>
@@ -13,7 +14,6 @@
 
 namespace akc {
 
-enum class AudioFileFormat { Wav = 0, Mp3 = 1, M4b = 2 };
 // Whole, in parts of about `minutes`, or one part per chapter of the book.
 enum class AudioSplit { None = 0, ByMinutes = 1, ByChapters = 2 };
 

@@ -3,6 +3,8 @@
 // asynchronous speaking with the purge and XML flags, pause, resume, waiting, the
 // running state with the sentence and word being spoken, and the audio output
 // (the sound device, or a stream such as a WAV file).
+#include "core/audio/audio_sink.h"
+
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -12,8 +14,6 @@
 #include <vector>
 
 namespace akc::speech {
-
-class AudioSink;
 
 struct VoiceInfo {
     std::string id;          // what setVoice takes ("ru", "ru+Alex")
@@ -38,12 +38,6 @@ struct SpeechStatus {
     std::size_t inputSentenceCharLen = 0;
     std::size_t inputWordCharPos = 0;
     std::size_t inputWordCharLen = 0;
-};
-
-struct AudioFormat {
-    int sampleRate = 22050;
-    int channels = 1;
-    int bitsPerSample = 16;
 };
 
 constexpr int kMinRate = -10;

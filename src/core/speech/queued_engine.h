@@ -9,7 +9,7 @@
 // a synthesiser holds around its own calls is never held through playback or a pause.
 // A synthesiser that may run far ahead (a long text, a slow program per piece) calls
 // waitForRoom() between its pieces, holding no lock.
-#include "core/speech/audio_sink.h"
+#include "core/audio/audio_sink.h"
 #include "core/speech/engine.h"
 
 #include <condition_variable>

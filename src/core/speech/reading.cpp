@@ -1,6 +1,5 @@
 #include "core/speech/reading.h"
 
-#include "core/speech/recording_parts.h"
 #include "core/text/encoding.h"
 #include "core/text/trim.h"
 
@@ -93,6 +92,27 @@ std::size_t SpokenChunk::chunkCharPos(std::size_t spokenCharPos) const {
             break;
     }
     return spokenCharPos - shift;
+}
+
+bool ParagraphPauses::pauseBefore(std::string_view line) {
+    if (isBlankLine(line)) {
+        m_break = m_textSeen;
+        return false;
+    }
+    const bool pause = m_textSeen && (m_break || line.front() == ' ' || line.front() == '\t');
+    m_textSeen = true;
+    m_break = false;
+    return pause;
+}
+
+std::string ParagraphPauses::pauseMarkup() const {
+    return "<silence msec=\"" + std::to_string(m_pauseMs) + "\"/>";
+}
+
+std::string ParagraphPauses::spoken(std::string_view line) {
+    if (pauseBefore(line))
+        return pauseMarkup() + std::string(line);
+    return isBlankLine(line) ? std::string() : std::string(line);
 }
 
 } // namespace akc::speech

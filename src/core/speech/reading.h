@@ -15,6 +15,27 @@ namespace akc::speech {
 // once (asynchronously); with xml, what is queued is purged first and the markup read.
 void ReadText(Engine& engine, std::string_view text, bool xml);
 
+// The paragraph pause, one rule for reading aloud and recording: "<silence msec="N"/>"
+// before a line with text that begins a paragraph (after one or more empty lines, or
+// starting with a blank), once however many empty lines come before it, and never before
+// the first text spoken (textBefore: text was spoken before the first line given).
+class ParagraphPauses {
+public:
+    explicit ParagraphPauses(int pauseMs, bool textBefore = false)
+        : m_pauseMs(pauseMs), m_textSeen(textBefore) {}
+    // Whether the pause goes before the line; the lines are given in order.
+    bool pauseBefore(std::string_view line);
+    // What is spoken for the line: the line, after the pause where one goes; an empty
+    // line says nothing.
+    std::string spoken(std::string_view line);
+    std::string pauseMarkup() const;
+
+private:
+    int m_pauseMs;
+    bool m_textSeen;
+    bool m_break = false; // an empty line since the last text
+};
+
 // Byte length of the head of a line too long for limitChars characters: up to its last
 // sentence end (with the blank after it) within the limit, else up to its last blank,
 // else exactly limitChars characters; never 0.

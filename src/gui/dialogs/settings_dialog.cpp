@@ -1,8 +1,8 @@
 #include "dialogs/settings_dialog.h"
 
 #include "common/qt_text.h"
+#include "core/audio/encoder_config.h"
 #include "core/settings/settings_keys.h"
-#include "core/speech/encoder_config.h"
 #include "widgets/color_button.h"
 
 #include <QApplication>
@@ -173,7 +173,7 @@ akc::ProgramOptions SettingsDialog::values() const {
               : ChaptersCheckBox->isChecked() ? akc::AudioSplit::ByChapters
                                               : akc::AudioSplit::ByMinutes;
     r.minutes = WavDurationSpinEdit->value();
-    r.format = akc::AudioFileFormat(std::max(0, AudioFormatComboBox->currentIndex()));
+    r.format = speech::audioFileFormatAt(AudioFormatComboBox->currentIndex());
     r.m4bKbps = M4bBitrateSpinEdit->value();
     r.jobs = RecordingJobsSpinEdit->value();
     r.useMp3 = mp3CheckBox->isChecked();

@@ -7,8 +7,8 @@
 //
 // On OK the grid and text view given in AppearanceTargets get the colour and font
 // directly, and the signals below tell what was accepted.
+#include "core/audio/encoder_config.h"
 #include "core/settings/program_options.h"
-#include "core/speech/encoder_config.h"
 #include "settings/form_settings.h"
 
 #include <QDialog>
@@ -164,7 +164,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // tform2_ui.cpp
+    // settings_dialog_ui.cpp
     void buildUi();
     void buildDictionaryBand(QVBoxLayout* top);
     QWidget* buildHomographTab();

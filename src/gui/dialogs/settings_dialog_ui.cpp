@@ -1,9 +1,9 @@
 // SettingsDialog: building the dialog, one function per band and per tab.
-#include "core/speech/encoder_config.h"
+#include "core/audio/encoder_config.h"
 #include "dialogs/settings_dialog.h"
 
+#include "core/recording/parallel_synthesis.h"
 #include "core/settings/settings_keys.h"
-#include "core/speech/parallel_synthesis.h"
 #include "widgets/color_button.h"
 
 #include <QCheckBox>

@@ -105,7 +105,7 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
-    // tform1.cpp: the frame
+    // main_window.cpp: the frame
     void createWidgets();
     void createTopStrip();
     void createStatusBar();

@@ -2,7 +2,7 @@
 // "Голоса-программы": the command voices the user adds beside espeak-ng's — a name, the
 // program's command line with placeholders, how it takes the text and gives the sound,
 // and how it reads a stress mark. Ready templates fill the fields (examples to adjust).
-#include "core/speech/command_voice.h"
+#include "core/voices/command_voice.h"
 
 #include <QDialog>
 

@@ -5,9 +5,9 @@
 #include "app/window_services.h"
 #include "common/qt_text.h"
 #include "core/document/document.h"
-#include "core/speech/recording_parts.h"
+#include "core/recording/recording_parts.h"
 #include "core/text/times.h"
-#include "core/textprep/book_info.h"
+#include "core/textprep/book_chapters.h"
 #include "dialogs/audio_batch_dialog.h"
 #include "speech/reading_strip.h"
 #include "speech/recording_controller.h"
@@ -66,14 +66,11 @@ speech::RecordingResult recordTextFile(speech::Recorder& recorder, const std::st
         if (ec)
             throw UserError("Не удалось создать папку " + options.outputFolder + ": " + ec.message());
     }
-    const std::string base = speech::recordingBaseName(file, options.outputFolder);
-    if (format == akc::AudioFileFormat::M4b)
-        return recorder.recordAudiobook(lines, base + ".m4b", options);
-    // Whole: one file named as the book, as "Аудиофайл" names it.
-    if (split == akc::AudioSplit::None)
-        return recorder.recordWhole(joinLines(lines), base + ".wav", options);
-    return recorder.splitByContents(lines, file, options,
-                                    [&](const std::string& e) { conversionErrors.push_back(e); });
+    // Named as the book, as "Аудиофайл" names it; parts are named after that name.
+    const std::string name =
+        speech::recordingBaseName(file, options.outputFolder) + speech::formatInfo(format).extension;
+    return recorder.record(lines, name, options,
+                           [&](const std::string& e) { conversionErrors.push_back(e); });
 }
 
 } // namespace
@@ -111,7 +108,7 @@ void RecordingController::AudioMenuItemClick() {
 bool RecordingController::clearEarlierBatchParts(const QStringList& files,
                                                  const akc::RecordingSettings& settings,
                                                  const speech::RecordingOptions& options) {
-    if (settings.format == akc::AudioFileFormat::M4b || settings.split == akc::AudioSplit::None)
+    if (speech::formatInfo(settings.format).wholeBook || settings.split == akc::AudioSplit::None)
         return true;
     std::vector<std::string> earlier;
     for (const QString& f : files)

@@ -4,11 +4,11 @@
 #include "app/window_services.h"
 #include "common/qt_text.h"
 #include "core/document/document.h"
-#include "core/speech/recording_parts.h"
+#include "core/recording/recording_parts.h"
 #include "core/text/encoding.h"
 #include "core/text/fileio.h"
 #include "core/text/times.h"
-#include "core/textprep/book_info.h"
+#include "core/textprep/book_chapters.h"
 #include "dialogs/audio_batch_dialog.h"
 #include "dialogs/book_tags_dialog.h"
 #include "document/document_controller.h"
@@ -114,6 +114,7 @@ speech::RecordingOptions RecordingController::baseOptions(const akc::RecordingSe
     o.pauseMs = m_services.options().values().paragraphPauseMs;
     // By chapters, a chapter longer than the minutes is cut as the parts by minutes are.
     o.partLimit = speech::recordingPartLimit(rs.split != akc::AudioSplit::None, rs.minutes);
+    o.split = rs.split != akc::AudioSplit::None;
     o.byChapters = rs.split == akc::AudioSplit::ByChapters;
     o.saveWav = rs.keepWav;
     o.m4bKbps = rs.m4bKbps;
@@ -127,16 +128,14 @@ speech::RecordingOptions RecordingController::baseOptions(const akc::RecordingSe
 // is built from the settings.
 // Encoding AAC or MP3 costs as much as speaking or more: each format has its own speed.
 std::string RecordingController::speedKey(akc::AudioFileFormat format) const {
-    const char* suffix = format == akc::AudioFileFormat::Mp3   ? " mp3"
-                         : format == akc::AudioFileFormat::M4b ? " m4b"
-                                                               : "";
-    return m_speech.engine().voice() + suffix;
+    const std::string extension = speech::formatInfo(format).extension;
+    return m_speech.engine().voice() + (format == akc::AudioFileFormat::Wav ? "" : " " + extension.substr(1));
 }
 
 bool RecordingController::formatAllowed(akc::AudioFileFormat format, speech::RecordingOptions& options) {
-    options.mp3 = false;
+    options.format = format;
     m_formatChosen = format;
-    if (format != akc::AudioFileFormat::Mp3)
+    if (!speech::formatInfo(format).needsLame)
         return true;
     const akc::RecordingSettings& rs = m_services.options().values().recording;
     if (!rs.useMp3) {
@@ -149,7 +148,6 @@ bool RecordingController::formatAllowed(akc::AudioFileFormat format, speech::Rec
                                  QString::fromLatin1(speech::LameLibraryName));
         return false;
     }
-    options.mp3 = true;
     options.encoderConfig = speech::BuildEncoderConfig(rs.mp3);
     return true;
 }
@@ -232,25 +230,22 @@ bool RecordingController::confirmBookTags(BookInfo& book) {
 }
 
 QString RecordingController::askAudioName(akc::AudioFileFormat format) {
-    const bool m4b = format == akc::AudioFileFormat::M4b;
-    const QString extension = m4b                                   ? QStringLiteral("m4b")
-                              : format == akc::AudioFileFormat::Mp3 ? QStringLiteral("mp3")
-                                                                    : QStringLiteral("wav");
+    const speech::AudioFileFormatInfo& info = speech::formatInfo(format);
+    const QString extension = QString::fromLatin1(info.extension + 1);
     QFileDialog SaveDialogWav(m_services.window());
     SaveDialogWav.setObjectName(QStringLiteral("SaveDialogWav"));
     SaveDialogWav.setAcceptMode(QFileDialog::AcceptSave);
     SaveDialogWav.setOption(QFileDialog::DontUseNativeDialog);
     SaveDialogWav.setDefaultSuffix(extension);
-    SaveDialogWav.setNameFilter(m4b ? QStringLiteral("Аудиокнига M4B (*.m4b)")
-                                    : QStringLiteral("Аудиофайлы (WAV, MP3) (*.wav *.mp3)"));
+    SaveDialogWav.setNameFilter(QString::fromUtf8(info.fileFilter));
     if (!m_documentName.isEmpty())
         SaveDialogWav.selectFile(QFileInfo(m_documentName).completeBaseName() + QLatin1Char('.') + extension);
     if (SaveDialogWav.exec() != QDialog::Accepted || SaveDialogWav.selectedFiles().isEmpty())
         return QString();
     QString name = SaveDialogWav.selectedFiles().first();
     // The audiobook is always an .m4b, whatever else was typed.
-    if (m4b && !name.endsWith(QStringLiteral(".m4b"), Qt::CaseInsensitive))
-        name = fromPath(akc::changeFileExt(toPath(name), ".m4b"));
+    if (info.wholeBook && !name.endsWith(QLatin1Char('.') + extension, Qt::CaseInsensitive))
+        name = fromPath(akc::changeFileExt(toPath(name), info.extension));
     return name;
 }
 
@@ -269,7 +264,7 @@ void RecordingController::SaveAudioButtonClick() {
     options.book = documentBook(lines, wholeDocument);
     // An audiobook's tags and chapter files carry the book's title and author.
     const bool tagged =
-        settings.format == akc::AudioFileFormat::M4b || settings.split == akc::AudioSplit::ByChapters;
+        speech::formatInfo(settings.format).wholeBook || settings.split == akc::AudioSplit::ByChapters;
     if (tagged && !confirmBookTags(options.book))
         return;
     QString name;
@@ -317,7 +312,7 @@ bool RecordingController::replaceEarlier(const std::vector<std::string>& earlier
 // is chosen (false), so that no set holds pieces of two recordings.
 bool RecordingController::clearEarlierParts(const QString& name, const akc::RecordingSettings& settings,
                                             const speech::RecordingOptions& options) {
-    if (settings.format == akc::AudioFileFormat::M4b || settings.split == akc::AudioSplit::None)
+    if (speech::formatInfo(settings.format).wholeBook || settings.split == akc::AudioSplit::None)
         return true;
     const std::vector<std::string> earlier = speech::earlierRecordingFiles(toPath(name), options);
     if (earlier.empty())
@@ -405,15 +400,9 @@ void RecordingController::recordDocument(const Lines& lines, const QString& name
     const TimePoint start = std::chrono::system_clock::now();
     setRecordingControls(true);
     const bool started = runRecording(
-        [lines, path = toPath(name), settings, options](speech::Recorder& recorder, RecordingOutcome& out) {
-            if (settings.format == akc::AudioFileFormat::M4b)
-                out.result = recorder.recordAudiobook(lines, path, options);
-            else if (settings.split != akc::AudioSplit::None)
-                out.result = recorder.splitByContents(lines, path, options, [&out](const std::string& e) {
-                    out.conversionErrors.push_back(e);
-                });
-            else
-                out.result = recorder.recordWhole(joinLines(lines), path, options);
+        [lines, path = toPath(name), options](speech::Recorder& recorder, RecordingOutcome& out) {
+            out.result = recorder.record(lines, path, options,
+                                         [&out](const std::string& e) { out.conversionErrors.push_back(e); });
         },
         [this, start](RecordingOutcome& out) {
             showConversionErrors(out);

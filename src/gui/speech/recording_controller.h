@@ -6,9 +6,9 @@
 // on the settings' "WAV MP3" page. The speech controller holds the engine and the
 // recording state its Stop button ends.
 #include "app/controller.h"
+#include "core/audio/lame_layer.h"
+#include "core/recording/recording.h"
 #include "core/settings/program_options.h"
-#include "core/speech/lame_layer.h"
-#include "core/speech/recording.h"
 
 #include <QString>
 

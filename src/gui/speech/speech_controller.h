@@ -4,9 +4,9 @@
 // recording state the Stop button ends (the recording itself is RecordingController's).
 #include "app/controller.h"
 #include "core/speech/engine.h"
-#include "core/speech/engine_factory.h"
 #include "core/speech/reading.h"
 #include "core/text/lines.h"
+#include "core/voices/engine_factory.h"
 
 #include <memory>
 #include <optional>

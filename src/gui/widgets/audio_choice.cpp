@@ -12,7 +12,8 @@ namespace akc::gui {
 
 QComboBox* makeAudioFormatList(QWidget* parent) {
     auto* list = named(new QComboBox(parent), "AudioFormatComboBox");
-    list->addItems({QStringLiteral("WAV"), QStringLiteral("MP3"), QStringLiteral("M4B")});
+    for (const speech::AudioFileFormatInfo& f : speech::audioFileFormats())
+        list->addItem(QString::fromLatin1(f.name));
     list->setToolTip(QStringLiteral("Формат аудиофайла"));
     return list;
 }
@@ -26,8 +27,9 @@ QComboBox* makeAudioSplitList(QWidget* parent) {
 
 void offerMp3(QComboBox* formats, bool offered) {
     if (auto* model = qobject_cast<QStandardItemModel*>(formats->model()))
-        if (QStandardItem* item = model->item(int(akc::AudioFileFormat::Mp3)))
-            item->setEnabled(offered);
+        for (const speech::AudioFileFormatInfo& f : speech::audioFileFormats())
+            if (QStandardItem* item = model->item(int(f.format)); item && f.needsLame)
+                item->setEnabled(offered);
 }
 
 void showAudioChoice(QComboBox* formats, QComboBox* splits, const akc::RecordingSettings& settings) {
@@ -37,7 +39,7 @@ void showAudioChoice(QComboBox* formats, QComboBox* splits, const akc::Recording
 }
 
 akc::AudioFileFormat chosenFormat(const QComboBox* formats) {
-    return akc::AudioFileFormat(std::clamp(formats->currentIndex(), 0, 2));
+    return speech::audioFileFormatAt(formats->currentIndex());
 }
 
 akc::AudioSplit chosenSplit(const QComboBox* splits) {

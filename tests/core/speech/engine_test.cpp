@@ -1,8 +1,8 @@
 // The engine on the real synthesiser: WAV files, pause, resume, stop and positions
 // with the paced output that stands in for a sound device.
+#include "core/audio/wav_writer.h"
 #include "core/speech/espeak_engine.h"
 #include "core/speech/espeak_library.h"
-#include "core/speech/wav_writer.h"
 #include "core/text/encoding.h"
 #include "core/text/fileio.h"
 
