@@ -9,7 +9,6 @@
 #include "dialogs/settings_dialog.h"
 #include "document/edit_commands.h"
 #include "settings/form_settings.h"
-#include "speech/reading_strip.h"
 #include "widgets/record_navigator.h"
 
 #include <QAction>
@@ -143,8 +142,8 @@ void MainWindow::createControllers() {
     m_lexicons = new LexiconsController(*m_services, m_document->view(), this);
     m_speech =
         new SpeechController(*m_services, topStrip, m_readingRow, m_document->view(), *m_homographs, this);
+    m_recording = new RecordingController(*m_services, *m_speech, *m_document, topStrip, m_readingRow, this);
     m_readingRow->addStretch(1);
-    m_recording = new RecordingController(*m_services, *m_speech, *m_document, this);
     m_controllers = {m_document, m_find, m_textprep, m_homographs, m_lexicons, m_speech, m_recording};
 
     m_homographs->placeStripWidgets(m_stripRow);

@@ -6,7 +6,6 @@
 #include "app/window_services.h"
 #include "common/qt_text.h"
 #include "mainwindow/main_window.h"
-#include "speech/reading_strip.h"
 #include "widgets/record_navigator.h"
 
 #include <QAction>
@@ -194,16 +193,19 @@ void MainWindow::pageControlChanging(int leavingIndex) {
 }
 
 void MainWindow::textPageShow() {
-    m_speech->strip().setDocumentPageShown(true);
+    m_speech->setDocumentPageShown(true);
+    m_recording->setDocumentPageShown(true);
 }
 
 void MainWindow::otherPageShow() {
-    m_speech->strip().setDocumentPageShown(false);
+    m_speech->setDocumentPageShown(false);
+    m_recording->setDocumentPageShown(false);
     m_speech->stopReading();
 }
 
 void MainWindow::homographsPageShow() {
-    m_speech->strip().setDocumentPageShown(false);
+    m_speech->setDocumentPageShown(false);
+    m_recording->setDocumentPageShown(false);
     m_speech->stopReading();
     m_homographs->pageShown();
 }

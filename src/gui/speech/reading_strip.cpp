@@ -2,7 +2,6 @@
 
 #include "common/qt_text.h"
 #include "settings/form_settings.h"
-#include "widgets/audio_choice.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -63,7 +62,7 @@ QAction* actionOf(QToolBar* bar, QWidget* button) {
 ReadingStrip::ReadingStrip(QWidget* parent, QHBoxLayout* row) : QObject(parent) {
     buildVoice(parent, row);
     buildReadingButtons(parent, row);
-    buildRecording(parent, row);
+    buildWordButton(parent, row);
     SpeedLabel->setText(QString());
     disableUntilUsed();
 }
@@ -117,14 +116,7 @@ void ReadingStrip::buildReadingButtons(QWidget* parent, QHBoxLayout* row) {
     row->addWidget(playToolBar);
 }
 
-void ReadingStrip::buildRecording(QWidget* parent, QHBoxLayout* row) {
-    SaveAudioButton = named(new QPushButton(QStringLiteral("Аудиофайл"), parent), "SaveAudioButton");
-    SaveAudioButton->setToolTip(QStringLiteral("Создать аудиофайл"));
-    row->addWidget(SaveAudioButton);
-    AudioFormatComboBox = makeAudioFormatList(parent);
-    row->addWidget(AudioFormatComboBox);
-    AudioSplitComboBox = makeAudioSplitList(parent);
-    row->addWidget(AudioSplitComboBox);
+void ReadingStrip::buildWordButton(QWidget* parent, QHBoxLayout* row) {
     ReadWordButton = named(new QPushButton(parent), "ReadWordButton");
     ReadWordButton->setVisible(false);
     row->addWidget(ReadWordButton);
@@ -144,12 +136,10 @@ void ReadingStrip::setButtonEnabled(QToolButton* button, bool enabled) {
     button->setEnabled(enabled);
 }
 
-// Pause and Stop wait for something to pause or stop; MP3 for the encoder library
-// to be found.
+// Pause and Stop wait for something to pause or stop.
 void ReadingStrip::disableUntilUsed() {
     setButtonEnabled(ToolButtonPause, false);
     setButtonEnabled(ToolButtonStop, false);
-    offerMp3(AudioFormatComboBox, false);
 }
 
 void ReadingStrip::registerSettings(FormSettings& settings) {
@@ -157,9 +147,6 @@ void ReadingStrip::registerSettings(FormSettings& settings) {
 }
 
 void ReadingStrip::setDocumentPageShown(bool shown) {
-    SaveAudioButton->setVisible(shown);
-    AudioFormatComboBox->setVisible(shown);
-    AudioSplitComboBox->setVisible(shown);
     actionOf(playToolBar, ToolButtonPause)->setVisible(shown);
     actionOf(stopToolBar, ToolButtonStop)->setVisible(shown);
     stopToolBar->setVisible(shown);

@@ -1,7 +1,7 @@
 #pragma once
 // The reading-aloud and recording controls of the window's top strip: voice,
-// rate, the reading buttons, the audio file button. The window places the strip;
-// the speech and recording controllers drive its controls.
+// rate, the reading buttons. The speech controller builds it in the window's reading
+// row and alone drives it; the recording controller adds its own controls after it.
 #include <QObject>
 
 class QComboBox;
@@ -31,8 +31,6 @@ public:
     static void setButtonEnabled(QToolButton* button, bool enabled);
     // The pause button held down (reading waits) or not, and its hint; its symbol stays.
     void setPauseImage(bool pressed);
-    // The encoder library was found: MP3 may be chosen.
-    bool mp3Available = false;
 
     QLabel* TTSLabel = nullptr;
     QComboBox* TTSVoiceComboBox = nullptr;
@@ -46,14 +44,11 @@ public:
     QToolBar* playToolBar = nullptr;
     QToolButton* ToolButtonPlay = nullptr;
     QToolButton* ToolButtonPause = nullptr;
-    QPushButton* SaveAudioButton = nullptr;
-    QComboBox* AudioFormatComboBox = nullptr; // WAV, MP3, M4B
-    QComboBox* AudioSplitComboBox = nullptr;  // целиком, по минутам, по главам
     QPushButton* ReadWordButton = nullptr;
 
     void buildVoice(QWidget* parent, QHBoxLayout* row);
     void buildReadingButtons(QWidget* parent, QHBoxLayout* row);
-    void buildRecording(QWidget* parent, QHBoxLayout* row);
+    void buildWordButton(QWidget* parent, QHBoxLayout* row);
 
 private:
     void disableUntilUsed();

@@ -9,7 +9,6 @@
 #include "core/text/times.h"
 #include "core/textprep/book_chapters.h"
 #include "dialogs/audio_batch_dialog.h"
-#include "speech/reading_strip.h"
 #include "speech/recording_controller.h"
 #include "speech/speech_controller.h"
 #include "widgets/audio_choice.h"

@@ -13,13 +13,13 @@
 #include "dialogs/book_tags_dialog.h"
 #include "document/document_controller.h"
 #include "document/document_view.h"
-#include "speech/reading_strip.h"
 #include "speech/speech_controller.h"
 #include "widgets/audio_choice.h"
 
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -44,11 +44,20 @@ QString elapsedSince(TimePoint start) {
 } // namespace
 
 RecordingController::RecordingController(WindowServices& services, SpeechController& speech,
-                                         DocumentController& document, QObject* parent)
+                                         DocumentController& document, QWidget* stripParent, QHBoxLayout* row,
+                                         QObject* parent)
     : Controller(services, parent), m_speech(speech), m_document(document) {
     AudioForm = new AudioBatchDialog(services.window());
-    ReadingStrip& s = speech.strip();
-    connect(s.SaveAudioButton, &QPushButton::clicked, this, [this] { SaveAudioButtonClick(); });
+    m_saveAudioButton = named(new QPushButton(QStringLiteral("Аудиофайл"), stripParent), "SaveAudioButton");
+    m_saveAudioButton->setToolTip(QStringLiteral("Создать аудиофайл"));
+    row->addWidget(m_saveAudioButton);
+    m_formatList = makeAudioFormatList(stripParent);
+    row->addWidget(m_formatList);
+    m_splitList = makeAudioSplitList(stripParent);
+    row->addWidget(m_splitList);
+    // MP3 waits for the encoder library to be found.
+    offerMp3(m_formatList, false);
+    connect(m_saveAudioButton, &QPushButton::clicked, this, [this] { SaveAudioButtonClick(); });
     QAction* audio = services.actions().create(this, "AudioMenuItem", QStringLiteral("Запись аудиофайлов"));
     connect(audio, &QAction::triggered, this, [this] { AudioMenuItemClick(); });
     // The recording is named after the document: the file it was opened from or saved to.
@@ -59,15 +68,19 @@ RecordingController::RecordingController(WindowServices& services, SpeechControl
     // The strip's lists are the settings': a choice there is stored, and the settings'
     // OK shows its own.
     showAudioChoice();
-    for (QComboBox* list : {s.AudioFormatComboBox, s.AudioSplitComboBox})
-        connect(list, &QComboBox::activated, this, [this] {
-            const ReadingStrip& strip = m_speech.strip();
-            storeAudioChoice(chosenFormat(strip.AudioFormatComboBox), chosenSplit(strip.AudioSplitComboBox));
-        });
+    for (QComboBox* list : {m_formatList, m_splitList})
+        connect(list, &QComboBox::activated, this,
+                [this] { storeAudioChoice(chosenFormat(m_formatList), chosenSplit(m_splitList)); });
     connect(&services.options(), &ProgramOptions::changed, this, [this] { showAudioChoice(); });
 }
 
 RecordingController::~RecordingController() = default;
+
+void RecordingController::setDocumentPageShown(bool shown) {
+    m_saveAudioButton->setVisible(shown);
+    m_formatList->setVisible(shown);
+    m_splitList->setVisible(shown);
+}
 
 void RecordingController::firstActivation() {
     CheckLame();
@@ -79,7 +92,7 @@ void RecordingController::releaseRun() {
 
 void RecordingController::showAudioChoice() {
     const akc::RecordingSettings& r = m_services.options().values().recording;
-    gui::showAudioChoice(m_speech.strip().AudioFormatComboBox, m_speech.strip().AudioSplitComboBox, r);
+    gui::showAudioChoice(m_formatList, m_splitList, r);
     gui::showAudioChoice(AudioForm->AudioFormatComboBox, AudioForm->AudioSplitComboBox, r);
 }
 
@@ -92,11 +105,9 @@ void RecordingController::storeAudioChoice(akc::AudioFileFormat format, akc::Aud
 
 // Without the library MP3 cannot be chosen for the run; recording to WAV and M4B goes on.
 void RecordingController::CheckLame() {
-    ReadingStrip& s = m_speech.strip();
     const auto result = m_lame.load();
     m_mp3Available = result == speech::LameLibrary::LoadResult::Loaded;
-    s.mp3Available = m_mp3Available;
-    offerMp3(s.AudioFormatComboBox, m_mp3Available);
+    offerMp3(m_formatList, m_mp3Available);
     offerMp3(AudioForm->AudioFormatComboBox, m_mp3Available);
     const QString name = QString::fromLatin1(speech::LameLibraryName);
     using R = speech::LameLibrary::LoadResult;
@@ -153,10 +164,9 @@ bool RecordingController::formatAllowed(akc::AudioFileFormat format, speech::Rec
 }
 
 void RecordingController::setRecordingControls(bool recording) {
-    ReadingStrip& s = m_speech.strip();
-    s.SaveAudioButton->setEnabled(!recording);
-    s.AudioFormatComboBox->setEnabled(!recording);
-    s.AudioSplitComboBox->setEnabled(!recording);
+    m_saveAudioButton->setEnabled(!recording);
+    m_formatList->setEnabled(!recording);
+    m_splitList->setEnabled(!recording);
     if (recording) {
         m_speech.beginRecording();
     } else if (m_speech.recordingActive()) {

@@ -18,7 +18,11 @@
 #include <string>
 #include <vector>
 
+class QComboBox;
 class QFileDialog;
+class QHBoxLayout;
+class QPushButton;
+class QWidget;
 
 namespace akc::gui {
 
@@ -29,8 +33,12 @@ class AudioBatchDialog;
 class RecordingController : public Controller {
     Q_OBJECT
 public:
+    // Its controls (the "Аудиофайл" button, the format and split lists) go at the end
+    // of row, in stripParent.
     RecordingController(WindowServices& services, SpeechController& speech, DocumentController& document,
-                        QObject* parent);
+                        QWidget* stripParent, QHBoxLayout* row, QObject* parent);
+    // The recording controls show only on the document page.
+    void setDocumentPageShown(bool shown);
     ~RecordingController() override;
 
     // The encoder library; loaded by CheckLame.
@@ -95,6 +103,9 @@ private:
     void storeAudioChoice(akc::AudioFileFormat format, akc::AudioSplit split);
 
     AudioBatchDialog* AudioForm = nullptr; // the batch dialog
+    QPushButton* m_saveAudioButton = nullptr;
+    QComboBox* m_formatList = nullptr; // WAV, MP3, M4B
+    QComboBox* m_splitList = nullptr;  // целиком, по минутам, по главам
     SpeechController& m_speech;
     DocumentController& m_document;
     speech::LameLibrary m_lame;

@@ -352,4 +352,8 @@ void SpeechController::endRecording() {
     VoiceRateTrackBarChange();
 }
 
+void SpeechController::setDocumentPageShown(bool shown) {
+    m_strip->setDocumentPageShown(shown);
+}
+
 } // namespace akc::gui

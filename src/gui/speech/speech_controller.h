@@ -31,7 +31,8 @@ public:
                      DocumentView& view, HomographsController& homographs, QObject* parent);
     ~SpeechController() override;
 
-    ReadingStrip& strip() { return *m_strip; }
+    // Some of the strip's controls show only on the document page.
+    void setDocumentPageShown(bool shown);
     // The engine of the chosen voice; another voice may replace it at any time.
     speech::Engine& engine() { return *SpeechVoice; }
     // The same, shared: a recording keeps the voice it began with alive until it ends,
