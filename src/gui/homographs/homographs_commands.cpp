@@ -85,7 +85,7 @@ void HomographsController::runSearchCommand(int modeValue) {
 
     // The worker reads the dictionary in place: nothing changes it while the window is busy.
     const akc::HomographDictionary* dict = &Homographs;
-    const int contextWords = m_services.options().ContextWords;
+    const int contextWords = m_services.options().values().contextWords;
     m_services.work().run<SearchOutcome>(
         [dict, text = m_view.model().text(), modeValue, contextWords,
          table = m_table.detachedCopy()](akc::Progress& progress) mutable {
@@ -131,9 +131,7 @@ void HomographsController::runReplacement(akc::ReplaceMode mode, int selected) {
     variants.reserve(std::size_t(list->count()));
     for (int i = 0; i < list->count(); ++i)
         variants.push_back(utf8(list->item(i)->text()));
-    akc::PatternParts pattern;
-    pattern.PatternPrefix = m_services.options().PatternPrefix;
-    pattern.PatternSuffix = m_services.options().PatternSuffix;
+    akc::PatternParts pattern = m_pattern;
     pattern.hasPlaceholder = true;
     const bool autoNext = AutoNextMenuItem->isChecked();
 
