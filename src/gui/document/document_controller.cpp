@@ -32,7 +32,6 @@ DocumentController::DocumentController(WindowServices& services, QObject* parent
     connect(m_view, &DocumentView::modificationChanged, this, [this] { updateTitle(); });
     connect(m_edit, &EditCommands::allDeleted, this, [this] {
         SaveFileMenuItem->setEnabled(false);
-        m_replacementsUnsaved = false;
         updateTitle();
     });
     openDialog->setDirectory(ProgramFolder());
@@ -138,7 +137,6 @@ bool DocumentController::FilePrepare(const QString& fileName) {
 
     m_titleName = QFileInfo(fileName).fileName();
     m_utf8WithBom = false;
-    m_replacementsUnsaved = false;
     {
         WaitCursor wait;
         m_view->model().setLines(doc.viewLines);
@@ -314,16 +312,10 @@ bool DocumentController::saveAgain() {
 // ---- unsaved changes ----
 
 bool DocumentController::hasUnsavedChanges() const {
-    return m_replacementsUnsaved || m_view->model().isModified();
-}
-
-void DocumentController::noteReplacements() {
-    m_replacementsUnsaved = true;
-    updateTitle();
+    return m_view->model().isModified();
 }
 
 void DocumentController::markSaved() {
-    m_replacementsUnsaved = false;
     m_view->model().setModified(false);
     updateTitle();
 }

@@ -43,8 +43,6 @@ public:
 
     // Changes not saved yet: the view's edits and the homograph page's replacements.
     bool hasUnsavedChanges() const;
-    // The homograph page changed the document text.
-    void noteReplacements();
     // With unsaved changes, asks whether to save them (Да / Нет / Отмена). False
     // when the user cancels or the save fails: the caller then stops.
     bool saveChangesIfAsked();
@@ -81,7 +79,6 @@ private:
     QString m_saveFileName;
     int m_saveFilterIndex = 1;
     QString m_titleName; // the opened file's name in the caption
-    bool m_replacementsUnsaved = false;
     bool m_book = false;
     akc::BookInfo m_bookInfo;
 

@@ -159,8 +159,8 @@ void HomographsController::runReplacement(akc::ReplaceMode mode, int selected) {
 void HomographsController::applyReplacement(std::vector<akc::TextChange> edits, akc::FoundTable table) {
     std::unique_ptr<RecordsUndo> undo = RecordsUndo::between(m_table, m_table, table);
     m_table.takeState(std::move(table));
-    if (m_view.model().applyEdits(std::move(edits), std::move(undo)))
-        emit textReplaced();
+    // The edits mark the document modified; an undo takes that back with them.
+    m_view.model().applyEdits(std::move(edits), std::move(undo));
 }
 
 // The grid's second visible column becomes its current column.

@@ -134,8 +134,6 @@ public:
     void releaseRun() override;
 
 signals:
-    // A replacement changed the document text.
-    void textReplaced();
     // The search asked whether to search the lower-case view: yes keeps its text,
     // no wants the document back.
     void lowerCaseSearchAnswered(bool searchLowerCase);
