@@ -7,7 +7,6 @@
 #include "common/wait_cursor.h"
 #include "core/text/error.h"
 #include "core/text/fileio.h"
-#include "core/textprep/paragraphs.h"
 #include "document/document_view.h"
 #include "document/edit_commands.h"
 
@@ -104,13 +103,8 @@ void DocumentController::runEnding() {
     }
 }
 
-void DocumentController::lowerCasePreparedLines() {
-    akc::lowerCaseLines(PreparedLines);
-}
-
 void DocumentController::releaseRun() {
     m_view->clear();
-    PreparedLines.clear();
 }
 
 // ---- open ----
@@ -142,7 +136,6 @@ bool DocumentController::FilePrepare(const QString& fileName) {
         m_view->model().setLines(doc.viewLines);
     }
     updateTitle();
-    PreparedLines = std::move(doc.preparedLines);
     m_book = doc.isBook();
     m_bookInfo = std::move(doc.book);
     if (!doc.isBook())

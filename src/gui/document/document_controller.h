@@ -48,8 +48,6 @@ public:
     bool saveChangesIfAsked();
 
     const akc::RecentFiles& recentFiles() const { return RecentFiles; }
-    // The lower-case view is on: the prepared lines follow it.
-    void lowerCasePreparedLines();
 
     void windowShown() override;
     void runEnding() override;
@@ -66,7 +64,6 @@ signals:
 private:
     bool m_utf8WithBom = false; // the user chose UTF-8 to keep what Windows-1251 lacks
     akc::RecentFiles RecentFiles;
-    akc::Lines PreparedLines; // until the view-and-save dialog owns them
     QString EncodingLabel = QStringLiteral("Неопределена");
     DocumentView* m_view = nullptr;
     EditCommands* m_edit = nullptr;

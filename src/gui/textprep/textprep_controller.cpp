@@ -258,8 +258,6 @@ void TextprepController::LowerCaseMenuItemClick() {
     const std::string shown = m_lowerCase.toggle(m_lowerCaseDocument, viewText());
     LowerCaseMenuItem->setChecked(m_lowerCase.checked());
     replaceViewText(shown);
-    if (m_lowerCase.checked())
-        m_document.lowerCasePreparedLines();
 }
 
 // ---- the foreign-word page ----
