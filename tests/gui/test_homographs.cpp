@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 
@@ -116,6 +117,7 @@ private slots:
     void brokenOmoFileLeavesAnEmptyTable();
     void missingDictionaryIsReportedAndKeepsReplaceDisabled();
     void replacementIsAnUnsavedChange();
+    void anUndoneReplacementIsNoChange();
     void aBulkModeWithoutTheFilterSaysWhy();
     void aPhraseGoneFromTheTextIsReported();
 };
@@ -398,6 +400,39 @@ void TestHomographs::replacementIsAnUnsavedChange() {
     QCOMPARE(question, QStringLiteral("Текст «book.txt» изменён. Сохранить изменения?"));
     QVERIFY(w->isVisible());
     QVERIFY(w->document()->view().model().text().find("за́мок") != std::string::npos);
+}
+
+// Undoing the replacement gives the saved document back: no mark in the caption, and
+// closing asks only whether to quit; redoing it is a change again.
+void TestHomographs::anUndoneReplacementIsNoChange() {
+    WindowFixture fx;
+    MainWindow* w = searchedBook(fx);
+    const std::string before = w->document()->view().model().text();
+    pressInGrid(w, Qt::Key_F3);
+    QVERIFY(w->document()->view().model().text() != before);
+    auto* view = ui<QPlainTextEdit>(w, "ViewText");
+    view->undo();
+    QCOMPARE(w->document()->view().model().text(), before);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (book.txt)"));
+    view->redo();
+    QCOMPARE(w->windowTitle(), QStringLiteral("Акцентум (*book.txt)"));
+    view->undo();
+
+    // «Завершить работу?» gets Да; a question about saving that follows, Отмена.
+    QStringList questions;
+    QTimer answers;
+    QObject::connect(&answers, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        questions << box->text();
+        box->button(questions.size() == 1 ? QMessageBox::Yes : QMessageBox::Cancel)->click();
+    });
+    answers.start(10);
+    const bool closed = w->close();
+    answers.stop();
+    QVERIFY2(questions.size() == 1, qPrintable(questions.join(QStringLiteral(" | "))));
+    QVERIFY(closed);
 }
 
 // Mode "все" with the one-homograph filter off replaces the current record only, and

@@ -114,32 +114,32 @@ private slots:
     void pauseAndContextWordsAcrossRuns() {
         WindowFixture fx;
         MainWindow* w = fx.start();
-        QCOMPARE(w->options().ParagraphPause, 500);
-        QCOMPARE(w->options().ReadBufferChars, 500 * 1024);
+        QCOMPARE(w->options().paragraphPauseMs(), 500);
+        QCOMPARE(w->speech()->readBufferChars(), 500 * 1024);
         runSettingsDialog(w, [](SettingsDialog* d) {
             d->PageControl->setCurrentIndex(2);
             setSpin(d->TTSPauseSpinEdit, 800);
             QTest::mouseClick(d->cancelButton, Qt::LeftButton);
         });
-        QCOMPARE(w->options().ParagraphPause, 500);
+        QCOMPARE(w->options().paragraphPauseMs(), 500);
         fx.finish();
 
         w = fx.start();
-        QCOMPARE(w->options().ParagraphPause, 800);
+        QCOMPARE(w->options().paragraphPauseMs(), 800);
         runSettingsDialog(w, [](SettingsDialog* d) {
             setSpin(d->TTSPauseSpinEdit, 650);
             setSpin(d->TTSReadBufferSpinEdit, 100);
             setSpin(d->contextWordsSpinEdit, 1);
             QTest::mouseClick(d->okButton, Qt::LeftButton);
         });
-        QCOMPARE(w->options().ParagraphPause, 650);
-        QCOMPARE(w->options().ReadBufferChars, 100 * 1024);
-        QCOMPARE(w->options().ContextWords, 1);
+        QCOMPARE(w->options().paragraphPauseMs(), 650);
+        QCOMPARE(w->speech()->readBufferChars(), 100 * 1024);
+        QCOMPARE(w->options().values().contextWords, 1);
         fx.finish();
 
         w = fx.start();
-        QCOMPARE(w->options().ParagraphPause, 650);
-        QCOMPARE(w->options().ContextWords, 3);
+        QCOMPARE(w->options().paragraphPauseMs(), 650);
+        QCOMPARE(w->options().values().contextWords, 3);
         fx.finish();
     }
 
@@ -207,7 +207,7 @@ private slots:
         QCOMPARE(ui<QPlainTextEdit>(w, "ViewText")->font().pointSize(),
                  ui<QTableView>(w, "recordGrid")->font().pointSize());
         QCOMPARE(akc::gui::backgroundColor(ui<QTableView>(w, "recordGrid")), QColor(Qt::white));
-        QCOMPARE(w->options().ParagraphPause, 300);
+        QCOMPARE(w->options().paragraphPauseMs(), 300);
         fx.finish();
         const auto store = readSettings();
         QCOMPARE(store.getInt(keys::SettingsForm, keys::FontSize), std::optional<long long>(0));

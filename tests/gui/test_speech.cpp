@@ -171,7 +171,7 @@ void TestSpeech::aLineLongerThanTheBufferIsReadInPieces() {
     // through it piece by piece instead of stopping or repeating the same place.
     const QString line = QStringLiteral("Раз два три. Четыре пять шесть. Семь восемь.");
     w->document()->view().model().setViewText(line + QStringLiteral("\nКонец."));
-    w->options().ReadBufferChars = 20;
+    w->speech()->setReadBufferChars(20);
     QPlainTextEdit* view = viewOf(w);
     QTextCursor c = view->textCursor();
     c.setPosition(0);

@@ -257,7 +257,7 @@ void TestTextprep::paragraphCommandsAreOneUndoStep() {
 void TestTextprep::paragraphPauseTakesUpTheViewsEdits() {
     WindowFixture fx;
     MainWindow* w = fx.start();
-    w->options().ParagraphPause = 700;
+    w->options().change([](akc::ProgramOptions& o) { o.paragraphPauseMs = 700; });
     setText(w, QStringLiteral("Текст.\n Новый абзац\n\tс табуляцией"));
     // An edit just made in the view is part of the text the command changes.
     view(w)->moveCursor(QTextCursor::End);

@@ -47,16 +47,12 @@ void ProgramOptions::edit(SettingsDialog& dialog) {
         return;
     }
     m_values = m_stored = dialog.values();
-    ContextWords = m_values.contextWords;
-    ReadBufferChars = m_values.readBufferKb * 1024;
-    ParagraphPause = m_values.paragraphPauseMs;
     emit changed();
 }
 
 void ProgramOptions::editPattern(PatternDialog& dialog) {
     dialog.setPatternTemplate(qs(m_stored.patternTemplate));
-    dialog.PatternMenuItemClick(PatternPrefix, PatternSuffix);
-    if (dialog.result() != QDialog::Accepted)
+    if (dialog.exec() != QDialog::Accepted)
         return;
     change([&](akc::ProgramOptions& o) { o.patternTemplate = utf8(dialog.patternTemplate()); });
 }

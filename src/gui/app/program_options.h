@@ -41,10 +41,10 @@ public:
     // A command's own option: in force at once and stored.
     void change(const std::function<void(akc::ProgramOptions&)>& edit);
 
-    // Runs the settings dialog on the options: OK puts its values in force (and the
-    // values of the run below), Cancel keeps them for the file only.
+    // Runs the settings dialog on the options: OK puts its values in force, Cancel
+    // keeps them for the file only.
     void edit(SettingsDialog& dialog);
-    // Runs the search-pattern dialog; a saved template with "$$" gives new halves.
+    // Runs the search-pattern dialog; OK puts the template in force.
     void editPattern(PatternDialog& dialog);
 
     QString homographListName() const;
@@ -61,13 +61,6 @@ public:
     // chooser this list, so that confirming the settings later keeps it.
     QStringList activeDictionaryList() const;
     void setActiveDictionaryList(const QStringList& paths);
-
-    // ---- values of the run ----
-    int ContextWords = 3;
-    int ReadBufferChars = 0;
-    int ParagraphPause = 0;
-    std::string PatternPrefix;
-    std::string PatternSuffix;
 
 signals:
     // values() changed.

@@ -7,7 +7,6 @@
 #include "common/wait_cursor.h"
 #include "core/text/error.h"
 #include "core/text/fileio.h"
-#include "core/textprep/paragraphs.h"
 #include "document/document_view.h"
 #include "document/edit_commands.h"
 
@@ -32,7 +31,6 @@ DocumentController::DocumentController(WindowServices& services, QObject* parent
     connect(m_view, &DocumentView::modificationChanged, this, [this] { updateTitle(); });
     connect(m_edit, &EditCommands::allDeleted, this, [this] {
         SaveFileMenuItem->setEnabled(false);
-        m_replacementsUnsaved = false;
         updateTitle();
     });
     openDialog->setDirectory(ProgramFolder());
@@ -105,13 +103,8 @@ void DocumentController::runEnding() {
     }
 }
 
-void DocumentController::lowerCasePreparedLines() {
-    akc::lowerCaseLines(PreparedLines);
-}
-
 void DocumentController::releaseRun() {
     m_view->clear();
-    PreparedLines.clear();
 }
 
 // ---- open ----
@@ -138,13 +131,11 @@ bool DocumentController::FilePrepare(const QString& fileName) {
 
     m_titleName = QFileInfo(fileName).fileName();
     m_utf8WithBom = false;
-    m_replacementsUnsaved = false;
     {
         WaitCursor wait;
         m_view->model().setLines(doc.viewLines);
     }
     updateTitle();
-    PreparedLines = std::move(doc.preparedLines);
     m_book = doc.isBook();
     m_bookInfo = std::move(doc.book);
     if (!doc.isBook())
@@ -314,16 +305,10 @@ bool DocumentController::saveAgain() {
 // ---- unsaved changes ----
 
 bool DocumentController::hasUnsavedChanges() const {
-    return m_replacementsUnsaved || m_view->model().isModified();
-}
-
-void DocumentController::noteReplacements() {
-    m_replacementsUnsaved = true;
-    updateTitle();
+    return m_view->model().isModified();
 }
 
 void DocumentController::markSaved() {
-    m_replacementsUnsaved = false;
     m_view->model().setModified(false);
     updateTitle();
 }

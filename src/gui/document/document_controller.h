@@ -43,15 +43,11 @@ public:
 
     // Changes not saved yet: the view's edits and the homograph page's replacements.
     bool hasUnsavedChanges() const;
-    // The homograph page changed the document text.
-    void noteReplacements();
     // With unsaved changes, asks whether to save them (Да / Нет / Отмена). False
     // when the user cancels or the save fails: the caller then stops.
     bool saveChangesIfAsked();
 
     const akc::RecentFiles& recentFiles() const { return RecentFiles; }
-    // The lower-case view is on: the prepared lines follow it.
-    void lowerCasePreparedLines();
 
     void windowShown() override;
     void runEnding() override;
@@ -68,7 +64,6 @@ signals:
 private:
     bool m_utf8WithBom = false; // the user chose UTF-8 to keep what Windows-1251 lacks
     akc::RecentFiles RecentFiles;
-    akc::Lines PreparedLines; // until the view-and-save dialog owns them
     QString EncodingLabel = QStringLiteral("Неопределена");
     DocumentView* m_view = nullptr;
     EditCommands* m_edit = nullptr;
@@ -81,7 +76,6 @@ private:
     QString m_saveFileName;
     int m_saveFilterIndex = 1;
     QString m_titleName; // the opened file's name in the caption
-    bool m_replacementsUnsaved = false;
     bool m_book = false;
     akc::BookInfo m_bookInfo;
 

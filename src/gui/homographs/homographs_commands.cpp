@@ -85,7 +85,7 @@ void HomographsController::runSearchCommand(int modeValue) {
 
     // The worker reads the dictionary in place: nothing changes it while the window is busy.
     const akc::HomographDictionary* dict = &Homographs;
-    const int contextWords = m_services.options().ContextWords;
+    const int contextWords = m_services.options().values().contextWords;
     m_services.work().run<SearchOutcome>(
         [dict, text = m_view.model().text(), modeValue, contextWords,
          table = m_table.detachedCopy()](akc::Progress& progress) mutable {
@@ -131,9 +131,7 @@ void HomographsController::runReplacement(akc::ReplaceMode mode, int selected) {
     variants.reserve(std::size_t(list->count()));
     for (int i = 0; i < list->count(); ++i)
         variants.push_back(utf8(list->item(i)->text()));
-    akc::PatternParts pattern;
-    pattern.PatternPrefix = m_services.options().PatternPrefix;
-    pattern.PatternSuffix = m_services.options().PatternSuffix;
+    akc::PatternParts pattern = m_pattern;
     pattern.hasPlaceholder = true;
     const bool autoNext = AutoNextMenuItem->isChecked();
 
@@ -161,8 +159,8 @@ void HomographsController::runReplacement(akc::ReplaceMode mode, int selected) {
 void HomographsController::applyReplacement(std::vector<akc::TextChange> edits, akc::FoundTable table) {
     std::unique_ptr<RecordsUndo> undo = RecordsUndo::between(m_table, m_table, table);
     m_table.takeState(std::move(table));
-    if (m_view.model().applyEdits(std::move(edits), std::move(undo)))
-        emit textReplaced();
+    // The edits mark the document modified; an undo takes that back with them.
+    m_view.model().applyEdits(std::move(edits), std::move(undo));
 }
 
 // The grid's second visible column becomes its current column.

@@ -80,6 +80,12 @@ HomographsController::HomographsController(WindowServices& services, DocumentVie
     applyGridColumns();
     connectTable();
     connectPage();
+    // A new template without "$$" leaves the halves the replacement had.
+    connect(&services.options(), &ProgramOptions::changed, this, [this] {
+        akc::PatternParts parts = akc::splitPatternTemplate(m_services.options().patternTemplate());
+        if (parts.hasPlaceholder)
+            m_pattern = std::move(parts);
+    });
     m_services.settings().addColor(
         QStringLiteral("DBGrid1.Color"), [this] { return backgroundColor(m_page.recordGrid); },
         [this](const QColor& c) { setBackgroundColor(m_page.recordGrid, c); });
@@ -322,9 +328,7 @@ void HomographsController::windowShown() {
         f.setPointSize(options.fontSizeTag());
         m_page.recordGrid->setFont(f);
     }
-    const akc::PatternParts parts = akc::splitPatternTemplate(options.patternTemplate());
-    options.PatternPrefix = parts.PatternPrefix;
-    options.PatternSuffix = parts.PatternSuffix;
+    m_pattern = akc::splitPatternTemplate(options.patternTemplate());
     // The homograph page opens without the filter panel.
     if (FilterMenuItem->isChecked())
         FilterMenuItemClick();

@@ -6,6 +6,7 @@
 #include "app/controller.h"
 #include "core/homographs/dictionary.h"
 #include "core/homographs/found_table.h"
+#include "core/homographs/pattern_template.h"
 #include "core/homographs/replace.h"
 #include "core/homographs/search.h"
 #include "core/homographs/stressed_forms.h"
@@ -133,8 +134,6 @@ public:
     void releaseRun() override;
 
 signals:
-    // A replacement changed the document text.
-    void textReplaced();
     // The search asked whether to search the lower-case view: yes keeps its text,
     // no wants the document back.
     void lowerCaseSearchAnswered(bool searchLowerCase);
@@ -147,6 +146,8 @@ private:
     akc::HomographDictionary Homographs;
     akc::FoundTable m_table;
     std::string SearchStatusText;
+    // The search pattern's halves around the replaced word.
+    akc::PatternParts m_pattern;
     QString OmoFileName; // the found-homograph file of the document
     int MaxFrequency = 0;
     int SavedReplaceType = 0;

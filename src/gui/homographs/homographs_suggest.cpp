@@ -51,7 +51,7 @@ void HomographsController::SuggestMenuItemClick() {
     const akc::HomographDictionary* dict = &Homographs;
     const akc::StressedForms* forms = &m_stressedForms;
     auto records = std::make_shared<const std::vector<akc::FoundRecord>>(m_table.allRecords());
-    const int contextWords = m_services.options().ContextWords;
+    const int contextWords = m_services.options().values().contextWords;
     m_services.work().run<akc::SuggestionRun>(
         [dict, forms, records, contextWords, text = m_view.model().textSnapshot()](akc::Progress& progress) {
             return akc::suggestVariants(*dict, *forms, *text, *records, true, contextWords,

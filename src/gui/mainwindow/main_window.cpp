@@ -159,7 +159,6 @@ void MainWindow::connectControllers() {
     // A new or emptied document is searched from its start.
     connect(d, &DocumentController::documentLoaded, m_find, [this] { m_find->setFindPosition(0); });
     connect(&d->edit(), &EditCommands::allDeleted, m_find, [this] { m_find->setFindPosition(0); });
-    connect(h, &HomographsController::textReplaced, d, &DocumentController::noteReplacements);
     connect(h, &HomographsController::lowerCaseSearchAnswered, m_textprep,
             &TextprepController::lowerCaseSearchAnswered);
     h->setLowerCaseViewQuery([t = m_textprep] { return t->lowerCaseViewOn(); });

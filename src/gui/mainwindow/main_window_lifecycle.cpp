@@ -67,9 +67,7 @@ void MainWindow::FormActivate() {
     p.setColor(QPalette::Base, grid->palette().color(QPalette::Base));
     view->setPalette(p);
     FirstActivation = false;
-    ProgramOptions& o = options();
-    o.ReadBufferChars = o.readBufferKilobytes() * 1024;
-    o.ParagraphPause = o.paragraphPauseMs();
+    const ProgramOptions& o = options();
     for (Controller* c : m_controllers)
         c->firstActivation();
     const QString reopen = o.reopenFileName();

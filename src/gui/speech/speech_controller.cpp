@@ -54,6 +54,11 @@ SpeechController::SpeechController(WindowServices& services, QWidget* stripParen
     SavedVoiceIndex = 0;
     TTSInit();
     VoiceRateTrackBarChange();
+    const auto takeReadBuffer = [this] {
+        m_readBufferChars = m_services.options().values().readBufferKb * 1024;
+    };
+    takeReadBuffer();
+    connect(&services.options(), &ProgramOptions::changed, this, takeReadBuffer);
 }
 
 SpeechController::~SpeechController() {

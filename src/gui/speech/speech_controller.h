@@ -75,11 +75,16 @@ public:
 
     // The character position in the document where the chunk being read begins.
     int readOffset() const { return ReadOffset; }
+    // The most characters read aloud at a time: the read buffer of the options, put
+    // in force when they change.
+    int readBufferChars() const { return m_readBufferChars; }
+    void setReadBufferChars(int chars) { m_readBufferChars = chars; }
 
 private:
     bool RecordingActive = false;
     int SavedVoiceIndex = 0;
     int ReadOffset = 0; // character position in the document where the chunk begins
+    int m_readBufferChars = 0;
     bool ContinueReading = false;
     void registerVoiceSettings(FormSettings& settings);
     speech::EngineOptions engineOptions() const;

@@ -110,10 +110,8 @@ void SpeechController::ReadWordsActionExecute() {
 
 void SpeechController::splitText() {
     m_services.progressBar()->setMaximum(std::max<int>(1, int(m_readingLines.size())));
-    // Before the first activation the setting has not been taken over yet.
     const ProgramOptions& o = m_services.options();
-    const int chars = o.ReadBufferChars > 0 ? o.ReadBufferChars : o.readBufferKilobytes() * 1024;
-    const auto limit = std::size_t(std::max(chars, 1));
+    const auto limit = std::size_t(std::max(m_readBufferChars, 1));
     const speech::ReadingChunk chunk = speech::nextReadingChunk(m_readingLines, limit);
     ContinueReading = chunk.continueReading;
     m_chunkChars = qsizetype(codePointCount(chunk.text));

@@ -200,7 +200,7 @@ void TextprepController::SeparateParagraphMenuItemClick() {
         from = ended.toggle(document, viewText());
     }
     showDocument();
-    const int pauseMs = m_services.options().ParagraphPause;
+    const int pauseMs = m_services.options().paragraphPauseMs();
     runOnText(
         qs(akc::kSeparateParagraphCaption),
         [pauseMs](const std::string& text, akc::Progress& p) {
@@ -229,7 +229,7 @@ void TextprepController::RedLinePacketMenuItemClick() {
     akc::RedLineBatch batch;
     batch.files = toPaths(m_batch->BatchFiles);
     batch.outputFolder = toPath(m_batch->SavedBatchDirectory);
-    batch.pauseMs = m_services.options().ParagraphPause;
+    batch.pauseMs = m_services.options().paragraphPauseMs();
     showDocument();
     m_services.work().run<akc::RedLineBatchResult>(
         [batch](akc::Progress& p) { return akc::RedLinePacket(batch, p); },
@@ -258,8 +258,6 @@ void TextprepController::LowerCaseMenuItemClick() {
     const std::string shown = m_lowerCase.toggle(m_lowerCaseDocument, viewText());
     LowerCaseMenuItem->setChecked(m_lowerCase.checked());
     replaceViewText(shown);
-    if (m_lowerCase.checked())
-        m_document.lowerCasePreparedLines();
 }
 
 // ---- the foreign-word page ----
