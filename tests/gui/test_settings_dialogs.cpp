@@ -430,7 +430,6 @@ private slots:
 
     void patternDialogButtons() {
         SettingsFile file(m_file);
-        std::string prefix = "old(", suffix = ")old";
         {
             PatternDialog form(nullptr, &file);
             QCOMPARE(form.windowTitle(), QStringLiteral("Шаблон регулярного выражения"));
@@ -447,9 +446,8 @@ private slots:
                 QCOMPARE(form.RegExpPatternEdit->text(), QStringLiteral("(^|\\s)($$)(\\b|$)"));
                 QTest::mouseClick(form.DiscardButton, Qt::LeftButton);
             });
-            QVERIFY(!form.PatternMenuItemClick(prefix, suffix));
+            QCOMPARE(form.exec(), int(QDialog::Rejected));
             QCOMPARE(form.RegExpPatternEdit->text(), QStringLiteral("((^)|(\\s))($$)"));
-            QCOMPARE(prefix, std::string("old("));
 
             // A text without "$$" saved: the halves stay as they were.
             QTimer::singleShot(0, &form, [&] {
@@ -457,9 +455,8 @@ private slots:
                 QTest::keyClicks(form.RegExpPatternEdit, QStringLiteral("\\b\\w+\\b"));
                 QTest::mouseClick(form.SaveButton, Qt::LeftButton);
             });
-            QVERIFY(!form.PatternMenuItemClick(prefix, suffix));
-            QCOMPARE(form.result(), int(QDialog::Accepted));
-            QCOMPARE(prefix, std::string("old("));
+            QCOMPARE(form.exec(), int(QDialog::Accepted));
+            QCOMPARE(form.patternTemplate(), QStringLiteral("\\b\\w+\\b"));
 
             QTimer::singleShot(0, &form, [&] {
                 QTest::mouseClick(form.RegExpPatternEdit, Qt::LeftButton);
@@ -467,9 +464,7 @@ private slots:
                 QTest::keyClicks(form.RegExpPatternEdit, QStringLiteral("(^|\\W)($$)(\\W|$)"));
                 QTest::keyClick(form.RegExpPatternEdit, Qt::Key_Return);
             });
-            QVERIFY(form.PatternMenuItemClick(prefix, suffix));
-            QCOMPARE(prefix, std::string("(^|\\W)("));
-            QCOMPARE(suffix, std::string(")(\\W|$)"));
+            QCOMPARE(form.exec(), int(QDialog::Accepted));
             QVERIFY(file.save());
         }
         // The template survives the run.

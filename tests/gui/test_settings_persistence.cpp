@@ -5,7 +5,9 @@
 #include "app/program_folder.h"
 #include "core/settings/settings_keys.h"
 #include "core/settings/settings_store.h"
+#include "dialogs/pattern_dialog.h"
 #include "dialogs/settings_dialog.h"
+#include "homographs/homographs_controller.h"
 #include "settings/form_settings.h"
 #include "speech/speech_controller.h"
 #include "widgets/color_button.h"
@@ -13,6 +15,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -20,6 +23,7 @@
 #include <QTabWidget>
 #include <QTableView>
 
+using akc::gui::PatternDialog;
 using akc::gui::SettingsDialog;
 using akc::test::action;
 using akc::test::onNextModal;
@@ -172,6 +176,35 @@ private slots:
         QVERIFY(kept);
         QCOMPARE(stripFormat->currentText(), QStringLiteral("M4B"));
         QVERIFY(w->options().autoSaveOmo());
+        fx.finish();
+    }
+
+    // "Шаблон регулярного выражения" from the menu: Cancel and a saved template without
+    // "$$" leave the replacement's halves; a template with "$$" gives new ones at once.
+    void patternHalvesTakeEffectOnlyFromATemplateWithThePlaceholder() {
+        WindowFixture fx;
+        MainWindow* w = fx.start();
+        const akc::PatternParts& halves = w->homographs()->replacementPattern();
+        const std::string prefix = halves.PatternPrefix, suffix = halves.PatternSuffix;
+        QVERIFY(!prefix.empty());
+        auto runPattern = [&](const QString& text, bool save) {
+            bool ran = false;
+            onNextModal<PatternDialog>([&](PatternDialog* d) {
+                ran = true;
+                d->RegExpPatternEdit->setText(text);
+                QTest::mouseClick(save ? d->SaveButton : d->DiscardButton, Qt::LeftButton);
+            });
+            action(w, "PatternMenuItem")->trigger();
+            QVERIFY(ran);
+        };
+        runPattern(QStringLiteral("(^|\\W)($$)(\\W|$)"), false);
+        QCOMPARE(halves.PatternPrefix, prefix);
+        runPattern(QStringLiteral("\\b\\w+\\b"), true);
+        QCOMPARE(halves.PatternPrefix, prefix);
+        QCOMPARE(halves.PatternSuffix, suffix);
+        runPattern(QStringLiteral("(^|\\W)($$)(\\W|$)"), true);
+        QCOMPARE(halves.PatternPrefix, std::string("(^|\\W)("));
+        QCOMPARE(halves.PatternSuffix, std::string(")(\\W|$)"));
         fx.finish();
     }
 

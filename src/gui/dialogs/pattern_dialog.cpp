@@ -72,15 +72,4 @@ void PatternDialog::reject() {
     QDialog::reject();
 }
 
-bool PatternDialog::PatternMenuItemClick(std::string& PatternPrefix, std::string& PatternSuffix) {
-    if (exec() == QDialog::Rejected)
-        return false;
-    const auto parts = akc::splitPatternTemplate(patternTemplate().toStdString());
-    if (!parts.hasPlaceholder)
-        return false;
-    PatternPrefix = parts.PatternPrefix;
-    PatternSuffix = parts.PatternSuffix;
-    return true;
-}
-
 } // namespace akc::gui

@@ -24,11 +24,6 @@ public:
     // The template is kept by the options' owner from now on (see SettingsDialog::stopPersisting).
     void stopPersisting();
 
-    // The menu command: shows the dialog modally; unless it was cancelled and when
-    // the text holds "$$", replaces prefix and suffix with its halves. Returns
-    // true when they were replaced.
-    bool PatternMenuItemClick(std::string& PatternPrefix, std::string& PatternSuffix);
-
     QLineEdit* RegExpPatternEdit = nullptr;
     QPushButton* SaveButton = nullptr;    // "Сохранить"
     QPushButton* DiscardButton = nullptr; // "Не сохранять"

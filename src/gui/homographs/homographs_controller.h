@@ -45,6 +45,8 @@ public:
     // The grid whose font and background the text view and the settings share.
     QWidget* recordGrid() const;
     void setBusy(bool busy) override;
+    // The search pattern's halves a replacement puts around the word.
+    const akc::PatternParts& replacementPattern() const { return m_pattern; }
     // Tells whether the text shows in lower case (the text utilities know): the search
     // asks about it first.
     void setLowerCaseViewQuery(std::function<bool()> on) { m_lowerCaseViewOn = std::move(on); }
